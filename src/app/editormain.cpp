@@ -1,0 +1,786 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+
+#include "app/appearance.h"
+#include "app/handoff.h"
+#include "compare/panetabwidget.h"
+#include "documents/encodingnames.h"
+#include "editor/codeeditor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextCursor>
+
+EditorMain::EditorMain()
+    : settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
+{
+    setWindowTitle(QStringLiteral("Vexlin - Quorvel Software"));
+
+    // Read before the actions exist: they take their first check marks from these fields.
+    // Word wrap is restored as well, so that a switched setting stays switched.
+    word_wrap_on = settings.value(QStringLiteral("word_wrap_on"), false).toBool();
+    default_encoding
+        = settings.value(QStringLiteral("default_encoding"), QStringLiteral("utf-8")).toString();
+    dark_mode = settings.value(QStringLiteral("dark_mode"), false).toBool();
+    last_open_folder = settings.value(QStringLiteral("last_open_folder"), QString()).toString();
+    last_save_folder = settings.value(QStringLiteral("last_save_folder"), QString()).toString();
+    run_with_syntax_errors
+        = settings.value(QStringLiteral("run_with_syntax_errors"), false).toBool();
+    mode = QStringLiteral("Mono");
+    _last_focused_editor.clear();
+
+    _build_ui();
+    apply_theme();
+
+    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray state = settings.value(QStringLiteral("windowState")).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state);
+    const QByteArray split = settings.value(QStringLiteral("splitter")).toByteArray();
+    if (!split.isEmpty())
+        splitter->restoreState(split);
+}
+
+EditorMain::~EditorMain() = default;
+
+void EditorMain::_build_ui()
+{
+    resize(1400, 900);
+    setMinimumSize(800, 600);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+    status = new QStatusBar(this);
+    setStatusBar(status);
+    encoding_label = new QLabel(QStringLiteral("UTF-8"), this);
+    encoding_label->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; }"));
+    status->addPermanentWidget(encoding_label);
+
+    _create_actions();
+    _create_menus();
+
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+
+    left_tabs = new PaneTabWidget(splitter);
+    connect(left_tabs, &QTabWidget::tabCloseRequested, this, [this](int i) {
+        _close_tab_with_prompt(left_tabs, i);
+    });
+    splitter->addWidget(left_tabs);
+
+    right_tabs = new PaneTabWidget(splitter);
+    connect(right_tabs, &QTabWidget::tabCloseRequested, this, [this](int i) {
+        _close_tab_with_prompt(right_tabs, i);
+    });
+    splitter->addWidget(right_tabs);
+    right_tabs->hide();
+
+    connect(left_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        _set_last_editor_from_tabs(left_tabs);
+    });
+    connect(right_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        _set_last_editor_from_tabs(right_tabs);
+    });
+
+    _setup_tabbar_context_menus();
+}
+
+QAction *EditorMain::_action(const QString &text,
+                             const QKeySequence &shortcut,
+                             void (EditorMain::*handler)())
+{
+    auto *action = new QAction(text, this);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void EditorMain::_create_actions()
+{
+    using K = QKeySequence;
+    const auto key = [](const char *text) {
+        return K(QString::fromLatin1(text));
+    };
+
+    new_act = _action(tr("New"), K::New, &EditorMain::file_new);
+    open_act = _action(tr("Open"), K::Open, &EditorMain::file_open);
+    save_act = _action(tr("Save"), K::Save, &EditorMain::file_save);
+    save_as_act = _action(tr("Save As"), key("Ctrl+Shift+S"), &EditorMain::file_save_as);
+    // Ctrl+P is the print key on every desktop; two commands on one key would leave both dead.
+    save_as_pdf_act
+        = _action(tr("Save text as PDF"), key("Ctrl+Shift+P"), &EditorMain::file_save_as_pdf);
+    print_act = _action(tr("Print"), K::Print, &EditorMain::file_print);
+    close_tab_act = _action(tr("Close"), K::Close, &EditorMain::file_close_tab);
+    exit_act = _action(tr("Exit"), K(), nullptr);
+    connect(exit_act, &QAction::triggered, this, &QWidget::close);
+    undo_act = _action(tr("Undo"), K::Undo, &EditorMain::edit_undo);
+    redo_act = _action(tr("Redo"), key("Ctrl+Y"), &EditorMain::edit_redo);
+    cut_act = _action(tr("Cut"), K::Cut, &EditorMain::edit_cut);
+    copy_act = _action(tr("Copy"), K::Copy, &EditorMain::edit_copy);
+    paste_act = _action(tr("Paste"), K::Paste, &EditorMain::edit_paste);
+    delete_act = _action(tr("Delete"), K(Qt::Key_Delete), &EditorMain::edit_delete);
+    select_all_act = _action(tr("Select All"), K::SelectAll, &EditorMain::edit_select_all);
+    find_act = _action(tr("Find"), K::Find, &EditorMain::edit_find);
+    find_next_act = _action(tr("Find Next"), key("F3"), nullptr);
+    connect(find_next_act, &QAction::triggered, this, [this] { _find_again(true); });
+    find_prev_act = _action(tr("Find Previous"), key("Shift+F3"), nullptr);
+    connect(find_prev_act, &QAction::triggered, this, [this] { _find_again(false); });
+    replace_act = _action(tr("Replace"), key("Ctrl+H"), &EditorMain::edit_replace);
+    clear_search_highlight_act = _action(
+        tr("Clear Search Highlight"), key("Ctrl+Shift+K"), &EditorMain::clear_search_highlight);
+    clear_all_highlights_act
+        = _action(tr("Clear All Highlights"), key("Ctrl+Alt+K"), &EditorMain::clear_all_highlights);
+    move_tab_left_act
+        = _action(tr("Move Tab Left"), key("Ctrl+Shift+,"), &EditorMain::move_tab_left);
+    move_tab_right_act
+        = _action(tr("Move Tab Right"), key("Ctrl+Shift+."), &EditorMain::move_tab_right);
+    word_wrap_act = _action(tr("Word Wrap"), K(), &EditorMain::format_toggle_wrap);
+    word_wrap_act->setCheckable(true);
+    word_wrap_act->setChecked(word_wrap_on);
+    font_act = _action(tr("Font..."), K(), &EditorMain::format_font);
+    zoom_in_act = _action(tr("Zoom In"), K::ZoomIn, &EditorMain::zoom_in);
+    zoom_out_act = _action(tr("Zoom Out"), K::ZoomOut, &EditorMain::zoom_out);
+    dark_mode_act = _action(tr("Dark Mode"), K(), &EditorMain::toggle_dark_mode);
+    dark_mode_act->setCheckable(true);
+    dark_mode_act->setChecked(dark_mode);
+
+    encoding_group = new QActionGroup(this);
+    encoding_group->setExclusive(true);
+    const QStringList menu_ids = menu_encoding_ids();
+    const QString checked_id
+        = menu_ids.contains(default_encoding) ? default_encoding : QStringLiteral("utf-8");
+    for (const QString &id : menu_ids) {
+        auto *action = new QAction(encoding_menu_text(id), this);
+        action->setCheckable(true);
+        action->setChecked(id == checked_id);
+        encoding_group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, id] { set_encoding(id); });
+        encoding_actions.append({id, action});
+    }
+
+    reopen_encoding_act
+        = _action(tr("Reopen with Encoding..."), K(), &EditorMain::fix_garbled_text);
+    fix_garbled_act = _action(tr("Fix Garbled Text (Try All Encodings)..."),
+                              key("Ctrl+Shift+E"),
+                              &EditorMain::fix_garbled_text);
+    remove_artifacts_act
+        = _action(tr("Remove Artifacts from Current File"), K(), &EditorMain::remove_artifacts);
+    about_act = _action(tr("About"), K(), &EditorMain::help_about);
+    help_act = _action(tr("Help"), K(), &EditorMain::help_user_guide);
+
+    const auto hash_action = [this](const QString &text, const char *algorithm, bool from_file) {
+        auto *action = new QAction(text, this);
+        const QString name = QString::fromLatin1(algorithm);
+        connect(action, &QAction::triggered, this, [this, name, from_file] {
+            compute_hash(name, from_file);
+        });
+        return action;
+    };
+    hash_md5_act = hash_action(tr("MD5"), "md5", false);
+    hash_sha1_act = hash_action(tr("SHA-1"), "sha1", false);
+    hash_sha256_act = hash_action(tr("SHA-256"), "sha256", false);
+    hash_sha512_act = hash_action(tr("SHA-512"), "sha512", false);
+    hash_file_md5_act = hash_action(tr("MD5"), "md5", true);
+    hash_file_sha1_act = hash_action(tr("SHA-1"), "sha1", true);
+    hash_file_sha256_act = hash_action(tr("SHA-256"), "sha256", true);
+    hash_file_sha512_act = hash_action(tr("SHA-512"), "sha512", true);
+
+    syntax_check_act = _action(
+        tr("Syntax Check Current"), key("Ctrl+Shift+Y"), &EditorMain::syntax_check_current);
+    run_console_act = _action(tr("Run Selected Tab in Console"),
+                              key("Ctrl+Shift+R"),
+                              &EditorMain::run_selected_in_console);
+    run_with_errors_act = new QAction(tr("Run Even With Syntax Errors"), this);
+    run_with_errors_act->setCheckable(true);
+    run_with_errors_act->setChecked(run_with_syntax_errors);
+    connect(run_with_errors_act, &QAction::triggered, this, &EditorMain::toggle_run_with_errors);
+    encoding_diagnostics_act = _action(QStringLiteral("\U0001F50D ") + tr("Encoding Diagnostics"),
+                                       key("Ctrl+Shift+G"),
+                                       &EditorMain::tools_encoding_diagnostics);
+
+    mode_group = new QActionGroup(this);
+    mode_group->setExclusive(true);
+    for (const QString &name : LANG_MODES) {
+        auto *action = new QAction(name, this);
+        action->setCheckable(true);
+        action->setChecked(name == QLatin1String("Plain Text"));
+        mode_group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { set_code_mode(name); });
+        mode_actions.append({name, action});
+    }
+
+    compare_toggle_act = _action(tr("Compare Mode"), K(), &EditorMain::toggle_compare);
+    compare_toggle_act->setCheckable(true);
+    compare_toggle_act->setChecked(false);
+    compare_file_act
+        = _action(tr("Compare\u2026"), key("Ctrl+Alt+D"), &EditorMain::compare_with_file);
+    compare_with_tab_act = _action(tr("Compare with open tab\u2026"),
+                                   key("Ctrl+Shift+D"),
+                                   &EditorMain::compare_with_open_tab_picker);
+    compare_run_act = _action(tr("Run Compare"), key("F5"), &EditorMain::run_compare);
+
+    const QList<QAction *> menu_shortcut_actions = {undo_act,
+                                                    redo_act,
+                                                    cut_act,
+                                                    copy_act,
+                                                    paste_act,
+                                                    delete_act,
+                                                    select_all_act,
+                                                    new_act,
+                                                    open_act,
+                                                    save_act,
+                                                    save_as_act,
+                                                    save_as_pdf_act,
+                                                    print_act,
+                                                    close_tab_act,
+                                                    find_act,
+                                                    find_next_act,
+                                                    find_prev_act,
+                                                    replace_act,
+                                                    clear_search_highlight_act,
+                                                    clear_all_highlights_act,
+                                                    move_tab_left_act,
+                                                    move_tab_right_act,
+                                                    syntax_check_act,
+                                                    run_console_act,
+                                                    compare_toggle_act,
+                                                    compare_file_act,
+                                                    compare_with_tab_act,
+                                                    compare_run_act,
+                                                    fix_garbled_act,
+                                                    zoom_in_act,
+                                                    zoom_out_act};
+    for (QAction *action : menu_shortcut_actions) {
+        action->setShortcutVisibleInContextMenu(true);
+        action->setIconVisibleInMenu(false);
+    }
+}
+
+void EditorMain::_create_menus()
+{
+    if (_menus_built)
+        return;
+    _menus_built = true;
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = bar->addMenu(tr("File"));
+    file->addActions({new_act, open_act, save_act, save_as_act, save_as_pdf_act});
+    file->addSeparator();
+    file->addAction(print_act);
+    file->addSeparator();
+    file->addAction(close_tab_act);
+    file->addSeparator();
+    file->addAction(exit_act);
+
+    QMenu *edit = bar->addMenu(tr("Edit"));
+    edit->addActions({undo_act, redo_act});
+    edit->addSeparator();
+    edit->addActions({cut_act, copy_act, paste_act, delete_act, select_all_act});
+    edit->addSeparator();
+    edit->addActions({find_act, find_next_act, find_prev_act, replace_act});
+    edit->addSeparator();
+    // Offered here so that its shortcut works: an action in no menu is dead.
+    edit->addActions({clear_search_highlight_act, clear_all_highlights_act});
+    edit->addSeparator();
+    edit->addActions({move_tab_left_act, move_tab_right_act});
+
+    QMenu *format = bar->addMenu(tr("Format"));
+    format->addActions({word_wrap_act, font_act});
+
+    QMenu *encoding = bar->addMenu(tr("Encoding"));
+    for (const auto &entry : std::as_const(encoding_actions))
+        encoding->addAction(entry.second);
+    encoding->addSeparator();
+    encoding->addActions(
+        {reopen_encoding_act, fix_garbled_act, remove_artifacts_act, encoding_diagnostics_act});
+
+    QMenu *view = bar->addMenu(tr("View"));
+    view->addActions({zoom_in_act, zoom_out_act});
+    view->addSeparator();
+    view->addAction(dark_mode_act);
+
+    QMenu *tools = bar->addMenu(tr("Tools"));
+    QMenu *hash_doc = tools->addMenu(tr("Hash Current Document"));
+    hash_doc->addActions({hash_md5_act, hash_sha1_act, hash_sha256_act, hash_sha512_act});
+    QMenu *hash_file = tools->addMenu(tr("Hash File..."));
+    hash_file->addActions(
+        {hash_file_md5_act, hash_file_sha1_act, hash_file_sha256_act, hash_file_sha512_act});
+    tools->addSeparator();
+    tools->addActions({syntax_check_act, run_console_act, run_with_errors_act});
+    tools->addSeparator();
+    tools->addAction(encoding_diagnostics_act);
+
+    QMenu *mode_menu = bar->addMenu(tr("Mode"));
+    for (const auto &entry : std::as_const(mode_actions))
+        mode_menu->addAction(entry.second);
+
+    QMenu *compare = bar->addMenu(tr("Compare"));
+    // Without this entry the window could never return to Mono.
+    compare->addAction(compare_toggle_act);
+    compare->addSeparator();
+    compare->addActions({compare_file_act, compare_with_tab_act, compare_run_act});
+
+    QMenu *help = bar->addMenu(tr("Help"));
+    help->addActions({help_act, about_act});
+}
+
+QList<QAction *> EditorMain::editor_context_actions() const
+{
+    return {nullptr,
+            zoom_in_act,
+            zoom_out_act,
+            nullptr,
+            syntax_check_act,
+            nullptr,
+            find_act,
+            find_next_act,
+            find_prev_act,
+            replace_act,
+            nullptr,
+            clear_all_highlights_act,
+            nullptr,
+            move_tab_left_act,
+            move_tab_right_act,
+            nullptr,
+            compare_file_act,
+            compare_with_tab_act,
+            compare_run_act};
+}
+
+void EditorMain::_setup_tabbar_context_menus() {}
+
+// ---------------------------------------------------------------- target editor and tabs
+
+QList<QTabWidget *> EditorMain::panes() const
+{
+    return {left_tabs, right_tabs};
+}
+
+QList<CodeEditor *> EditorMain::all_editors() const
+{
+    QList<CodeEditor *> editors;
+    for (QTabWidget *pane : {left_tabs, right_tabs}) {
+        for (int i = 0; i < pane->count(); ++i) {
+            if (auto *ed = qobject_cast<CodeEditor *>(pane->widget(i)))
+                editors.append(ed);
+        }
+    }
+    return editors;
+}
+
+QTabWidget *EditorMain::pane_of(const CodeEditor *ed) const
+{
+    if (!ed)
+        return nullptr;
+    for (QTabWidget *pane : {left_tabs, right_tabs}) {
+        if (pane->indexOf(const_cast<CodeEditor *>(ed)) >= 0)
+            return pane;
+    }
+    return nullptr;
+}
+
+void EditorMain::set_last_focused_editor(CodeEditor *ed)
+{
+    _last_focused_editor = ed;
+}
+
+void EditorMain::show_status(const QString &message, int timeout_ms)
+{
+    status->showMessage(message, timeout_ms);
+}
+
+void EditorMain::_set_last_editor_from_tabs(QTabWidget *tabs)
+{
+    if (auto *ed = qobject_cast<CodeEditor *>(tabs->currentWidget())) {
+        _last_focused_editor = ed;
+        _update_encoding_status(ed);
+    }
+}
+
+static bool is_ancestor_of(const QWidget *ancestor, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+CodeEditor *EditorMain::_current()
+{
+    if (_last_focused_editor) {
+        if (pane_of(_last_focused_editor))
+            return _last_focused_editor;
+    } else {
+        _last_focused_editor.clear();
+    }
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && is_ancestor_of(left_tabs, focus))
+        return qobject_cast<CodeEditor *>(left_tabs->currentWidget());
+    if (focus && is_ancestor_of(right_tabs, focus))
+        return qobject_cast<CodeEditor *>(right_tabs->currentWidget());
+    if (auto *ed = qobject_cast<CodeEditor *>(left_tabs->currentWidget()))
+        return ed;
+    return qobject_cast<CodeEditor *>(right_tabs->currentWidget());
+}
+
+CodeEditor *EditorMain::_new_tab(QTabWidget *tabs, const QString &text)
+{
+    auto *ed = new CodeEditor();
+    ed->setPlainText(text);
+    ed->set_mode(QStringLiteral("Plain Text"), dark_mode);
+    ed->encoding = default_encoding;
+    ed->setWordWrapMode(word_wrap_on ? QTextOption::WordWrap : QTextOption::NoWrap);
+    ed->document()->setModified(!text.isEmpty());
+    const int index = tabs->addTab(ed, ed->title());
+    tabs->setCurrentIndex(index);
+    ed->setFocus();
+    _last_focused_editor = ed;
+    _update_encoding_status(ed);
+    return ed;
+}
+
+void EditorMain::_retitle(CodeEditor *ed)
+{
+    if (!ed)
+        return;
+    QTabWidget *pane = left_tabs->indexOf(ed) >= 0 ? left_tabs : right_tabs;
+    const int index = pane->indexOf(ed);
+    if (index >= 0)
+        pane->setTabText(index, ed->title());
+}
+
+void EditorMain::file_new()
+{
+    CodeEditor *target = _current();
+    QTabWidget *pane = pane_of(target);
+    _new_tab(pane ? pane : left_tabs, QString());
+}
+
+// ---------------------------------------------------------------- editing
+
+void EditorMain::edit_undo()
+{
+    if (CodeEditor *ed = _current())
+        ed->undo();
+}
+
+void EditorMain::edit_redo()
+{
+    if (CodeEditor *ed = _current())
+        ed->redo();
+}
+
+void EditorMain::edit_cut()
+{
+    if (CodeEditor *ed = _current())
+        ed->cut();
+}
+
+void EditorMain::edit_copy()
+{
+    if (CodeEditor *ed = _current())
+        ed->copy();
+}
+
+void EditorMain::edit_paste()
+{
+    if (CodeEditor *ed = _current())
+        ed->paste();
+}
+
+void EditorMain::edit_select_all()
+{
+    if (CodeEditor *ed = _current())
+        ed->selectAll();
+}
+
+void EditorMain::edit_delete()
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    QTextCursor cursor = ed->textCursor();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    else
+        cursor.deleteChar();
+    ed->setTextCursor(cursor);
+}
+
+// ---------------------------------------------------------------- help
+
+void EditorMain::help_about()
+{
+    QMessageBox::about(this,
+                       tr("About"),
+                       tr("Vexlin %1\n\nA text editor for plain-text and Python files in any "
+                          "encoding.\n\n\u00A9 Quorvel Software\n")
+                           .arg(QStringLiteral(VEXLIN_VERSION)));
+}
+
+void EditorMain::help_user_guide()
+{
+    QMessageBox::information(
+        this,
+        tr("Help"),
+        tr("Vexlin - User Guide\n\nAll commands target the clicked tab. Compare is "
+           "whitespace-sensitive with character-level highlights.\n\nRight-click or click inside "
+           "a tab to make it the target for File/Edit/Compare actions.\nUse Compare \u2192 "
+           "Compare\u2026 or Compare with open tab\u2026; the clicked tab is the base side.\n\n"
+           "Keyboard shortcuts: Ctrl+Shift+, (Move Tab Left), Ctrl+Shift+. (Move Tab Right)"));
+}
+
+// ---------------------------------------------------------------- appearance
+
+void EditorMain::apply_theme()
+{
+    setStyleSheet(dark_mode ? appearance::dark_style_sheet() : appearance::light_style_sheet());
+    appearance::apply_modes(all_editors(), dark_mode);
+}
+
+void EditorMain::toggle_dark_mode()
+{
+    dark_mode = dark_mode_act->isChecked();
+    settings.setValue(QStringLiteral("dark_mode"), dark_mode);
+    apply_theme();
+    show_status(dark_mode ? tr("Switched to Dark Mode") : tr("Switched to Light Mode"), 2000);
+}
+
+void EditorMain::format_toggle_wrap()
+{
+    word_wrap_on = word_wrap_act->isChecked();
+    settings.setValue(QStringLiteral("word_wrap_on"), word_wrap_on);
+    appearance::apply_wrap(all_editors(), word_wrap_on);
+}
+
+void EditorMain::format_font()
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    bool accepted = false;
+    const QFont font = QFontDialog::getFont(&accepted, ed->font(), this, tr("Choose Font"));
+    if (accepted)
+        appearance::apply_font(all_editors(), font);
+}
+
+void EditorMain::zoom_in()
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    const int size = appearance::zoomed_size(ed->font().pointSize(), true);
+    appearance::apply_point_size(all_editors(), size);
+    show_status(tr("Font size: %1").arg(size), 2000);
+}
+
+void EditorMain::zoom_out()
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    const int size = appearance::zoomed_size(ed->font().pointSize(), false);
+    appearance::apply_point_size(all_editors(), size);
+    show_status(tr("Font size: %1").arg(size), 2000);
+}
+
+void EditorMain::set_code_mode(const QString &name)
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    ed->set_mode(name.toLower().contains(QLatin1String("python")) ? QStringLiteral("python")
+                                                                  : QStringLiteral("plain text"),
+                 dark_mode);
+    show_status(tr("Mode: %1").arg(name), 2000);
+}
+
+// ---------------------------------------------------------------- encodings
+
+void EditorMain::_update_encoding_status(QWidget *widget)
+{
+    auto *ed = qobject_cast<CodeEditor *>(widget);
+    if (!ed)
+        return;
+    const QString checked = encoding_menu_id(ed->encoding);
+    for (const auto &entry : std::as_const(encoding_actions))
+        entry.second->setChecked(entry.first == checked);
+    encoding_label->setText(encoding_label_text(ed->encoding));
+}
+
+void EditorMain::set_encoding(const QString &encoding)
+{
+    Q_UNUSED(encoding)
+}
+
+// ---------------------------------------------------------------- command line and hand-off
+
+void EditorMain::_open_path_or_placeholder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        _open_in_tabs(left_tabs, path);
+    } else if (!info.exists() && !info.isSymLink()) {
+        CodeEditor *ed = _new_tab(left_tabs, QString());
+        ed->path = path;
+        _retitle(ed);
+    }
+}
+
+void EditorMain::open_command_line(const QStringList &arguments, const QString &cwd)
+{
+    for (const QString &argument : arguments)
+        _open_path_or_placeholder(handoff::make_absolute(argument, cwd));
+}
+
+void EditorMain::receive_handoff(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    for (const QString &path : paths)
+        _open_path_or_placeholder(path);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------- documents
+
+CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
+{
+    Q_UNUSED(tabs)
+    Q_UNUSED(path)
+    return nullptr;
+}
+
+void EditorMain::file_open() {}
+
+bool EditorMain::_save_widget(CodeEditor *ed)
+{
+    Q_UNUSED(ed)
+    return false;
+}
+
+bool EditorMain::_save_as_widget(CodeEditor *ed)
+{
+    Q_UNUSED(ed)
+    return false;
+}
+
+void EditorMain::file_save()
+{
+    if (CodeEditor *ed = _current()) {
+        _save_widget(ed);
+        _update_encoding_status(ed);
+    }
+}
+
+void EditorMain::file_save_as()
+{
+    if (CodeEditor *ed = _current()) {
+        _save_as_widget(ed);
+        _update_encoding_status(ed);
+    }
+}
+
+bool EditorMain::_maybe_save_editor(QWidget *widget)
+{
+    auto *ed = qobject_cast<CodeEditor *>(widget);
+    if (!ed || !ed->document()->isModified())
+        return true;
+    const QString name = CodeEditor::title_for(ed->path, false);
+    const auto answer
+        = QMessageBox::question(this,
+                                tr("Save Changes?"),
+                                tr("\"%1\" has unsaved changes.\n\nSave before closing?").arg(name),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return _save_widget(ed);
+    return answer == QMessageBox::Discard;
+}
+
+void EditorMain::_close_tab_with_prompt(QTabWidget *tabs, int index)
+{
+    QWidget *page = tabs->widget(index);
+    if (auto *ed = qobject_cast<CodeEditor *>(page))
+        _last_focused_editor = ed;
+    if (!_maybe_save_editor(page))
+        return;
+    tabs->removeTab(index);
+    if (page)
+        page->deleteLater();
+}
+
+void EditorMain::file_close_tab()
+{
+    CodeEditor *ed = _current();
+    if (QTabWidget *pane = pane_of(ed))
+        _close_tab_with_prompt(pane, pane->indexOf(ed));
+}
+
+// ---------------------------------------------------------------- window close
+
+void EditorMain::closeEvent(QCloseEvent *e)
+{
+    for (CodeEditor *ed : all_editors()) {
+        if (!_maybe_save_editor(ed)) {
+            e->ignore();
+            return;
+        }
+    }
+    _write_settings();
+    e->accept();
+}
+
+void EditorMain::_write_settings()
+{
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState());
+    settings.setValue(QStringLiteral("splitter"), splitter->saveState());
+    settings.setValue(QStringLiteral("word_wrap_on"), word_wrap_on);
+    settings.setValue(QStringLiteral("default_encoding"), default_encoding);
+    settings.setValue(QStringLiteral("dark_mode"), dark_mode);
+    settings.setValue(QStringLiteral("last_open_folder"), last_open_folder);
+    settings.setValue(QStringLiteral("last_save_folder"), last_save_folder);
+    settings.sync();
+}
+
+// ---------------------------------------------------------------- commands of later subsystems
+
+void EditorMain::file_save_as_pdf() {}
+void EditorMain::file_print() {}
+void EditorMain::edit_find() {}
+void EditorMain::_find_again(bool) {}
+void EditorMain::edit_replace() {}
+void EditorMain::clear_search_highlight() {}
+void EditorMain::clear_all_highlights() {}
+void EditorMain::move_tab_left() {}
+void EditorMain::move_tab_right() {}
+void EditorMain::fix_garbled_text() {}
+void EditorMain::remove_artifacts() {}
+void EditorMain::compute_hash(const QString &, bool) {}
+void EditorMain::syntax_check_current() {}
+void EditorMain::run_selected_in_console() {}
+void EditorMain::toggle_run_with_errors(bool) {}
+void EditorMain::tools_encoding_diagnostics() {}
+void EditorMain::toggle_compare() {}
+void EditorMain::compare_with_file() {}
+void EditorMain::compare_with_open_tab_picker() {}
+void EditorMain::run_compare() {}

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/startup.h"
+
+#include "app/editormain.h"
+#include "app/handoff.h"
+#include "app/instanceserver.h"
+#include "app/splash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool env_set(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt aborts with a terse platform-plugin error when there is no display; say what to do.
+bool display_missing()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    const bool wants_display = !platform || !*platform || std::strncmp(platform, "xcb", 3) == 0
+                               || std::strncmp(platform, "wayland", 7) == 0;
+    return wants_display && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+int vexlin_main(int argc, char **argv)
+{
+    if (display_missing()) {
+        std::fputs("vexlin: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is "
+                   "set).\nStart Vexlin from a desktop session, or give it a virtual display: "
+                   "xvfb-run -a vexlin [files]\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vexlin"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvel Software"));
+    QApplication::setApplicationVersion(QStringLiteral(VEXLIN_VERSION));
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const QString server_name = QString::fromLatin1(handoff::server_name);
+    if (InstanceServer::forward(server_name,
+                                handoff::paths_to_forward(arguments, QDir::currentPath())))
+        return 0;
+
+    InstanceServer server;
+    server.listen(server_name);
+
+    Splash splash = create_splash();
+    if (splash.screen) {
+        splash.screen->show();
+        for (const QString &message : std::as_const(splash.messages)) {
+            splash.screen->showMessage(QStringLiteral("\n\n\n\n\n\n\n") + message,
+                                       Qt::AlignBottom | Qt::AlignCenter,
+                                       QColor(255, 255, 255));
+            QApplication::processEvents();
+            QThread::msleep(1350);
+        }
+    }
+
+    EditorMain window;
+    server.set_handler([&window](const QStringList &paths) { window.receive_handoff(paths); });
+    window.open_command_line(arguments, QDir::currentPath());
+    window.show();
+    if (splash.screen)
+        splash.screen->finish(&window);
+
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "editor/codeeditor.h"
+
+#include "editor/basehighlighter.h"
+#include "editor/editorhost.h"
+#include "editor/pythonhighlighter.h"
+#include "editor/rulerlayout.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+
+LineNumberArea::LineNumberArea(CodeEditor *editor)
+    : QWidget(editor)
+    , editor(editor)
+{
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StaticContents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize LineNumberArea::sizeHint() const
+{
+    return QSize(editor->line_number_area_width(), 0);
+}
+
+void LineNumberArea::paintEvent(QPaintEvent *event)
+{
+    editor->line_number_area_paint_event(event);
+}
+
+CodeEditor::CodeEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    _line_area = new LineNumberArea(this);
+
+    connect(
+        this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::update_line_number_area_width);
+    connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::update_line_number_area);
+    connect(
+        this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlight_current_line);
+
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // Setting a bar to the value it holds emits nothing, so the two-way link settles.
+    _left_scroll = new QScrollBar(Qt::Vertical, this);
+    _left_scroll->setFixedWidth(14);
+    QScrollBar *main_bar = verticalScrollBar();
+    connect(_left_scroll, &QScrollBar::valueChanged, main_bar, &QScrollBar::setValue);
+    connect(main_bar, &QScrollBar::valueChanged, _left_scroll, &QScrollBar::setValue);
+    connect(main_bar, &QScrollBar::rangeChanged, _left_scroll, &QScrollBar::setRange);
+    _left_scroll->setRange(main_bar->minimum(), main_bar->maximum());
+
+    setWordWrapMode(QTextOption::NoWrap);
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &CodeEditor::_context_menu);
+    connect(document(), &QTextDocument::modificationChanged, this, &CodeEditor::_on_mod_changed);
+
+    update_line_number_area_width();
+    highlight_current_line();
+}
+
+CodeEditor::~CodeEditor() = default;
+
+QString CodeEditor::title_for(const QString &path, bool modified)
+{
+    QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    if (name.isEmpty())
+        name = path;
+    return modified ? QLatin1Char('*') + name : name;
+}
+
+QString CodeEditor::title() const
+{
+    return title_for(path, document()->isModified());
+}
+
+void CodeEditor::set_mode(const QString &mode, bool dark)
+{
+    _mode = mode;
+    _highlighter.reset();
+    const QString lowered = mode.toLower();
+    if (lowered.contains(QLatin1String("python")))
+        _highlighter = std::make_unique<PythonHighlighter>(document(), dark);
+    else if (lowered == QLatin1String("plain text"))
+        _clear_all_formatting();
+    else
+        _highlighter = std::make_unique<BaseHighlighter>(document(), dark);
+    setStyleSheet(QString());
+}
+
+// A document only ever gets character formats from issue tints or pasted rich text; when the
+// format table holds nothing but empty formats there is nothing to clear, which keeps the load of
+// a large plain file free of a pass over every line and of an undo record.
+static bool has_character_formatting(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    for (const QTextFormat &format : formats) {
+        if (format.isCharFormat() && format.propertyCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+void CodeEditor::_clear_all_formatting()
+{
+    QTextDocument *doc = document();
+    if (!has_character_formatting(doc))
+        return;
+    const bool was_modified = doc->isModified();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.length() <= 1)
+            continue;
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(QTextCharFormat());
+    }
+    cursor.endEditBlock();
+    doc->setModified(was_modified);
+}
+
+int CodeEditor::line_number_area_width() const
+{
+    const int advance = fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    return 4 + advance * ruler_digits(blockCount()) + 12;
+}
+
+void CodeEditor::update_line_number_area_width(int)
+{
+    setViewportMargins(line_number_area_width() + _left_scroll->width(), 0, 0, 0);
+}
+
+void CodeEditor::update_line_number_area(const QRect &rect, int)
+{
+    _line_area->update();
+    if (rect.contains(viewport()->rect()))
+        update_line_number_area_width();
+}
+
+void CodeEditor::line_number_area_paint_event(QPaintEvent *event)
+{
+    QPainter painter(_line_area);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const bool light = palette().color(QPalette::Window).lightness() > 128;
+    const QColor background = light ? QColor(240, 240, 240) : QColor(40, 40, 40);
+    const QColor text = light ? QColor(80, 80, 80) : QColor(200, 200, 200);
+    painter.fillRect(event->rect(), background);
+    painter.setPen(text);
+
+    const int pitch = fontMetrics().height();
+    const QTextBlock block = firstVisibleBlock();
+    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const int width = line_number_area_width() - 8;
+    const auto labels = ruler_labels(top, block.blockNumber(), pitch, _line_area->height());
+    for (const RulerLabel &label : labels) {
+        painter.drawText(QRect(0, label.y, width, pitch),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(label.row + 1));
+    }
+}
+
+void CodeEditor::highlight_current_line()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    if (!isReadOnly()) {
+        QTextEdit::ExtraSelection band;
+        band.format.setBackground(QColor(255, 255, 0, 80));
+        band.format.setProperty(QTextFormat::FullWidthSelection, true);
+        band.cursor = textCursor();
+        band.cursor.clearSelection();
+        selections.append(band);
+    }
+    selections += _search_highlights;
+    selections += _diff_highlights;
+    setExtraSelections(selections);
+}
+
+void CodeEditor::clear_search_highlight()
+{
+    _search_highlights.clear();
+    highlight_current_line();
+}
+
+EditorHost *CodeEditor::_parent_main() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *host = dynamic_cast<EditorHost *>(w))
+            return host;
+    }
+    return nullptr;
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Tab) {
+            textCursor().insertText(QStringLiteral("    "));
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace && !textCursor().hasSelection()) {
+            QTextCursor cursor = textCursor();
+            if (cursor.position() > 0) {
+                cursor.deletePreviousChar();
+                setTextCursor(cursor);
+            }
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (EditorHost *host = _parent_main()) {
+        host->set_last_focused_editor(this);
+        host->_update_encoding_status(this);
+    }
+}
+
+void CodeEditor::mousePressEvent(QMouseEvent *event)
+{
+    if (EditorHost *host = _parent_main())
+        host->set_last_focused_editor(this);
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void CodeEditor::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect cr = contentsRect();
+    _left_scroll->setGeometry(QRect(cr.left(), cr.top(), _left_scroll->width(), cr.height()));
+    _line_area->setGeometry(
+        QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
+}
+
+void CodeEditor::_on_mod_changed(bool)
+{
+    EditorHost *host = _parent_main();
+    if (!host)
+        return;
+    const QString text = title();
+    for (QTabWidget *pane : host->panes()) {
+        if (!pane)
+            continue;
+        const int index = pane->indexOf(this);
+        if (index >= 0)
+            pane->setTabText(index, text);
+    }
+}
+
+void CodeEditor::_context_menu(const QPoint &pos)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    EditorHost *host = _parent_main();
+    if (host) {
+        host->set_last_focused_editor(this);
+        for (QAction *action : host->editor_context_actions()) {
+            if (action)
+                menu->addAction(action);
+            else
+                menu->addSeparator();
+        }
+    }
+    menu->exec(mapToGlobal(pos));
+}

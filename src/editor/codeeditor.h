@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+
+#include <memory>
+
+class BaseHighlighter;
+
+// The language modes of the Mode menu, in menu order.
+inline const QStringList LANG_MODES = {QStringLiteral("Plain Text"), QStringLiteral("Python")};
+
+class CodeEditor;
+class EditorHost;
+class QScrollBar;
+
+// The ruler at the left of an editor; it paints through its editor.
+class LineNumberArea : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LineNumberArea(CodeEditor *editor);
+
+    QSize sizeHint() const override;
+
+    CodeEditor *const editor;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The editor of one document: text, ruler, a mirrored scroll bar on the left, the highlight
+// layers and the per-document state (path, encoding, mode, search results).
+class CodeEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget *parent = nullptr);
+    ~CodeEditor() override;
+
+    // Tab title of a document: last path component or "Untitled", "*" while modified.
+    static QString title_for(const QString &path, bool modified);
+    QString title() const;
+
+    QString mode() const { return _mode; }
+    void set_mode(const QString &mode, bool dark = false);
+    void _clear_all_formatting();
+    BaseHighlighter *highlighter() const { return _highlighter.get(); }
+
+    int line_number_area_width() const;
+    void update_line_number_area_width(int count = 0);
+    void update_line_number_area(const QRect &rect, int dy);
+    void line_number_area_paint_event(QPaintEvent *event);
+    void highlight_current_line();
+    void clear_search_highlight();
+
+    EditorHost *_parent_main() const;
+    LineNumberArea *line_area() const { return _line_area; }
+    QScrollBar *left_scroll_bar() const { return _left_scroll; }
+
+    QString path;
+    QString encoding = QStringLiteral("utf-8");
+    QList<QTextEdit::ExtraSelection> _search_highlights;
+    QList<QTextEdit::ExtraSelection> _diff_highlights;
+    QList<QPair<int, int>> _search_results;
+    int _current_search_index = -1;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _on_mod_changed(bool changed);
+    void _context_menu(const QPoint &pos);
+
+    QString _mode = QStringLiteral("Plain Text");
+    std::unique_ptr<BaseHighlighter> _highlighter;
+    LineNumberArea *_line_area = nullptr;
+    QScrollBar *_left_scroll = nullptr;
+};

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "testenv.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+std::string &root_path()
+{
+    static std::string path;
+    return path;
+}
+
+void remove_root()
+{
+    std::error_code ignored;
+    if (!root_path().empty())
+        std::filesystem::remove_all(root_path(), ignored);
+}
+} // namespace
+
+void vexlin_prepare_test_environment(const char *test_name)
+{
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern
+        = std::string(base && *base ? base : "/tmp") + "/vexlin-" + test_name + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    root_path() = pattern;
+    const std::string config = pattern + "/config";
+    const std::string tmp = pattern + "/tmp";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(tmp);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    if (!std::getenv("VEXLIN_TEST_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::atexit(remove_root);
+}
+
+QString vexlin_test_root()
+{
+    return QString::fromStdString(root_path());
+}

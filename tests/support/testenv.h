@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTest>
+
+// Gives this test process its own settings store and temporary folder (the single-instance
+// socket lives there too), and the offscreen platform unless a display was asked for.
+// Call before the application object exists; the folders go when the process ends.
+void vexlin_prepare_test_environment(const char *test_name);
+
+// The folder made for this process: settings under config/, temporary files under tmp/.
+QString vexlin_test_root();
+
+#define VEXLIN_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        vexlin_prepare_test_environment(#TestObject);                                              \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+#define VEXLIN_TEST_MAIN_CORE(TestObject)                                                          \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        vexlin_prepare_test_environment(#TestObject);                                              \
+        QCoreApplication app(argc, argv);                                                          \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
