@@ -174,6 +174,8 @@ public:
     QActionGroup *mode_group = nullptr;
     QList<QPair<QString, QAction *>> mode_actions; // mode name -> action, LANG_MODES order
     bool _menus_built = false;
+    // Builds the nine menus once; a second call adds nothing.
+    void _create_menus();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -181,7 +183,6 @@ protected:
 private:
     void _build_ui();
     void _create_actions();
-    void _create_menus();
     void _setup_tabbar_context_menus();
     void _write_settings();
     void _open_path_or_placeholder(const QString &path);

@@ -61,6 +61,9 @@ public:
     void clear_search_highlight();
 
     EditorHost *_parent_main() const;
+    // Read by the repaint-free parts of the window and by tests.
+    using QPlainTextEdit::firstVisibleBlock;
+    using QPlainTextEdit::viewportMargins;
     LineNumberArea *line_area() const { return _line_area; }
     QScrollBar *left_scroll_bar() const { return _left_scroll; }
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the test dependencies, builds Vexlin and runs every test twice: a normal build, and
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" test
+[ -x "$root/scripts/tools.sh" ] && "$root/scripts/tools.sh"
+
+jobs=$(nproc)
+status=0
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+ninja -C "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXLIN_SANITIZE=ON >/dev/null
+ninja -C "$root/build-asan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=23"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" || status=1
+
+exit $status

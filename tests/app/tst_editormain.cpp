@@ -1,0 +1,716 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "dialoganswerer.h"
+#include "editor/basehighlighter.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+void reset_settings()
+{
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    settings.clear();
+    settings.sync();
+}
+
+// Entries of a menu as the user reads them; "—" for a separator, "Name >" for a submenu.
+QStringList entries(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            out.append(QStringLiteral("\u2014"));
+        else if (action->menu())
+            out.append(action->text() + QStringLiteral(" >"));
+        else
+            out.append(action->text());
+    }
+    return out;
+}
+
+QMenu *menu_named(EditorMain &w, const QString &title)
+{
+    for (QAction *action : w.menuBar()->actions()) {
+        if (action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestEditorMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { reset_settings(); }
+
+    void starts_empty_in_mono();
+    void action_table_data();
+    void action_table();
+    void checkable_actions();
+    void menus_data();
+    void menus();
+    void create_menus_twice_adds_nothing();
+    void default_encoding_check_mark_data();
+    void default_encoding_check_mark();
+    void new_tab_titles_and_modified_flag();
+    void file_new_follows_target_pane();
+    void current_rule_after_editor_destroyed();
+    void current_rule_focus_in_empty_left_pane();
+    void current_rule_keeps_reference_outside_panes();
+    void retitle_rules();
+    void modified_flag_retitles_in_either_pane();
+    void editing_commands_without_document();
+    void delete_command();
+    void context_menu_targets_editor_and_lists_actions();
+    void help_and_about();
+    void close_cancel_keeps_window_and_writes_nothing();
+    void close_writes_settings_and_restart_restores_them();
+    void dark_mode_and_wrap_switch_without_document();
+    void zoom_and_font_reach_every_editor();
+    void theme_switch_keeps_modes();
+};
+
+void TestEditorMain::starts_empty_in_mono()
+{
+    EditorMain w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vexlin - Quorvel Software"));
+    QCOMPARE(w.size(), QSize(1400, 900));
+    QCOMPARE(w.minimumSize(), QSize(800, 600));
+    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(w.mode, QStringLiteral("Mono"));
+    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.right_tabs->count(), 0);
+    QVERIFY(w.right_tabs->isHidden());
+    QVERIFY(!w.splitter->childrenCollapsible());
+    QCOMPARE(w.splitter->widget(0), w.left_tabs);
+    QCOMPARE(w.splitter->widget(1), w.right_tabs);
+    QVERIFY(w.left_tabs->tabsClosable());
+    QCOMPARE(w._current(), nullptr);
+    QStringList titles;
+    for (QAction *action : w.menuBar()->actions())
+        titles.append(action->text());
+    QCOMPARE(titles,
+             QStringList({QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Format"),
+                          QStringLiteral("Encoding"), QStringLiteral("View"),
+                          QStringLiteral("Tools"), QStringLiteral("Mode"),
+                          QStringLiteral("Compare"), QStringLiteral("Help")}));
+}
+
+void TestEditorMain::action_table_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("shows_shortcut_in_context_menu");
+
+    using K = QKeySequence;
+    const auto row = [](const char *field, const char *text, const K &key, bool shows) {
+        QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(text) << key
+                             << shows;
+    };
+    const auto portable = [](const char *text) { return K(QString::fromLatin1(text)); };
+    row("new_act", "New", K(K::New), true);
+    row("open_act", "Open", K(K::Open), true);
+    row("save_act", "Save", K(K::Save), true);
+    row("save_as_act", "Save As", portable("Ctrl+Shift+S"), true);
+    row("save_as_pdf_act", "Save text as PDF", portable("Ctrl+Shift+P"), true);
+    row("print_act", "Print", K(K::Print), true);
+    row("close_tab_act", "Close", K(K::Close), true);
+    row("exit_act", "Exit", K(), false);
+    row("undo_act", "Undo", K(K::Undo), true);
+    row("redo_act", "Redo", portable("Ctrl+Y"), true);
+    row("cut_act", "Cut", K(K::Cut), true);
+    row("copy_act", "Copy", K(K::Copy), true);
+    row("paste_act", "Paste", K(K::Paste), true);
+    row("delete_act", "Delete", K(Qt::Key_Delete), true);
+    row("select_all_act", "Select All", K(K::SelectAll), true);
+    row("find_act", "Find", K(K::Find), true);
+    row("find_next_act", "Find Next", portable("F3"), true);
+    row("find_prev_act", "Find Previous", portable("Shift+F3"), true);
+    row("replace_act", "Replace", portable("Ctrl+H"), true);
+    row("clear_search_highlight_act", "Clear Search Highlight", portable("Ctrl+Shift+K"), true);
+    row("clear_all_highlights_act", "Clear All Highlights", portable("Ctrl+Alt+K"), true);
+    row("move_tab_left_act", "Move Tab Left", portable("Ctrl+Shift+,"), true);
+    row("move_tab_right_act", "Move Tab Right", portable("Ctrl+Shift+."), true);
+    row("word_wrap_act", "Word Wrap", K(), false);
+    row("font_act", "Font...", K(), false);
+    row("zoom_in_act", "Zoom In", K(K::ZoomIn), true);
+    row("zoom_out_act", "Zoom Out", K(K::ZoomOut), true);
+    row("dark_mode_act", "Dark Mode", K(), false);
+    row("reopen_encoding_act", "Reopen with Encoding...", K(), false);
+    row("fix_garbled_act", "Fix Garbled Text (Try All Encodings)...", portable("Ctrl+Shift+E"),
+        true);
+    row("remove_artifacts_act", "Remove Artifacts from Current File", K(), false);
+    row("about_act", "About", K(), false);
+    row("help_act", "Help", K(), false);
+    row("hash_md5_act", "MD5", K(), false);
+    row("hash_sha1_act", "SHA-1", K(), false);
+    row("hash_sha256_act", "SHA-256", K(), false);
+    row("hash_sha512_act", "SHA-512", K(), false);
+    row("hash_file_md5_act", "MD5", K(), false);
+    row("hash_file_sha1_act", "SHA-1", K(), false);
+    row("hash_file_sha256_act", "SHA-256", K(), false);
+    row("hash_file_sha512_act", "SHA-512", K(), false);
+    row("syntax_check_act", "Syntax Check Current", portable("Ctrl+Shift+Y"), true);
+    row("run_console_act", "Run Selected Tab in Console", portable("Ctrl+Shift+R"), true);
+    row("run_with_errors_act", "Run Even With Syntax Errors", K(), false);
+    row("encoding_diagnostics_act", "\U0001F50D Encoding Diagnostics", portable("Ctrl+Shift+G"),
+        false);
+    row("compare_toggle_act", "Compare Mode", K(), true);
+    row("compare_file_act", "Compare\u2026", portable("Ctrl+Alt+D"), true);
+    row("compare_with_tab_act", "Compare with open tab\u2026", portable("Ctrl+Shift+D"), true);
+    row("compare_run_act", "Run Compare", portable("F5"), true);
+}
+
+void TestEditorMain::action_table()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, shows_shortcut_in_context_menu);
+
+    EditorMain w;
+    const QHash<QString, QAction *> fields = {
+        {QStringLiteral("new_act"), w.new_act},
+        {QStringLiteral("open_act"), w.open_act},
+        {QStringLiteral("save_act"), w.save_act},
+        {QStringLiteral("save_as_act"), w.save_as_act},
+        {QStringLiteral("save_as_pdf_act"), w.save_as_pdf_act},
+        {QStringLiteral("print_act"), w.print_act},
+        {QStringLiteral("close_tab_act"), w.close_tab_act},
+        {QStringLiteral("exit_act"), w.exit_act},
+        {QStringLiteral("undo_act"), w.undo_act},
+        {QStringLiteral("redo_act"), w.redo_act},
+        {QStringLiteral("cut_act"), w.cut_act},
+        {QStringLiteral("copy_act"), w.copy_act},
+        {QStringLiteral("paste_act"), w.paste_act},
+        {QStringLiteral("delete_act"), w.delete_act},
+        {QStringLiteral("select_all_act"), w.select_all_act},
+        {QStringLiteral("find_act"), w.find_act},
+        {QStringLiteral("find_next_act"), w.find_next_act},
+        {QStringLiteral("find_prev_act"), w.find_prev_act},
+        {QStringLiteral("replace_act"), w.replace_act},
+        {QStringLiteral("clear_search_highlight_act"), w.clear_search_highlight_act},
+        {QStringLiteral("clear_all_highlights_act"), w.clear_all_highlights_act},
+        {QStringLiteral("move_tab_left_act"), w.move_tab_left_act},
+        {QStringLiteral("move_tab_right_act"), w.move_tab_right_act},
+        {QStringLiteral("word_wrap_act"), w.word_wrap_act},
+        {QStringLiteral("font_act"), w.font_act},
+        {QStringLiteral("zoom_in_act"), w.zoom_in_act},
+        {QStringLiteral("zoom_out_act"), w.zoom_out_act},
+        {QStringLiteral("dark_mode_act"), w.dark_mode_act},
+        {QStringLiteral("reopen_encoding_act"), w.reopen_encoding_act},
+        {QStringLiteral("fix_garbled_act"), w.fix_garbled_act},
+        {QStringLiteral("remove_artifacts_act"), w.remove_artifacts_act},
+        {QStringLiteral("about_act"), w.about_act},
+        {QStringLiteral("help_act"), w.help_act},
+        {QStringLiteral("hash_md5_act"), w.hash_md5_act},
+        {QStringLiteral("hash_sha1_act"), w.hash_sha1_act},
+        {QStringLiteral("hash_sha256_act"), w.hash_sha256_act},
+        {QStringLiteral("hash_sha512_act"), w.hash_sha512_act},
+        {QStringLiteral("hash_file_md5_act"), w.hash_file_md5_act},
+        {QStringLiteral("hash_file_sha1_act"), w.hash_file_sha1_act},
+        {QStringLiteral("hash_file_sha256_act"), w.hash_file_sha256_act},
+        {QStringLiteral("hash_file_sha512_act"), w.hash_file_sha512_act},
+        {QStringLiteral("syntax_check_act"), w.syntax_check_act},
+        {QStringLiteral("run_console_act"), w.run_console_act},
+        {QStringLiteral("run_with_errors_act"), w.run_with_errors_act},
+        {QStringLiteral("encoding_diagnostics_act"), w.encoding_diagnostics_act},
+        {QStringLiteral("compare_toggle_act"), w.compare_toggle_act},
+        {QStringLiteral("compare_file_act"), w.compare_file_act},
+        {QStringLiteral("compare_with_tab_act"), w.compare_with_tab_act},
+        {QStringLiteral("compare_run_act"), w.compare_run_act},
+    };
+    QAction *action = fields.value(field);
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->parent(), &w);
+    // The other actions keep the platform's defaults for these two properties.
+    if (shows_shortcut_in_context_menu) {
+        QVERIFY(action->isShortcutVisibleInContextMenu());
+        QVERIFY(!action->isIconVisibleInMenu());
+    }
+}
+
+void TestEditorMain::checkable_actions()
+{
+    EditorMain w;
+    QVERIFY(w.word_wrap_act->isCheckable() && !w.word_wrap_act->isChecked());
+    QVERIFY(w.dark_mode_act->isCheckable() && !w.dark_mode_act->isChecked());
+    QVERIFY(w.run_with_errors_act->isCheckable() && !w.run_with_errors_act->isChecked());
+    QVERIFY(w.compare_toggle_act->isCheckable() && !w.compare_toggle_act->isChecked());
+    QVERIFY(w.encoding_group->isExclusive());
+    QVERIFY(w.mode_group->isExclusive());
+    QStringList mode_names;
+    for (const auto &entry : std::as_const(w.mode_actions))
+        mode_names.append(entry.first);
+    QCOMPARE(mode_names, QStringList({QStringLiteral("Plain Text"), QStringLiteral("Python")}));
+    QVERIFY(w.mode_actions.at(0).second->isChecked());
+    QVERIFY(!w.mode_actions.at(1).second->isChecked());
+}
+
+void TestEditorMain::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("expected");
+    const QString sep = QStringLiteral("\u2014");
+    const auto list = [](std::initializer_list<const char *> items) {
+        QStringList out;
+        for (const char *item : items)
+            out.append(QString::fromUtf8(item));
+        return out;
+    };
+    QTest::newRow("File") << QStringLiteral("File")
+                          << list({"New", "Open", "Save", "Save As", "Save text as PDF", "\u2014",
+                                   "Print", "\u2014", "Close", "\u2014", "Exit"});
+    QTest::newRow("Edit") << QStringLiteral("Edit")
+                          << list({"Undo", "Redo", "\u2014", "Cut", "Copy", "Paste", "Delete",
+                                   "Select All", "\u2014", "Find", "Find Next", "Find Previous",
+                                   "Replace", "\u2014", "Clear Search Highlight",
+                                   "Clear All Highlights", "\u2014", "Move Tab Left",
+                                   "Move Tab Right"});
+    QTest::newRow("Format") << QStringLiteral("Format") << list({"Word Wrap", "Font..."});
+    QTest::newRow("Encoding") << QStringLiteral("Encoding")
+                              << list({"UTF-8", "UTF-8-BOM", "UTF-16", "UTF-16-LE", "UTF-16-BE",
+                                       "UTF-32", "ASCII", "LATIN-1", "CP1252", "\u2014",
+                                       "Reopen with Encoding...",
+                                       "Fix Garbled Text (Try All Encodings)...",
+                                       "Remove Artifacts from Current File",
+                                       "\U0001F50D Encoding Diagnostics"});
+    QTest::newRow("View") << QStringLiteral("View")
+                          << list({"Zoom In", "Zoom Out", "\u2014", "Dark Mode"});
+    QTest::newRow("Tools") << QStringLiteral("Tools")
+                           << list({"Hash Current Document >", "Hash File... >", "\u2014",
+                                    "Syntax Check Current", "Run Selected Tab in Console",
+                                    "Run Even With Syntax Errors", "\u2014",
+                                    "\U0001F50D Encoding Diagnostics"});
+    QTest::newRow("Mode") << QStringLiteral("Mode") << list({"Plain Text", "Python"});
+    QTest::newRow("Compare") << QStringLiteral("Compare")
+                             << list({"Compare Mode", "\u2014", "Compare\u2026",
+                                      "Compare with open tab\u2026", "Run Compare"});
+    QTest::newRow("Help") << QStringLiteral("Help") << list({"Help", "About"});
+    Q_UNUSED(sep)
+}
+
+void TestEditorMain::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, expected);
+    EditorMain w;
+    QMenu *m = menu_named(w, menu);
+    QVERIFY(m);
+    QCOMPARE(entries(m), expected);
+    if (menu == QLatin1String("Tools")) {
+        const QStringList hashes = {QStringLiteral("MD5"), QStringLiteral("SHA-1"),
+                                    QStringLiteral("SHA-256"), QStringLiteral("SHA-512")};
+        QCOMPARE(entries(m->actions().at(0)->menu()), hashes);
+        QCOMPARE(entries(m->actions().at(1)->menu()), hashes);
+        QCOMPARE(m->actions().at(0)->menu()->actions().at(2), w.hash_sha256_act);
+        QCOMPARE(m->actions().at(1)->menu()->actions().at(2), w.hash_file_sha256_act);
+    }
+}
+
+void TestEditorMain::create_menus_twice_adds_nothing()
+{
+    EditorMain w;
+    QVERIFY(w._menus_built);
+    w._create_menus();
+    QCOMPARE(int(w.menuBar()->actions().size()), 9);
+}
+
+void TestEditorMain::default_encoding_check_mark_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("utf-8-sig checks UTF-8-BOM") << "utf-8-sig" << "UTF-8-BOM";
+    QTest::newRow("cp1252 checks CP1252") << "cp1252" << "CP1252";
+    QTest::newRow("utf-32-le is not in the menu: UTF-8") << "utf-32-le" << "UTF-8";
+    QTest::newRow("unknown identifier: UTF-8") << "klingon" << "UTF-8";
+}
+
+void TestEditorMain::default_encoding_check_mark()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, checked);
+    {
+        QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+        settings.setValue(QStringLiteral("default_encoding"), stored);
+    }
+    EditorMain w;
+    QCOMPARE(w.default_encoding, stored);
+    QStringList checked_texts;
+    for (const auto &entry : std::as_const(w.encoding_actions)) {
+        if (entry.second->isChecked())
+            checked_texts.append(entry.second->text());
+    }
+    QCOMPARE(checked_texts, QStringList{checked});
+}
+
+void TestEditorMain::new_tab_titles_and_modified_flag()
+{
+    EditorMain w;
+    CodeEditor *empty = w._new_tab(w.left_tabs);
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("Untitled"));
+    QVERIFY(!empty->document()->isModified());
+    CodeEditor *full = w._new_tab(w.left_tabs, QStringLiteral("hello"));
+    QCOMPARE(w.left_tabs->tabText(1), QStringLiteral("*Untitled"));
+    QVERIFY(full->document()->isModified());
+    QCOMPARE(full->toPlainText(), QStringLiteral("hello"));
+    QCOMPARE(w.left_tabs->currentWidget(), full);
+    QCOMPARE(w._last_focused_editor.data(), full);
+    QCOMPARE(full->encoding, w.default_encoding);
+    QCOMPARE(full->mode(), QStringLiteral("Plain Text"));
+    QCOMPARE(full->wordWrapMode(), QTextOption::NoWrap);
+}
+
+void TestEditorMain::file_new_follows_target_pane()
+{
+    EditorMain w;
+    w.file_new();
+    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("Untitled"));
+    CodeEditor *right = w._new_tab(w.right_tabs);
+    QCOMPARE(w._current(), right);
+    w.file_new();
+    QCOMPARE(w.right_tabs->count(), 2);
+    QCOMPARE(w.left_tabs->count(), 1);
+}
+
+void TestEditorMain::current_rule_after_editor_destroyed()
+{
+    EditorMain w;
+    CodeEditor *first = w._new_tab(w.left_tabs);
+    CodeEditor *second = w._new_tab(w.left_tabs);
+    QCOMPARE(w._current(), second);
+    w.left_tabs->setCurrentIndex(0);
+    w._last_focused_editor = second;
+    w.left_tabs->removeTab(1);
+    delete second; // the tab is gone and the editor with it
+    QVERIFY(w._last_focused_editor.isNull());
+    QCOMPARE(w._current(), first);
+}
+
+void TestEditorMain::current_rule_focus_in_empty_left_pane()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CodeEditor *right = w._new_tab(w.right_tabs);
+    w.right_tabs->show();
+    w._last_focused_editor.clear();
+    QCOMPARE(w._current(), right); // no focus rule applies: first non-empty pane
+    w.activateWindow();
+    w.left_tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    w.left_tabs->setFocus();
+    QTRY_VERIFY(w.left_tabs->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w.left_tabs);
+    w._last_focused_editor.clear();
+    QCOMPARE(w._current(), nullptr);
+    w._last_focused_editor = right; // a reference into a pane wins over the focus
+    QCOMPARE(w._current(), right);
+}
+
+void TestEditorMain::current_rule_keeps_reference_outside_panes()
+{
+    EditorMain w;
+    CodeEditor *in_pane = w._new_tab(w.left_tabs);
+    CodeEditor outside;
+    w._last_focused_editor = &outside;
+    QCOMPARE(w._current(), in_pane);
+    QCOMPARE(w._last_focused_editor.data(), &outside);
+}
+
+void TestEditorMain::retitle_rules()
+{
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs);
+    ed->path = QStringLiteral("/some/folder/notes.txt");
+    ed->document()->setModified(true);
+    w._retitle(ed);
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*notes.txt"));
+    ed->document()->setModified(false);
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes.txt"));
+
+    CodeEditor loose;
+    loose.path = QStringLiteral("/x/y.txt");
+    w._retitle(&loose); // in neither pane: nothing changes
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes.txt"));
+    QCOMPARE(w.right_tabs->count(), 0);
+}
+
+void TestEditorMain::modified_flag_retitles_in_either_pane()
+{
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.right_tabs);
+    ed->path = QStringLiteral("/tmp/a.py");
+    w._retitle(ed);
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("a.py"));
+    QTest::keyClicks(ed, QStringLiteral("x"));
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("*a.py"));
+}
+
+void TestEditorMain::editing_commands_without_document()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    w.edit_undo();
+    w.edit_cut();
+    w.edit_delete();
+    w.edit_paste();
+    w.edit_select_all();
+    QCOMPARE(w.left_tabs->count(), 0);
+    QVERIFY(w.status->currentMessage().isEmpty());
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestEditorMain::delete_command()
+{
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("abc\U0001F600def"));
+    QTextCursor cursor = ed->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    ed->setTextCursor(cursor);
+    w.edit_delete();
+    QCOMPARE(ed->toPlainText(), QStringLiteral("abc\U0001F600def"));
+
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    ed->setTextCursor(cursor);
+    w.edit_delete();
+    QCOMPARE(ed->toPlainText(), QStringLiteral("a\U0001F600def"));
+
+    cursor = ed->textCursor();
+    cursor.setPosition(1);
+    ed->setTextCursor(cursor);
+    w.edit_delete(); // the emoji is one character
+    QCOMPARE(ed->toPlainText(), QStringLiteral("adef"));
+}
+
+void TestEditorMain::context_menu_targets_editor_and_lists_actions()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("left"));
+    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("right"));
+    w._last_focused_editor = left;
+
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            seen = entries(menu);
+            menu->close();
+        }
+    });
+    poll.start();
+    emit right->customContextMenuRequested(QPoint(5, 5));
+    poll.stop();
+
+    QCOMPARE(w._current(), right);
+    const QStringList tail = {QStringLiteral("\u2014"),
+                              QStringLiteral("Zoom In"),
+                              QStringLiteral("Zoom Out"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Syntax Check Current"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Find"),
+                              QStringLiteral("Find Next"),
+                              QStringLiteral("Find Previous"),
+                              QStringLiteral("Replace"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Clear All Highlights"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Move Tab Left"),
+                              QStringLiteral("Move Tab Right"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Compare\u2026"),
+                              QStringLiteral("Compare with open tab\u2026"),
+                              QStringLiteral("Run Compare")};
+    QVERIFY2(seen.size() > tail.size(), qPrintable(seen.join(QLatin1Char('|'))));
+    QCOMPARE(seen.mid(seen.size() - tail.size()), tail);
+    QVERIFY(seen.contains(QStringLiteral("Select All"))); // Qt's own entries come first
+}
+
+void TestEditorMain::help_and_about()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w.help_user_guide();
+    QCOMPARE(answerer.last().title, QStringLiteral("Help"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("information"));
+    QCOMPARE(answerer.last().buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answerer.last().text,
+             QStringLiteral(
+                 "Vexlin - User Guide\n\nAll commands target the clicked tab. Compare is "
+                 "whitespace-sensitive with character-level highlights.\n\nRight-click or click "
+                 "inside a tab to make it the target for File/Edit/Compare actions.\nUse Compare "
+                 "\u2192 Compare\u2026 or Compare with open tab\u2026; the clicked tab is the base "
+                 "side.\n\nKeyboard shortcuts: Ctrl+Shift+, (Move Tab Left), Ctrl+Shift+. (Move "
+                 "Tab Right)"));
+
+    answerer.answer(QStringLiteral("OK"));
+    w.help_about();
+    QCOMPARE(answerer.last().title, QStringLiteral("About"));
+    QVERIFY(answerer.last().text.startsWith(QStringLiteral("Vexlin " VEXLIN_VERSION)));
+    QVERIFY(answerer.last().text.contains(QStringLiteral("Quorvel Software")));
+    QVERIFY(answerer.last().text.endsWith(QLatin1Char('\n')));
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void TestEditorMain::close_cancel_keeps_window_and_writes_nothing()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w._new_tab(w.left_tabs, QStringLiteral("first"));
+    CodeEditor *second = w._new_tab(w.right_tabs, QStringLiteral("second"));
+    second->path = QStringLiteral("/nowhere/b.txt");
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Discard"));
+    answerer.answer(QStringLiteral("Cancel"));
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Save Changes?"));
+    QCOMPARE(answerer.seen().at(0).text,
+             QStringLiteral("\"Untitled\" has unsaved changes.\n\nSave before closing?"));
+    QCOMPARE(answerer.seen().at(0).buttons.size(), 3);
+    QCOMPARE(answerer.seen().at(1).text,
+             QStringLiteral("\"b.txt\" has unsaved changes.\n\nSave before closing?"));
+    QCOMPARE(w.left_tabs->count() + w.right_tabs->count(), 2);
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QVERIFY(!settings.contains(QStringLiteral("geometry")));
+    QVERIFY(!settings.contains(QStringLiteral("default_encoding")));
+
+    answerer.answer(QStringLiteral("Discard"));
+    answerer.answer(QStringLiteral("Discard"));
+    QVERIFY(w.close());
+}
+
+void TestEditorMain::close_writes_settings_and_restart_restores_them()
+{
+    {
+        EditorMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(1000, 700);
+        w.default_encoding = QStringLiteral("cp1252");
+        w.last_open_folder = QStringLiteral("/srv/open");
+        w.last_save_folder = QStringLiteral("/srv/save");
+        w.word_wrap_act->trigger();
+        w._new_tab(w.left_tabs); // not modified: no question
+        DialogAnswerer answerer;
+        QVERIFY(w.close());
+        QVERIFY(answerer.seen().isEmpty());
+    }
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    for (const char *key : {"geometry", "windowState", "splitter", "word_wrap_on",
+                            "default_encoding", "dark_mode", "last_open_folder",
+                            "last_save_folder"})
+        QVERIFY2(settings.contains(QString::fromLatin1(key)), key);
+    QVERIFY(!settings.contains(QStringLiteral("run_with_syntax_errors")));
+
+    EditorMain again;
+    QCOMPARE(again.default_encoding, QStringLiteral("cp1252"));
+    QCOMPARE(again.last_open_folder, QStringLiteral("/srv/open"));
+    QCOMPARE(again.last_save_folder, QStringLiteral("/srv/save"));
+    QVERIFY(again.word_wrap_on);
+    QVERIFY(again.word_wrap_act->isChecked());
+    QCOMPARE(again.size(), QSize(1000, 700));
+    CodeEditor *ed = again._new_tab(again.left_tabs);
+    QCOMPARE(ed->wordWrapMode(), QTextOption::WordWrap);
+    QCOMPARE(ed->encoding, QStringLiteral("cp1252"));
+}
+
+void TestEditorMain::dark_mode_and_wrap_switch_without_document()
+{
+    EditorMain w;
+    w.dark_mode_act->trigger();
+    QVERIFY(w.dark_mode);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Switched to Dark Mode"));
+    QVERIFY(w.styleSheet().contains(QStringLiteral("QStatusBar { background-color: #000000;")));
+    w.word_wrap_act->trigger();
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QCOMPARE(settings.value(QStringLiteral("dark_mode")).toBool(), true);
+    QCOMPARE(settings.value(QStringLiteral("word_wrap_on")).toBool(), true);
+    w.dark_mode_act->trigger();
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Switched to Light Mode"));
+    QVERIFY(!w.styleSheet().contains(QStringLiteral("QStatusBar")));
+}
+
+void TestEditorMain::zoom_and_font_reach_every_editor()
+{
+    EditorMain w;
+    w.zoom_in(); // no document: nothing
+    QVERIFY(w.status->currentMessage().isEmpty());
+
+    CodeEditor *a = w._new_tab(w.left_tabs);
+    CodeEditor *hidden = w._new_tab(w.right_tabs); // the right pane is hidden
+    QFont small = hidden->font();
+    small.setPointSize(7);
+    hidden->setFont(small);
+    QFont big = a->font();
+    big.setPointSize(12);
+    a->setFont(big);
+    w._last_focused_editor = a;
+    w.zoom_in();
+    QCOMPARE(a->font().pointSize(), 13);
+    QCOMPARE(hidden->font().pointSize(), 13);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Font size: 13"));
+
+    QFont tiny = a->font();
+    tiny.setPointSize(6);
+    a->setFont(tiny);
+    w.zoom_out();
+    QCOMPARE(a->font().pointSize(), 6);
+    QCOMPARE(hidden->font().pointSize(), 6);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Font size: 6"));
+
+    CodeEditor *fresh = w._new_tab(w.left_tabs);
+    QCOMPARE(fresh->font().pointSize(), QApplication::font().pointSize());
+
+    w.word_wrap_act->trigger();
+    QCOMPARE(hidden->wordWrapMode(), QTextOption::WordWrap);
+}
+
+void TestEditorMain::theme_switch_keeps_modes()
+{
+    EditorMain w;
+    CodeEditor *py = w._new_tab(w.left_tabs, QStringLiteral("x = 1\n"));
+    py->set_mode(QStringLiteral("python"), false);
+    CodeEditor *plain = w._new_tab(w.left_tabs, QStringLiteral("text"));
+    w.dark_mode_act->trigger();
+    QCOMPARE(py->mode(), QStringLiteral("python"));
+    QCOMPARE(plain->mode(), QStringLiteral("Plain Text"));
+    QVERIFY(py->highlighter());
+    QVERIFY(py->highlighter()->dark);
+    QVERIFY(!plain->highlighter());
+}
+
+VEXLIN_TEST_MAIN(TestEditorMain)
+#include "tst_editormain.moc"

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/splash.h"
+#include "testenv.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Rows of the image that hold a near-white pixel (the painted texts).
+QList<int> white_rows(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void canvas_without_usable_image_data();
+    void canvas_without_usable_image();
+    void wide_image_is_scaled_and_texts_placed();
+    void splash_has_four_messages();
+    void no_display_gives_a_clear_message();
+};
+
+void TestSplash::canvas_without_usable_image_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("file that is not an image") << QByteArray("not a png at all");
+}
+
+void TestSplash::canvas_without_usable_image()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("splash.png"));
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QImage image = splash_pixmap(path).toImage();
+    QCOMPARE(image.size(), QSize(800, 600));
+    QCOMPARE(image.pixelColor(3, 300), QColor(20, 20, 20));
+    const QList<int> rows = white_rows(image);
+    QVERIFY(!rows.isEmpty());
+    for (int y : rows)
+        QVERIFY2((y >= 40 && y <= 120) || (y >= 500 && y <= 550), qPrintable(QString::number(y)));
+}
+
+void TestSplash::wide_image_is_scaled_and_texts_placed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("splash.png"));
+    QImage source(1600, 900, QImage::Format_RGB32);
+    source.fill(QColor(0, 0, 90));
+    QVERIFY(source.save(path));
+    const QImage image = splash_pixmap(path).toImage();
+    QCOMPARE(image.size(), QSize(800, 450));
+    bool lower_text = false;
+    for (int y : white_rows(image)) {
+        QVERIFY2((y >= 40 && y <= 120) || (y >= 350 && y <= 400), qPrintable(QString::number(y)));
+        lower_text = lower_text || y >= 350;
+    }
+    QVERIFY(lower_text);
+}
+
+void TestSplash::splash_has_four_messages()
+{
+    const Splash splash = create_splash();
+    QVERIFY(splash.screen);
+    QVERIFY(splash.screen->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(splash.messages,
+             QStringList({QStringLiteral("Loading Vexlin..."),
+                          QStringLiteral("Bootstrapping syntax engines..."),
+                          QStringLiteral("Priming highlighters..."),
+                          QStringLiteral("Ready to slay typos.")}));
+}
+
+void TestSplash::no_display_gives_a_clear_message()
+{
+    const QString program = qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
+    if (!QFile::exists(program))
+        QSKIP("the vexlin program is not built");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("no graphical display")), qPrintable(error));
+    QVERIFY(error.contains(QStringLiteral("xvfb-run")));
+}
+
+VEXLIN_TEST_MAIN(TestSplash)
+#include "tst_splash.moc"

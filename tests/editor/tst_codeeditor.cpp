@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "editor/codeeditor.h"
+#include "editor/rulerlayout.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTest>
+
+namespace {
+
+QString lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QStringLiteral("line %1").arg(i + 1));
+    return out.join(QLatin1Char('\n'));
+}
+
+int nine_advance(const CodeEditor &ed)
+{
+    return ed.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+} // namespace
+
+class TestCodeEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction_defaults();
+    void ruler_width_grows_with_digits();
+    void ruler_labels_data();
+    void ruler_labels();
+    void ruler_and_left_bar_placement();
+    void scroll_bars_are_linked();
+    void keys_data();
+    void keys();
+    void layers_are_installed_in_order();
+    void read_only_has_no_band();
+    void click_and_focus_make_target();
+};
+
+void TestCodeEditor::construction_defaults()
+{
+    CodeEditor ed;
+    QCOMPARE(ed.encoding, QStringLiteral("utf-8"));
+    QVERIFY(ed.path.isEmpty());
+    QCOMPARE(ed.mode(), QStringLiteral("Plain Text"));
+    QCOMPARE(ed.highlighter(), nullptr);
+    QCOMPARE(ed._current_search_index, -1);
+    QCOMPARE(ed.wordWrapMode(), QTextOption::NoWrap);
+    QCOMPARE(ed.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(ed.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(ed.contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(ed.left_scroll_bar()->width(), 14);
+    QCOMPARE(ed.left_scroll_bar()->parentWidget(), &ed);
+    QCOMPARE(ed.line_number_area_width(), 4 + nine_advance(ed) + 12);
+    QCOMPARE(ed.viewportMargins().left(), ed.line_number_area_width() + 14);
+    QCOMPARE(ed.line_area()->sizeHint(), QSize(ed.line_number_area_width(), 0));
+    QVERIFY(ed.line_area()->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(ed._parent_main(), nullptr);
+}
+
+void TestCodeEditor::ruler_width_grows_with_digits()
+{
+    CodeEditor ed;
+    ed.setPlainText(lines(99));
+    const int width99 = ed.line_number_area_width();
+    QCOMPARE(width99, 4 + 2 * nine_advance(ed) + 12);
+    const int margin99 = ed.viewportMargins().left();
+    ed.appendPlainText(QStringLiteral("line 100"));
+    QCOMPARE(ed.blockCount(), 100);
+    QCOMPARE(ed.line_number_area_width(), width99 + nine_advance(ed));
+    QCOMPARE(ed.viewportMargins().left(), margin99 + nine_advance(ed));
+    QCOMPARE(ruler_digits(0), 1);
+    QCOMPARE(ruler_digits(9), 1);
+    QCOMPARE(ruler_digits(10), 2);
+    QCOMPARE(ruler_digits(1000000), 7);
+}
+
+void TestCodeEditor::ruler_labels_data()
+{
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("first_row");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<RulerLabel>>("expected");
+
+    QTest::newRow("block 5 px above the top: label at 15 shows number + 2")
+        << -5.0 << 10 << 60 << QList<RulerLabel>{{15, 11}, {35, 12}, {55, 13}};
+    QTest::newRow("block exactly 40 px above: label at 0 shows number + 3")
+        << -40.0 << 10 << 41 << QList<RulerLabel>{{0, 12}, {20, 13}, {40, 14}};
+    QTest::newRow("block at the top edge: label at 0 shows number + 1")
+        << 0.0 << 10 << 40 << QList<RulerLabel>{{0, 10}, {20, 11}};
+    QTest::newRow("fractional top is dropped to a whole pixel")
+        << 3.7 << 0 << 30 << QList<RulerLabel>{{3, 0}, {23, 1}};
+    QTest::newRow("labels run to the bottom beyond the document")
+        << 0.0 << 0 << 100 << QList<RulerLabel>{{0, 0}, {20, 1}, {40, 2}, {60, 3}, {80, 4}};
+}
+
+void TestCodeEditor::ruler_labels()
+{
+    QFETCH(double, top);
+    QFETCH(int, first_row);
+    QFETCH(int, height);
+    QFETCH(QList<RulerLabel>, expected);
+    const QList<RulerLabel> got = ::ruler_labels(top, first_row, 20, height);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got.at(i).y, expected.at(i).y);
+        QCOMPARE(got.at(i).row, expected.at(i).row);
+    }
+}
+
+void TestCodeEditor::ruler_and_left_bar_placement()
+{
+    CodeEditor ed;
+    ed.resize(600, 400);
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    const QRect cr = ed.contentsRect();
+    QCOMPARE(ed.left_scroll_bar()->geometry(), QRect(cr.left(), cr.top(), 14, cr.height()));
+    QCOMPARE(ed.line_area()->geometry(),
+             QRect(cr.left() + 14, cr.top(), ed.line_number_area_width(), cr.height()));
+    ed.setPlainText(lines(150)); // three digits: the ruler is placed again, wider
+    QTRY_COMPARE(ed.line_area()->width(), ed.line_number_area_width());
+    QCOMPARE(ed.line_area()->width(), 4 + 3 * nine_advance(ed) + 12);
+}
+
+void TestCodeEditor::scroll_bars_are_linked()
+{
+    CodeEditor ed;
+    ed.resize(400, 200);
+    ed.setPlainText(lines(500));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    QScrollBar *main_bar = ed.verticalScrollBar();
+    QScrollBar *left = ed.left_scroll_bar();
+    QTRY_VERIFY(main_bar->maximum() > 0);
+    QCOMPARE(left->minimum(), main_bar->minimum());
+    QCOMPARE(left->maximum(), main_bar->maximum());
+    left->setValue(120);
+    QCOMPARE(main_bar->value(), 120);
+    QCOMPARE(ed.firstVisibleBlock().blockNumber(), 120);
+    main_bar->setValue(40);
+    QCOMPARE(left->value(), 40);
+}
+
+void TestCodeEditor::keys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("Tab inserts four spaces") << "ab" << 1 << 1 << int(Qt::Key_Tab) << none
+                                             << "a    b";
+    QTest::newRow("Tab replaces the selection") << "abcd" << 1 << 3 << int(Qt::Key_Tab) << none
+                                                << "a    d";
+    QTest::newRow("Ctrl+Tab is left to the base class")
+        << "ab" << 1 << 1 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "ab";
+    QTest::newRow("Backspace at position 0 changes nothing")
+        << "ab" << 0 << 0 << int(Qt::Key_Backspace) << none << "ab";
+    QTest::newRow("Backspace deletes one character") << "abc" << 2 << 2
+                                                     << int(Qt::Key_Backspace) << none << "ac";
+    QTest::newRow("Backspace deletes a surrogate pair whole")
+        << QStringLiteral("a\U0001F600b") << 3 << 3 << int(Qt::Key_Backspace) << none << "ab";
+    QTest::newRow("Backspace removes the selection") << "abcdef" << 1 << 4
+                                                     << int(Qt::Key_Backspace) << none << "aef";
+}
+
+void TestCodeEditor::keys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    CodeEditor ed;
+    ed.setPlainText(text);
+    QTextCursor cursor = ed.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    ed.setTextCursor(cursor);
+    QTest::keyClick(&ed, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ed.toPlainText(), expected);
+}
+
+void TestCodeEditor::layers_are_installed_in_order()
+{
+    CodeEditor ed;
+    ed.setPlainText(lines(5));
+    QTextEdit::ExtraSelection search;
+    search.cursor = QTextCursor(ed.document());
+    search.cursor.setPosition(0);
+    search.cursor.setPosition(4, QTextCursor::KeepAnchor);
+    search.format.setBackground(Qt::green);
+    QTextEdit::ExtraSelection diff = search;
+    diff.format.setBackground(Qt::red);
+    ed._search_highlights = {search};
+    ed._diff_highlights = {diff};
+    ed.highlight_current_line();
+
+    auto check = [&ed](int band_line) {
+        const auto selections = ed.extraSelections();
+        QCOMPARE(selections.size(), 3);
+        QCOMPARE(selections.at(0).format.background().color(), QColor(255, 255, 0, 80));
+        QVERIFY(selections.at(0).format.property(QTextFormat::FullWidthSelection).toBool());
+        QVERIFY(!selections.at(0).cursor.hasSelection());
+        QCOMPARE(selections.at(0).cursor.blockNumber(), band_line);
+        QCOMPARE(selections.at(1).format.background().color(), QColor(Qt::green));
+        QCOMPARE(selections.at(2).format.background().color(), QColor(Qt::red));
+    };
+    check(0);
+    QTextCursor cursor = ed.textCursor();
+    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 3);
+    ed.setTextCursor(cursor); // moving the cursor keeps both layers, moves only the band
+    check(3);
+
+    ed.clear_search_highlight();
+    QCOMPARE(ed.extraSelections().size(), 2);
+    QCOMPARE(ed.extraSelections().at(1).format.background().color(), QColor(Qt::red));
+}
+
+void TestCodeEditor::read_only_has_no_band()
+{
+    CodeEditor ed;
+    ed.setPlainText(lines(3));
+    QTextEdit::ExtraSelection diff;
+    diff.cursor = QTextCursor(ed.document());
+    diff.format.setBackground(Qt::red);
+    ed._diff_highlights = {diff};
+    ed.setReadOnly(true);
+    ed.highlight_current_line();
+    QCOMPARE(ed.extraSelections().size(), 1);
+    QCOMPARE(ed.extraSelections().at(0).format.background().color(), QColor(Qt::red));
+}
+
+void TestCodeEditor::click_and_focus_make_target()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("left"));
+    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("right"));
+    right->encoding = QStringLiteral("utf-16-be");
+    w.right_tabs->show();
+    w._last_focused_editor = left;
+    QCOMPARE(right->_parent_main(), static_cast<EditorHost *>(&w));
+    QTest::mousePress(right->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+    QCOMPARE(w._current(), right);
+    QTest::mouseRelease(right->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+
+    w._last_focused_editor = left;
+    w.encoding_label->setText(QStringLiteral("UTF-8"));
+    left->setFocus();
+    QApplication::processEvents();
+    right->setFocus();
+    QTRY_COMPARE(w._current(), right);
+    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+}
+
+VEXLIN_TEST_MAIN(TestCodeEditor)
+#include "tst_codeeditor.moc"
