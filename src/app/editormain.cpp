@@ -5,13 +5,18 @@
 #include "app/appearance.h"
 #include "app/handoff.h"
 #include "compare/panetabwidget.h"
+#include "documents/documentpaths.h"
 #include "documents/encodingnames.h"
+#include "documents/textloader.h"
+#include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
@@ -21,6 +26,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextCursor>
+
+#include <utility>
 
 EditorMain::EditorMain()
     : settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
@@ -626,7 +633,31 @@ void EditorMain::_update_encoding_status(QWidget *widget)
 
 void EditorMain::set_encoding(const QString &encoding)
 {
-    Q_UNUSED(encoding)
+    if (CodeEditor *ed = _current()) {
+        const QString old = ed->encoding;
+        ed->encoding = encoding;
+        if (old != encoding) {
+            ed->document()->setModified(true);
+            _retitle(ed);
+            const QString from = old.toUpper();
+            const QString to = encoding.toUpper();
+            show_status(tr("Encoding changed: %1 \u2192 %2. SAVE to convert the file.").arg(from, to),
+                        6000);
+            QMessageBox::information(
+                this, tr("Encoding Changed"),
+                tr("File encoding changed from %1 to %2.\n\nThe file will be CONVERTED and saved "
+                   "with %2 encoding when you save.\n\nCurrent encoding: %1\nNew encoding (on "
+                   "save): %2")
+                    .arg(from, to));
+        }
+        _update_encoding_status(ed);
+    } else {
+        default_encoding = encoding;
+        settings.setValue(QStringLiteral("default_encoding"), default_encoding);
+        show_status(tr("Default encoding for new files set to %1").arg(encoding.toUpper()), 3000);
+    }
+    for (const auto &entry : std::as_const(encoding_actions))
+        entry.second->setChecked(entry.first == encoding);
 }
 
 // ---------------------------------------------------------------- command line and hand-off
@@ -664,23 +695,86 @@ void EditorMain::receive_handoff(const QStringList &paths)
 
 CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
 {
-    Q_UNUSED(tabs)
-    Q_UNUSED(path)
-    return nullptr;
+    LoadedText loaded = load_text_file(path, default_encoding);
+    if (!loaded.ok) {
+        QMessageBox::critical(this, tr("Open Error"), loaded.error);
+        return nullptr;
+    }
+    CodeEditor *ed = _new_tab(tabs, std::exchange(loaded.text, QString()));
+    ed->path = path;
+    ed->encoding = loaded.encoding;
+    ed->opened_encoding = loaded.encoding;
+    ed->document()->setModified(false);
+    ed->set_mode(mode_for_path(path), dark_mode);
+    _retitle(ed);
+    _last_focused_editor = ed;
+    _update_encoding_status(ed);
+    if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != default_encoding)
+        show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
+    return ed;
 }
 
-void EditorMain::file_open() {}
+static QString existing_folder_or_empty(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void EditorMain::file_open()
+{
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, tr("Open"), existing_folder_or_empty(last_open_folder),
+                                      tr("All Files (*.*)"));
+    if (paths.isEmpty())
+        return;
+    last_open_folder = QFileInfo(paths.first()).absolutePath();
+    settings.setValue(QStringLiteral("last_open_folder"), last_open_folder);
+    QTabWidget *target = pane_of(_current()) == right_tabs ? right_tabs : left_tabs;
+    for (const QString &path : paths)
+        _open_in_tabs(target, path);
+}
 
 bool EditorMain::_save_widget(CodeEditor *ed)
 {
-    Q_UNUSED(ed)
-    return false;
+    if (ed->path.isEmpty())
+        return _save_as_widget(ed);
+    // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
+    // detected: other programs may need the mark, and without it this editor could reopen the
+    // file as something else.
+    const QByteArray keep_mark =
+        ed->encoding == ed->opened_encoding ? byte_order_mark_of(ed->opened_encoding) : QByteArray();
+    const SavedText saved = save_text_file(ed->path, ed->toPlainText(), ed->encoding, keep_mark);
+    if (!saved.ok) {
+        QMessageBox::critical(this, tr("Save Error"), tr("Failed to save file:\n%1").arg(saved.error));
+        return false;
+    }
+    ed->document()->setModified(false);
+    _retitle(ed);
+    show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
+                    .arg(QFileInfo(ed->path).fileName(), ed->encoding.toUpper())
+                    .arg(saved.size),
+                4000);
+    return true;
 }
 
 bool EditorMain::_save_as_widget(CodeEditor *ed)
 {
-    Q_UNUSED(ed)
-    return false;
+    const QString untitled = QStringLiteral("Untitled.txt");
+    QString start = untitled;
+    if (!ed->path.isEmpty() && QFileInfo(ed->path).isFile())
+        start = ed->path;
+    else if (!existing_folder_or_empty(last_save_folder).isEmpty())
+        start = QDir(last_save_folder).filePath(untitled);
+    else if (!existing_folder_or_empty(last_open_folder).isEmpty())
+        start = QDir(last_open_folder).filePath(untitled);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, tr("Save As"), start, tr("All Files (*.*)"));
+    if (chosen.isEmpty())
+        return false;
+    last_save_folder = QFileInfo(chosen).absolutePath();
+    settings.setValue(QStringLiteral("last_save_folder"), last_save_folder);
+    ed->path = chosen;
+    _retitle(ed);
+    return _save_widget(ed);
 }
 
 void EditorMain::file_save()

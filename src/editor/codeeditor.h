@@ -69,6 +69,8 @@ public:
 
     QString path;
     QString encoding = QStringLiteral("utf-8");
+    // The identifier detected when the document was opened from its file; empty otherwise.
+    QString opened_encoding;
     QList<QTextEdit::ExtraSelection> _search_highlights;
     QList<QTextEdit::ExtraSelection> _diff_highlights;
     QList<QPair<int, int>> _search_results;

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "documents/textsaver.h"
+
+#include "documents/normalize.h"
+#include "documents/textcodec.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QByteArray byte_order_mark_of(const QString &detected)
+{
+    if (detected == QLatin1String("utf-16-le"))
+        return QByteArray::fromHex("fffe");
+    if (detected == QLatin1String("utf-16-be"))
+        return QByteArray::fromHex("feff");
+    if (detected == QLatin1String("utf-32-le"))
+        return QByteArray::fromHex("fffe0000");
+    if (detected == QLatin1String("utf-32-be"))
+        return QByteArray::fromHex("0000feff");
+    return {};
+}
+
+std::optional<QByteArray> encode_for_save(const QString &text, const QString &encoding,
+                                          const QByteArray &keep_mark)
+{
+    std::optional<QByteArray> bytes = textcodec::encode(normalize_line_endings(text), encoding);
+    if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
+        bytes->prepend(keep_mark);
+    return bytes;
+}
+
+SavedText save_text_file(const QString &path, const QString &text, const QString &encoding,
+                         const QByteArray &keep_mark)
+{
+    SavedText result;
+    const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark);
+    if (!bytes) {
+        result.error = QCoreApplication::translate("documents", "Unknown encoding: %1")
+                           .arg(encoding);
+        return result;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(*bytes) != bytes->size()) {
+        result.error = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    result.size = QFileInfo(path).size();
+    return result;
+}

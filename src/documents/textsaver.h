@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+struct SavedText
+{
+    bool ok = false;
+    qint64 size = 0; // bytes on disk after the write
+    QString error;   // the platform's description when the write failed
+};
+
+// The byte-order mark that a file opened in `detected` carried, when that identifier is only ever
+// detected from its mark (UTF-16 or UTF-32 with a fixed byte order); empty otherwise.
+QByteArray byte_order_mark_of(const QString &detected);
+
+// The bytes a save writes: `text` normalised and encoded in `encoding` with replacement, LF line
+// endings, preceded by `keep_mark` when the identifier itself writes no mark.
+// Nothing for an identifier that names no encoding.
+std::optional<QByteArray> encode_for_save(const QString &text, const QString &encoding,
+                                          const QByteArray &keep_mark = {});
+
+// Writes `text` to `path` through a temporary file that replaces the old one only once every
+// byte is on disk, so that a failed write leaves the old file as it was.
+SavedText save_text_file(const QString &path, const QString &text, const QString &encoding,
+                         const QByteArray &keep_mark = {});

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "app/handoff.h"
+#include "app/instanceserver.h"
+#include "dialoganswerer.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
+}
+
+// Runs the real program as a second launch and returns its exit code (-1 if it hung).
+int second_launch(const QStringList &arguments, const QString &cwd = QString())
+{
+    QProcess process;
+    if (!cwd.isEmpty())
+        process.setWorkingDirectory(cwd);
+    process.start(program(), arguments);
+    // The event loop must run meanwhile so that this process's server accepts the connection.
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000)
+        QTest::qWait(20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitCode();
+}
+
+QStringList titles(const QTabWidget *tabs)
+{
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i)
+        out.append(tabs->tabText(i));
+    return out;
+}
+
+} // namespace
+
+class TestHandoff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void make_absolute_data();
+    void make_absolute();
+    void decode_data();
+    void decode();
+    void forward_filter();
+    void second_launch_opens_file_in_running_window();
+    void second_launch_missing_file_in_existing_folder();
+    void second_launch_without_usable_paths();
+    void second_launch_relative_path_uses_its_own_folder();
+    void connection_during_splash_is_served_later();
+    void message_in_two_parts_is_one_message();
+    void invalid_utf8_changes_nothing();
+    void first_instance_command_line();
+};
+
+void TestHandoff::initTestCase()
+{
+    if (!QFile::exists(program()))
+        QSKIP("the vexlin program is not built");
+    QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
+}
+
+void TestHandoff::make_absolute_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("relative") << "a.txt" << "/work/dir/a.txt";
+    QTest::newRow("dot components vanish") << "./x/./a.txt" << "/work/dir/x/a.txt";
+    QTest::newRow("double dot removes the component before it") << "../b/a.txt" << "/work/b/a.txt";
+    QTest::newRow("repeated separators collapse") << "x//y///a.txt" << "/work/dir/x/y/a.txt";
+    QTest::newRow("absolute stays") << "/etc//hosts" << "/etc/hosts";
+}
+
+void TestHandoff::make_absolute()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, expected);
+    QCOMPARE(handoff::make_absolute(argument, QStringLiteral("/work/dir")), expected);
+}
+
+void TestHandoff::decode_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("two paths") << QByteArray("/a\n/b") << true
+                               << QStringList({QStringLiteral("/a"), QStringLiteral("/b")});
+    QTest::newRow("white space trimmed, empty pieces dropped")
+        << QByteArray("  /a \n\n \t\n/b c  \n") << true
+        << QStringList({QStringLiteral("/a"), QStringLiteral("/b c")});
+    QTest::newRow("a trailing space is lost") << QByteArray("/x/name ") << true
+                                              << QStringList{QStringLiteral("/x/name")};
+    QTest::newRow("non-ASCII path") << QByteArray("/t/caf\xc3\xa9.txt") << true
+                                    << QStringList{QStringLiteral("/t/caf\u00e9.txt")};
+    QTest::newRow("invalid UTF-8 fails the whole message")
+        << QByteArray("/ok\n/bad\xff") << false << QStringList();
+    QTest::newRow("a UTF-8 sequence cut at the end fails")
+        << QByteArray("/a\xc3") << false << QStringList();
+    QTest::newRow("no bytes") << QByteArray() << true << QStringList();
+}
+
+void TestHandoff::decode()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, paths);
+    const auto decoded = handoff::decode(message);
+    QCOMPARE(decoded.has_value(), valid);
+    if (valid)
+        QCOMPARE(*decoded, paths);
+}
+
+void TestHandoff::forward_filter()
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("f.txt"))).open(QIODevice::WriteOnly);
+    const QStringList forwarded = handoff::paths_to_forward(
+        {QStringLiteral("f.txt"), QStringLiteral("new.txt"), QStringLiteral("nofolder/x.txt"),
+         QStringLiteral(".")},
+        dir.path());
+    QCOMPARE(forwarded, QStringList({dir.filePath(QStringLiteral("f.txt")),
+                                     dir.filePath(QStringLiteral("new.txt")), dir.path()}));
+    QCOMPARE(handoff::encode(forwarded).count('\n'), 2);
+    QVERIFY(handoff::encode({}).isEmpty());
+}
+
+void TestHandoff::second_launch_opens_file_in_running_window()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hello.py"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("print('hi')\n");
+    }
+    EditorMain w;
+    w.show();
+    w.showMinimized();
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+
+    QCOMPARE(second_launch({path}), 0);
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
+    QCOMPARE(ed->path, path);
+    QCOMPARE(ed->toPlainText(), QStringLiteral("print('hi')\n"));
+    QCOMPARE(ed->mode(), QStringLiteral("python"));
+    QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+}
+
+void TestHandoff::second_launch_missing_file_in_existing_folder()
+{
+    QTemporaryDir dir;
+    EditorMain w;
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+    const QString path = dir.filePath(QStringLiteral("later.txt"));
+    QCOMPARE(second_launch({path}), 0);
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("later.txt"));
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(ed->path, path);
+    ed->setPlainText(QStringLiteral("saved later"));
+    QVERIFY(w._save_widget(ed));
+    QVERIFY(QFile::exists(path));
+}
+
+void TestHandoff::second_launch_without_usable_paths()
+{
+    QTemporaryDir dir;
+    EditorMain w;
+    w.show();
+    w.showMinimized();
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    int messages = 0;
+    server.set_handler([&](const QStringList &paths) {
+        ++messages;
+        w.receive_handoff(paths);
+    });
+    // No arguments, and a path inside a folder that does not exist: nothing is sent.
+    QCOMPARE(second_launch({}), 0);
+    QCOMPARE(second_launch({dir.filePath(QStringLiteral("no/such/folder.txt"))}), 0);
+    QTest::qWait(200);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QVERIFY(w.windowState() & Qt::WindowMinimized);
+    // A folder is forwarded: nothing opens, but the window comes to the front.
+    QCOMPARE(second_launch({dir.path()}), 0);
+    QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
+    QCOMPARE(w.left_tabs->count(), 0);
+}
+
+void TestHandoff::second_launch_relative_path_uses_its_own_folder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    {
+        QFile file(dir.filePath(QStringLiteral("sub/rel.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("relative");
+    }
+    EditorMain w;
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+    QCOMPARE(second_launch({QStringLiteral("./sub/../sub/rel.txt")}, dir.path()), 0);
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(qobject_cast<CodeEditor *>(w.left_tabs->widget(0))->path,
+             dir.filePath(QStringLiteral("sub/rel.txt")));
+}
+
+void TestHandoff::connection_during_splash_is_served_later()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("early.txt"));
+    QFile(path).open(QIODevice::WriteOnly);
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QCOMPARE(second_launch({path}), 0); // no handler yet: the window is still being built
+    EditorMain w;
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(titles(w.left_tabs), QStringList{QStringLiteral("early.txt")});
+}
+
+void TestHandoff::message_in_two_parts_is_one_message()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("caf\u00e9 split.txt"));
+    QFile(path).open(QIODevice::WriteOnly);
+    EditorMain w;
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+    const QByteArray message = path.toUtf8();
+    const qsizetype cut = message.indexOf("\xc3") + 1; // inside the two bytes of e acute
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    QVERIFY(socket.waitForConnected(1000));
+    socket.write(message.left(cut));
+    socket.flush();
+    QTest::qWait(100);
+    socket.write(message.mid(cut));
+    socket.flush();
+    QTest::qWait(100);
+    socket.disconnectFromServer();
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(titles(w.left_tabs), QStringList{QStringLiteral("caf\u00e9 split.txt")});
+}
+
+void TestHandoff::invalid_utf8_changes_nothing()
+{
+    EditorMain w;
+    w.show();
+    w.showMinimized();
+    InstanceServer server;
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    int handled = 0;
+    server.set_handler([&](const QStringList &paths) {
+        ++handled;
+        w.receive_handoff(paths);
+    });
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    QVERIFY(socket.waitForConnected(1000));
+    socket.write("/tmp/x.txt\n/tmp/\xfe\xff.txt");
+    socket.flush();
+    socket.disconnectFromServer();
+    QTest::qWait(300);
+    QCOMPARE(handled, 0);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QVERIFY(w.windowState() & Qt::WindowMinimized);
+}
+
+void TestHandoff::first_instance_command_line()
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("one.txt"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    EditorMain w;
+    w.open_command_line({QStringLiteral("one.txt"), QStringLiteral("missing/deeper/two.txt"),
+                         QStringLiteral("."), QStringLiteral("three.txt")},
+                        dir.path());
+    // A path inside a folder that does not exist still gets its tab in a first instance.
+    QCOMPARE(titles(w.left_tabs), QStringList({QStringLiteral("one.txt"), QStringLiteral("two.txt"),
+                                               QStringLiteral("three.txt")}));
+    QCOMPARE(w.left_tabs->currentIndex(), 2);
+    QCOMPARE(qobject_cast<CodeEditor *>(w.left_tabs->widget(1))->path,
+             dir.filePath(QStringLiteral("missing/deeper/two.txt")));
+}
+
+VEXLIN_TEST_MAIN(TestHandoff)
+#include "tst_handoff.moc"

@@ -1,0 +1,603 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "dialoganswerer.h"
+#include "documents/documentpaths.h"
+#include "documents/textsaver.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+void reset_settings()
+{
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    settings.clear();
+    settings.sync();
+}
+
+QString write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+// Types a path into a Qt file dialog and lets it accept, as a user would.
+std::function<void(QWidget *)> choose(const QString &path)
+{
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+    };
+}
+
+std::function<void(QWidget *)> choose_many(const QString &folder, const QStringList &names)
+{
+    return [folder, names](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        dialog->setDirectory(folder);
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        if (auto *edit = dialog->findChild<QLineEdit *>())
+            edit->setText(quoted.join(QLatin1Char(' ')));
+    };
+}
+
+QStringList checked_encodings(const EditorMain &w)
+{
+    QStringList out;
+    for (const auto &entry : w.encoding_actions) {
+        if (entry.second->isChecked())
+            out.append(entry.first);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { reset_settings(); }
+
+    void mode_by_extension_data();
+    void mode_by_extension();
+    void open_status_message_data();
+    void open_status_message();
+    void open_bad_input_data();
+    void open_bad_input();
+    void open_binary_and_empty_files();
+    void save_round_trips_data();
+    void save_round_trips();
+    void save_normalises_only_the_written_text();
+    void save_reports_size_data();
+    void save_reports_size();
+    void marks_of_utf16_and_utf32_files_are_kept();
+    void save_failure_keeps_document_modified();
+    void save_failure_on_full_file_system_keeps_old_file();
+    void save_failure_in_read_only_folder();
+    void file_open_several_files_into_target_pane();
+    void save_as_remembers_folder_and_path();
+    void close_untitled_modified_tab_goes_through_save_as();
+    void close_unmodified_tab_asks_nothing();
+    void close_window_saves_first_and_cancels_on_second();
+    void encoding_label_and_check_marks_data();
+    void encoding_label_and_check_marks();
+    void set_encoding_on_document();
+    void set_encoding_without_document();
+};
+
+void TestDocumentCommands::mode_by_extension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("upper-case .PY") << "/x/SCRIPT.PY" << "python";
+    QTest::newRow(".pyw") << "/x/tool.pyw" << "python";
+    QTest::newRow(".txt") << "/x/notes.txt" << "plain text";
+    QTest::newRow(".pyi is not python") << "/x/module.pyi" << "plain text";
+    QTest::newRow("no extension") << "/x/Makefile" << "plain text";
+    QTest::newRow("a name that is only .py") << "/x/.py" << "plain text";
+    QTest::newRow("leading dots do not count") << "/x/..py" << "plain text";
+    QTest::newRow("hidden file with an extension") << "/x/.config.py" << "python";
+    QTest::newRow("dot in the folder only") << "/x/pkg.py/README" << "plain text";
+}
+
+void TestDocumentCommands::mode_by_extension()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    QCOMPARE(mode_for_path(path), mode);
+}
+
+void TestDocumentCommands::open_status_message_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("default_encoding");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("utf-8 file: no message") << QByteArray("caf\xc3\xa9\n") << "utf-8" << "utf-8"
+                                            << "";
+    QTest::newRow("utf-8 file while the default is cp1252: no message")
+        << QByteArray("caf\xc3\xa9\n") << "cp1252" << "utf-8" << "";
+    QTest::newRow("latin-1 file") << QByteArray("caf\xe9!") << "utf-8" << "latin-1"
+                                  << "Opened with LATIN-1 encoding";
+    QTest::newRow("utf-8 with a mark") << QByteArray("\xef\xbb\xbfhi") << "utf-8" << "utf-8-sig"
+                                       << "Opened with UTF-8-SIG encoding";
+    QTest::newRow("latin-1 file while latin-1 is the default: no message")
+        << QByteArray("caf\xe9!") << "latin-1" << "latin-1" << "";
+}
+
+void TestDocumentCommands::open_status_message()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, default_encoding);
+    QFETCH(QString, encoding);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("f.txt"), bytes);
+    EditorMain w;
+    w.default_encoding = default_encoding;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
+    QCOMPARE(ed->encoding, encoding);
+    QCOMPARE(ed->path, path);
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("f.txt"));
+    QCOMPARE(w.status->currentMessage(), message);
+    QCOMPARE(w._current(), ed);
+}
+
+void TestDocumentCommands::open_bad_input_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a missing file") << "missing";
+}
+
+void TestDocumentCommands::open_bad_input()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = kind == QLatin1String("folder") ? dir.path()
+                                                          : dir.filePath(QStringLiteral("gone.txt"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    QCOMPARE(w._open_in_tabs(w.left_tabs, path), nullptr);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QVERIFY(!answerer.last().text.isEmpty());
+}
+
+void TestDocumentCommands::open_binary_and_empty_files()
+{
+    QTemporaryDir dir;
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 37 + 11) & 0xff));
+    const QString bin = write_file(dir, QStringLiteral("blob.bin"), binary);
+    const QString empty = write_file(dir, QStringLiteral("empty.txt"), QByteArray());
+    EditorMain w;
+    CodeEditor *a = w._open_in_tabs(w.left_tabs, bin);
+    QVERIFY(a);
+    QVERIFY(!a->toPlainText().isEmpty());
+    CodeEditor *b = w._open_in_tabs(w.left_tabs, empty);
+    QVERIFY(b);
+    QCOMPARE(b->toPlainText(), QString());
+    QCOMPARE(b->encoding, QStringLiteral("utf-8"));
+    QCOMPARE(w.left_tabs->tabText(1), QStringLiteral("empty.txt"));
+}
+
+void TestDocumentCommands::save_round_trips_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("new_encoding"); // empty: keep the detected one
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("utf-8 unchanged") << QByteArray("a\xc3\xa9\nb\n") << ""
+                                     << QByteArray("a\xc3\xa9\nb\n");
+    QTest::newRow("CR LF becomes LF") << QByteArray("one\r\ntwo\r\n") << ""
+                                      << QByteArray("one\ntwo\n");
+    QTest::newRow("utf-8-sig keeps its mark") << QByteArray("\xef\xbb\xbfx\n") << ""
+                                              << QByteArray("\xef\xbb\xbfx\n");
+    QTest::newRow("utf-8 converted to utf-16 gains FF FE")
+        << QByteArray("hi") << "utf-16" << QByteArray::fromHex("fffe68006900");
+    QTest::newRow("utf-8 converted to utf-32")
+        << QByteArray("h") << "utf-32" << QByteArray::fromHex("fffe000068000000");
+    QTest::newRow("utf-8 converted to ascii writes ? for e acute")
+        << QByteArray("caf\xc3\xa9") << "ascii" << QByteArray("caf?");
+    QTest::newRow("utf-8 converted to cp1252 euro")
+        << QByteArray("\xe2\x82\xac") << "cp1252" << QByteArray("\x80");
+    QTest::newRow("utf-8 converted to latin-1 writes ? for euro")
+        << QByteArray("\xe2\x82\xac\xc3\xa9") << "latin-1" << QByteArray("?\xe9");
+    QTest::newRow("utf-16 with mark, converted to utf-16-be from the menu: table rule, no mark")
+        << QByteArray::fromHex("fffe68006900") << "utf-16-be" << QByteArray::fromHex("00680069");
+}
+
+void TestDocumentCommands::save_round_trips()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, new_encoding);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("doc.txt"), original);
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
+    if (!new_encoding.isEmpty()) {
+        answerer.answer(QStringLiteral("OK"));
+        w.set_encoding(new_encoding);
+    }
+    QVERIFY(w._save_widget(ed));
+    QCOMPARE(read_file(path), expected);
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("doc.txt"));
+}
+
+void TestDocumentCommands::save_normalises_only_the_written_text()
+{
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
+    EditorMain w;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
+    QVERIFY(w._save_widget(ed));
+    QCOMPARE(read_file(path), QByteArray("a bc"));
+    QCOMPARE(ed->toPlainText(), QStringLiteral("a\u00A0b\u200Bc"));
+    QVERIFY(!ed->document()->isModified());
+}
+
+void TestDocumentCommands::save_reports_size_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty utf-8") << "utf-8" << QStringLiteral("\u2713 Saved: e.txt (UTF-8, 0 bytes)");
+    QTest::newRow("empty utf-8-sig")
+        << "utf-8-sig" << QStringLiteral("\u2713 Saved: e.txt (UTF-8-SIG, 3 bytes)");
+    QTest::newRow("empty utf-32") << "utf-32" << QStringLiteral("\u2713 Saved: e.txt (UTF-32, 4 bytes)");
+    QTest::newRow("empty utf-16-le")
+        << "utf-16-le" << QStringLiteral("\u2713 Saved: e.txt (UTF-16-LE, 0 bytes)");
+}
+
+void TestDocumentCommands::save_reports_size()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs);
+    ed->path = dir.filePath(QStringLiteral("e.txt"));
+    ed->encoding = encoding;
+    QVERIFY(w._save_widget(ed));
+    QCOMPARE(w.status->currentMessage(), message);
+}
+
+void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
+{
+    const QList<QByteArray> files = {QByteArray::fromHex("fffe4100"), QByteArray::fromHex("feff0041"),
+                                     QByteArray::fromHex("fffe000041000000"),
+                                     QByteArray::fromHex("0000feff00000041")};
+    QTemporaryDir dir;
+    for (const QByteArray &bytes : files) {
+        const QString path = write_file(dir, QStringLiteral("marked.txt"), bytes);
+        EditorMain w;
+        CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+        QVERIFY(ed);
+        QCOMPARE(ed->toPlainText(), QStringLiteral("A"));
+        QVERIFY(w._save_widget(ed));
+        QCOMPARE(read_file(path).toHex(), bytes.toHex());
+    }
+}
+
+void TestDocumentCommands::save_failure_keeps_document_modified()
+{
+    QTemporaryDir dir;
+    const QString blocker = write_file(dir, QStringLiteral("plain-file"), QByteArray("x"));
+    const QStringList bad_paths = {dir.filePath(QStringLiteral("missing/folder/a.txt")),
+                                   blocker + QStringLiteral("/a.txt")};
+    for (const QString &path : bad_paths) {
+        EditorMain w;
+        DialogAnswerer answerer;
+        CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("work"));
+        ed->path = path;
+        answerer.answer(QStringLiteral("OK"));
+        QVERIFY(!w._save_widget(ed));
+        QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+        QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+        QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to save file:\n")));
+        QVERIFY(answerer.last().text.size() > 21);
+        QVERIFY(ed->document()->isModified());
+        QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*a.txt"));
+    }
+    // An identifier that names no encoding fails the save the same way.
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("work"));
+    ed->path = dir.filePath(QStringLiteral("k.txt"));
+    ed->encoding = QStringLiteral("klingon");
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w._save_widget(ed));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+    QVERIFY(!QFile::exists(ed->path));
+}
+
+void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
+{
+    QTemporaryDir dir;
+    const QString mount_point = dir.filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mount_point));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                          QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                          QStringLiteral("tmpfs"), mount_point});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0)
+        QSKIP("this machine does not let a test mount a small file system");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {mount_point});
+    });
+    const QByteArray old_content("the old file\n");
+    const QString path = mount_point + QStringLiteral("/keep.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old_content);
+    }
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
+    ed->setPlainText(QString(200 * 1024, QLatin1Char('x')));
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w._save_widget(ed));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+    QCOMPARE(read_file(path), old_content);
+    QVERIFY(ed->document()->isModified());
+    QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.txt")});
+}
+
+void TestDocumentCommands::save_failure_in_read_only_folder()
+{
+    if (::geteuid() == 0)
+        QSKIP("running as root: folder permissions do not stop the write");
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    ed->setPlainText(QStringLiteral("new"));
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w._save_widget(ed));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+    QCOMPARE(read_file(path), QByteArray("old\n"));
+}
+
+void TestDocumentCommands::file_open_several_files_into_target_pane()
+{
+    QTemporaryDir dir;
+    write_file(dir, QStringLiteral("a.txt"), "A");
+    write_file(dir, QStringLiteral("b.py"), "B = 1\n");
+    write_file(dir, QStringLiteral("c.txt"), "C");
+    EditorMain w;
+    CodeEditor *right = w._new_tab(w.right_tabs);
+    w._last_focused_editor = right;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("accept"),
+                    choose_many(dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"),
+                                             QStringLiteral("c.txt")}));
+    w.file_open();
+    QCOMPARE(answerer.last().title, QStringLiteral("Open"));
+    QCOMPARE(w.right_tabs->count(), 4);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QStringList titles;
+    for (int i = 1; i < 4; ++i)
+        titles.append(w.right_tabs->tabText(i));
+    titles.sort();
+    QCOMPARE(titles, QStringList({QStringLiteral("a.txt"), QStringLiteral("b.py"),
+                                  QStringLiteral("c.txt")}));
+    QCOMPARE(w.last_open_folder, dir.path());
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QCOMPARE(settings.value(QStringLiteral("last_open_folder")).toString(), dir.path());
+    for (int i = 1; i < 4; ++i) {
+        auto *ed = qobject_cast<CodeEditor *>(w.right_tabs->widget(i));
+        QCOMPARE(ed->mode(), ed->path.endsWith(QLatin1String(".py")) ? QStringLiteral("python")
+                                                                     : QStringLiteral("plain text"));
+    }
+
+    answerer.answer(QStringLiteral("reject"));
+    w.file_open(); // nothing chosen: nothing changes
+    QCOMPARE(w.right_tabs->count(), 4);
+}
+
+void TestDocumentCommands::save_as_remembers_folder_and_path()
+{
+    QTemporaryDir dir;
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("hello"));
+    DialogAnswerer answerer;
+    const QString target = dir.filePath(QStringLiteral("named.txt"));
+    answerer.answer(QStringLiteral("accept"), choose(target));
+    w.file_save_as();
+    QCOMPARE(answerer.last().title, QStringLiteral("Save As"));
+    QCOMPARE(ed->path, target);
+    QCOMPARE(read_file(target), QByteArray("hello"));
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("named.txt"));
+    QCOMPARE(w.last_save_folder, dir.path());
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QCOMPARE(settings.value(QStringLiteral("last_save_folder")).toString(), dir.path());
+}
+
+void TestDocumentCommands::close_untitled_modified_tab_goes_through_save_as()
+{
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("draft"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Save"));
+    answerer.answer(QStringLiteral("reject")); // cancel Save As
+    w.file_close_tab();
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Save Changes?"));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save As"));
+    QCOMPARE(w.left_tabs->count(), 1);
+    QVERIFY(ed->document()->isModified());
+
+    QTemporaryDir dir;
+    answerer.answer(QStringLiteral("Save"));
+    answerer.answer(QStringLiteral("accept"), choose(dir.filePath(QStringLiteral("kept.txt"))));
+    w._close_tab_with_prompt(w.left_tabs, 0);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("kept.txt"))), QByteArray("draft"));
+}
+
+void TestDocumentCommands::close_unmodified_tab_asks_nothing()
+{
+    EditorMain w;
+    w._new_tab(w.left_tabs);
+    w._new_tab(w.right_tabs, QStringLiteral("x"));
+    DialogAnswerer answerer;
+    w._close_tab_with_prompt(w.left_tabs, 0);
+    QCOMPARE(w.left_tabs->count(), 0);
+    QVERIFY(answerer.seen().isEmpty());
+    answerer.answer(QStringLiteral("Discard"));
+    w._close_tab_with_prompt(w.right_tabs, 0);
+    QCOMPARE(w.right_tabs->count(), 0);
+}
+
+void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
+{
+    QTemporaryDir dir;
+    const QString first_path = write_file(dir, QStringLiteral("first.txt"), "1");
+    EditorMain w;
+    w.show();
+    CodeEditor *first = w._open_in_tabs(w.left_tabs, first_path);
+    first->setPlainText(QStringLiteral("changed"));
+    w._new_tab(w.left_tabs, QStringLiteral("second"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Save"));
+    answerer.answer(QStringLiteral("Cancel"));
+    QVERIFY(!w.close());
+    QCOMPARE(read_file(first_path), QByteArray("changed"));
+    QVERIFY(w.isVisible());
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QVERIFY(!settings.contains(QStringLiteral("geometry")));
+    answerer.answer(QStringLiteral("Discard"));
+    QVERIFY(w.close());
+}
+
+void TestDocumentCommands::encoding_label_and_check_marks_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("utf-8") << "utf-8" << "UTF-8" << QStringList{QStringLiteral("utf-8")};
+    QTest::newRow("utf-8-sig shows UTF-8-BOM with UTF-8 checked")
+        << "utf-8-sig" << "UTF-8-BOM" << QStringList{QStringLiteral("utf-8")};
+    QTest::newRow("utf-16-le") << "utf-16-le" << "UTF-16" << QStringList{QStringLiteral("utf-16")};
+    QTest::newRow("utf-32-be checks nothing") << "utf-32-be" << "UTF-32" << QStringList();
+    QTest::newRow("latin-1") << "latin-1" << "LATIN-1" << QStringList{QStringLiteral("latin-1")};
+    QTest::newRow("cp1252") << "cp1252" << "CP1252" << QStringList{QStringLiteral("cp1252")};
+}
+
+void TestDocumentCommands::encoding_label_and_check_marks()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, label);
+    QFETCH(QStringList, checked);
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs);
+    ed->encoding = encoding;
+    w._update_encoding_status(ed);
+    QCOMPARE(w.encoding_label->text(), label);
+    QCOMPARE(checked_encodings(w), checked);
+}
+
+void TestDocumentCommands::set_encoding_on_document()
+{
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("enc.txt"), "x");
+    EditorMain w;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w.set_encoding(QStringLiteral("utf-16-le"));
+    QCOMPARE(ed->encoding, QStringLiteral("utf-16-le"));
+    QVERIFY(ed->document()->isModified());
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*enc.txt"));
+    QCOMPARE(w.status->currentMessage(),
+             QStringLiteral("Encoding changed: UTF-8 \u2192 UTF-16-LE. SAVE to convert the file."));
+    QCOMPARE(answerer.last().title, QStringLiteral("Encoding Changed"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("information"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("File encoding changed from UTF-8 to UTF-16-LE.\n\nThe file will be "
+                            "CONVERTED and saved with UTF-16-LE encoding when you save.\n\n"
+                            "Current encoding: UTF-8\nNew encoding (on save): UTF-16-LE"));
+    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+    QCOMPARE(checked_encodings(w), QStringList{QStringLiteral("utf-16-le")});
+
+    // The same encoding again: no box, no change, but label and marks are refreshed.
+    QVERIFY(w._save_widget(ed));
+    w.encoding_label->setText(QStringLiteral("stale"));
+    const int boxes = int(answerer.seen().size());
+    w.set_encoding(QStringLiteral("utf-16-le"));
+    QCOMPARE(int(answerer.seen().size()), boxes);
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+    QCOMPARE(read_file(path), QByteArray::fromHex("7800"));
+}
+
+void TestDocumentCommands::set_encoding_without_document()
+{
+    EditorMain w;
+    w.encoding_label->setText(QStringLiteral("UTF-8"));
+    w.set_encoding(QStringLiteral("utf-8-sig"));
+    QCOMPARE(w.default_encoding, QStringLiteral("utf-8-sig"));
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    QCOMPARE(settings.value(QStringLiteral("default_encoding")).toString(),
+             QStringLiteral("utf-8-sig"));
+    QCOMPARE(w.status->currentMessage(),
+             QStringLiteral("Default encoding for new files set to UTF-8-SIG"));
+    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(checked_encodings(w), QStringList{QStringLiteral("utf-8-sig")});
+    CodeEditor *ed = w._new_tab(w.left_tabs);
+    QCOMPARE(ed->encoding, QStringLiteral("utf-8-sig"));
+}
+
+VEXLIN_TEST_MAIN(TestDocumentCommands)
+#include "tst_documentcommands.moc"
