@@ -4,7 +4,9 @@
 
 #include "app/appearance.h"
 #include "app/handoff.h"
+#include "compare/diffhighlighter.h"
 #include "compare/panetabwidget.h"
+#include "compare/tabmoves.h"
 #include "documents/documentpaths.h"
 #include "documents/encodingnames.h"
 #include "documents/textloader.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSplitter>
@@ -479,6 +482,79 @@ void EditorMain::file_new()
     _new_tab(pane ? pane : left_tabs, QString());
 }
 
+// ---------------------------------------------------------------- compare mode and tab moves
+
+void EditorMain::page_became_target(QWidget *page)
+{
+    if (auto *ed = qobject_cast<CodeEditor *>(page))
+        _last_focused_editor = ed;
+}
+
+void EditorMain::compare_switch_on()
+{
+    if (mode == QLatin1String("Compare"))
+        return;
+    compare_toggle_act->setChecked(true);
+    mode = QStringLiteral("Compare");
+    right_tabs->show();
+}
+
+void EditorMain::toggle_compare()
+{
+    if (compare_toggle_act->isChecked()) {
+        mode = QStringLiteral("Compare");
+        right_tabs->show();
+        show_status(tr("Compare Mode enabled."), 2500);
+    } else {
+        mode = QStringLiteral("Mono");
+        right_tabs->hide();
+        DiffHighlighter::clear_both(qobject_cast<CodeEditor *>(left_tabs->currentWidget()),
+                                    qobject_cast<CodeEditor *>(right_tabs->currentWidget()));
+        show_status(tr("Compare Mode disabled."), 2500);
+    }
+}
+
+void EditorMain::_move_tab_between(QTabWidget *source, QTabWidget *destination, int index,
+                                   bool auto_compare)
+{
+    if (index < 0 || index >= source->count())
+        return;
+    if (destination == right_tabs)
+        compare_switch_on();
+    QWidget *page = move_tab(source, index, destination, destination->count(),
+                             source->tabText(index));
+    page->setFocus();
+    page_became_target(page);
+    if (auto_compare && mode == QLatin1String("Compare"))
+        run_compare();
+}
+
+void EditorMain::move_tab_left()
+{
+    CodeEditor *ed = _current();
+    QTabWidget *pane = pane_of(ed);
+    if (!pane)
+        return;
+    const int index = pane->indexOf(ed);
+    if (pane == right_tabs)
+        _move_tab_between(right_tabs, left_tabs, index, false);
+    else if (index > 0)
+        move_tab(left_tabs, index, left_tabs, index - 1, left_tabs->tabText(index));
+}
+
+void EditorMain::move_tab_right()
+{
+    CodeEditor *ed = _current();
+    QTabWidget *pane = pane_of(ed);
+    if (!pane)
+        return;
+    const int index = pane->indexOf(ed);
+    if (pane == left_tabs)
+        _move_tab_between(left_tabs, right_tabs, index, true);
+    else if (index < right_tabs->count() - 1)
+        move_tab(right_tabs, index, right_tabs, index + 1, right_tabs->tabText(index));
+}
+
 // ---------------------------------------------------------------- editing
 
 void EditorMain::edit_undo()
@@ -865,8 +941,6 @@ void EditorMain::_find_again(bool) {}
 void EditorMain::edit_replace() {}
 void EditorMain::clear_search_highlight() {}
 void EditorMain::clear_all_highlights() {}
-void EditorMain::move_tab_left() {}
-void EditorMain::move_tab_right() {}
 void EditorMain::fix_garbled_text() {}
 void EditorMain::remove_artifacts() {}
 void EditorMain::compute_hash(const QString &, bool) {}
@@ -874,7 +948,6 @@ void EditorMain::syntax_check_current() {}
 void EditorMain::run_selected_in_console() {}
 void EditorMain::toggle_run_with_errors(bool) {}
 void EditorMain::tools_encoding_diagnostics() {}
-void EditorMain::toggle_compare() {}
 void EditorMain::compare_with_file() {}
 void EditorMain::compare_with_open_tab_picker() {}
 void EditorMain::run_compare() {}

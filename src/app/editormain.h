@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "compare/panehost.h"
 #include "editor/editorhost.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ class QTabWidget;
 
 // The one main window: two panes of document tabs, the status bar, the settings and the commands.
 // Each command picks its target editor and hands the work to its subsystem.
-class EditorMain : public QMainWindow, public EditorHost
+class EditorMain : public QMainWindow, public EditorHost, public PaneHost
 {
     Q_OBJECT
 public:
@@ -44,6 +45,17 @@ public:
     void _update_encoding_status(QWidget *ed) override;
     QList<QTabWidget *> panes() const override;
     QList<QAction *> editor_context_actions() const override;
+
+    // --- PaneHost
+    QTabWidget *left_pane() const override { return left_tabs; }
+    QTabWidget *right_pane() const override { return right_tabs; }
+    void page_became_target(QWidget *page) override;
+    void compare_switch_on() override;
+
+    // --- panes
+    void _move_tab_between(QTabWidget *source, QTabWidget *destination, int index,
+                           bool auto_compare = false);
+    void _tabbar_menu(QTabWidget *pane, const QString &side, const QPoint &point);
 
     // --- commands (named after their menu)
     void file_new();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// The tab bar of a pane: tabs can be dragged onto the other pane's bar.
+// The tab bar of a pane: a tab dragged onto the other pane's bar moves there with its editor.
 class DraggableTabBar : public QTabBar
 {
     Q_OBJECT
@@ -16,4 +16,11 @@ public:
 
     std::optional<QPoint> drag_start_pos;
     int drag_tab_index = -1;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 };
