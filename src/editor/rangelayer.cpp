@@ -119,24 +119,20 @@ void RangeLayer::apply_change(int position, int removed, int added)
     const auto end = _ranges.end();
     auto it = begin;
     if (_reach_sorted) {
-        // Ranges that reach no further than the change are untouched; here they form a prefix.
-        it = std::upper_bound(
-            begin, end, p, [](int at, const LayerRange &r) { return at < _reach_of(r); });
+        // Ranges that end before the change are untouched; here they form a prefix.
+        it = std::lower_bound(begin, end, p, [](const LayerRange &r, int at) {
+            return _reach_of(r) < at;
+        });
     }
     const auto touched = it;
-    // A cursor's anchor moves with an insertion at its place, its position stays when it ends a
-    // selection there; a removal pulls both to its start. The edit is a removal then an
-    // insertion at the same place, which is how the document moves its cursors.
+    // The document moves every cursor at or after the change: a removal pulls it to the
+    // removal's start, an insertion then pushes it past the new text. A range thus grows by
+    // text typed at its end and moves away from text typed at its start.
     for (; it != end && it->start < removed_end; ++it) {
-        const int s = it->start;
-        const int e = it->end;
-        if (s < p) {
-            if (e > p)
-                it->end = e <= removed_end ? p : e + shift;
-        } else {
-            it->start = std::max(s - removed, p) + added;
-            it->end = std::max(e - removed, p) + added;
-        }
+        if (it->start >= p)
+            it->start = std::max(it->start - removed, p) + added;
+        if (it->end >= p)
+            it->end = std::max(it->end - removed, p) + added;
     }
     const auto shifted = it;
     // Everything from here starts at or after the removed text and moves as a block.

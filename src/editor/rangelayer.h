@@ -60,8 +60,8 @@ public:
     QList<LayerRange> ranges_meeting(int from, int to) const;
 
     // One edit of the text as the document reports it: `removed` characters at `position`
-    // replaced by `added` ones. An insertion at a range's start goes before it, one at its end
-    // after it, and one at a collapsed range goes before it (the range moves past the text).
+    // replaced by `added` ones. Text inserted at a range's start goes before it, text inserted at
+    // its end joins it, and a collapsed range moves past inserted text.
     void apply_change(int position, int removed, int added);
 
     // Follows the edits of `document` until it is gone or another (or no) document is
