@@ -67,7 +67,8 @@ public:
     // Follows the edits of `document` until it is gone or another (or no) document is
     // followed. Changes of formats only are told apart from edits of text and leave the
     // ranges alone; the several edits of one edit block reach the layer as one change, so
-    // ranges inside the block's span end up where that single change puts them.
+    // ranges inside the block's span end up where that single change puts them. A document
+    // without a layout reports no changes, so one is made for it (which needs a GUI application).
     void follow(QTextDocument *document);
     QTextDocument *followed() const { return _document; }
 

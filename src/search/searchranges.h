@@ -43,7 +43,7 @@ Ranges find_all(QStringView text, QStringView find);
 // before and after the occurrence; the ends of the text count as non-word characters.
 Ranges replace_occurrences(QStringView text, QStringView find, MatchMode mode);
 
-// The text with every occurrence (of length `find_length`) replaced, taken literally.
+// The text with every occurrence replaced by `replacement`, taken literally.
 QString replaced_text(QStringView text, const Ranges &occurrences, QStringView replacement);
 
 // Where the replacements sit afterwards: each offset moves by the growth of those before it.
