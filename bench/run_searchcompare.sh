@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds the benchmark optimised in its own build folder and runs it; it makes its input itself.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C "$build" -j2 bench_searchcompare
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_searchcompare"
