@@ -18,6 +18,15 @@ HashResult _unknown_algorithm(const QString &algorithm)
     return {QString(), QStringLiteral("Unknown hash algorithm: %1").arg(algorithm)};
 }
 
+HashResult _finish(const Digest &digest, const QString &algorithm)
+{
+    const QString hex = digest.hex_result();
+    if (hex.isEmpty())
+        return {QString(),
+                QStringLiteral("The %1 digest could not be computed.").arg(title(algorithm))};
+    return {hex, QString()};
+}
+
 } // namespace
 
 HashResult hash_text(const QString &algorithm, const QString &text)
@@ -28,7 +37,7 @@ HashResult hash_text(const QString &algorithm, const QString &text)
     // toUtf8() writes "?" for an unpaired surrogate and keeps no state between calls;
     // QStringEncoder would hold back a trailing high surrogate.
     digest->add_data(text.toUtf8());
-    return {digest->hex_result(), QString()};
+    return _finish(*digest, algorithm);
 }
 
 HashResult hash_file(const QString &algorithm, const QString &path)
@@ -49,7 +58,7 @@ HashResult hash_file(const QString &algorithm, const QString &path)
             break;
         digest->add_data(QByteArrayView(buffer.constData(), read));
     }
-    return {digest->hex_result(), QString()};
+    return _finish(*digest, algorithm);
 }
 
 QString title(const QString &algorithm)
