@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "output/hashing.h"
+
+#include "output/digest.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace hashing {
+
+namespace {
+
+HashResult _unknown_algorithm(const QString &algorithm)
+{
+    return {QString(), QStringLiteral("Unknown hash algorithm: %1").arg(algorithm)};
+}
+
+HashResult _finish(const Digest &digest, const QString &algorithm)
+{
+    const QString hex = digest.hex_result();
+    if (hex.isEmpty())
+        return {QString(),
+                QStringLiteral("The %1 digest could not be computed.").arg(title(algorithm))};
+    return {hex, QString()};
+}
+
+} // namespace
+
+HashResult hash_text(const QString &algorithm, const QString &text)
+{
+    std::optional<Digest> digest = Digest::create(algorithm);
+    if (!digest)
+        return _unknown_algorithm(algorithm);
+    // toUtf8() writes "?" for an unpaired surrogate and keeps no state between calls;
+    // QStringEncoder would hold back a trailing high surrogate.
+    digest->add_data(text.toUtf8());
+    return _finish(*digest, algorithm);
+}
+
+HashResult hash_file(const QString &algorithm, const QString &path)
+{
+    std::optional<Digest> digest = Digest::create(algorithm);
+    if (!digest)
+        return _unknown_algorithm(algorithm);
+    QFile file(path);
+    // Unbuffered: each chunk goes straight from the system into our buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {QString(), file.errorString()};
+    QByteArray buffer(chunk_size, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), chunk_size);
+        if (read < 0)
+            return {QString(), file.errorString()};
+        if (read == 0)
+            break;
+        digest->add_data(QByteArrayView(buffer.constData(), read));
+    }
+    return _finish(*digest, algorithm);
+}
+
+QString title(const QString &algorithm)
+{
+    return algorithm.toUpper();
+}
+
+QString result_message(const QString &algorithm, const QString &subject, const QString &digest)
+{
+    return QStringLiteral("%1(%2) =\n%3\n\n✅ Copied to clipboard.")
+        .arg(title(algorithm), subject, digest);
+}
+
+QString document_message(const QString &algorithm, const QString &digest)
+{
+    return result_message(algorithm, QStringLiteral("document"), digest);
+}
+
+QString file_message(const QString &algorithm, const QString &path, const QString &digest)
+{
+    const QString normal = QDir::fromNativeSeparators(path);
+    return result_message(algorithm, normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1), digest);
+}
+
+QString copied_status(const QString &algorithm)
+{
+    return QStringLiteral("%1 copied to clipboard").arg(title(algorithm));
+}
+
+QString select_file_title()
+{
+    return QStringLiteral("Select File");
+}
+
+QString select_file_filter()
+{
+    return QStringLiteral("All Files (*.*)");
+}
+
+QString error_title()
+{
+    return QStringLiteral("Hash Error");
+}
+
+} // namespace hashing

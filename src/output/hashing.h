@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QString>
+
+// Digests of a document's text or of a file, and the texts the hash commands show.
+namespace hashing {
+
+// Files are fed to the digest in pieces of this size and never held whole.
+inline constexpr qint64 chunk_size = 65536;
+inline constexpr int status_timeout_ms = 3000;
+
+struct HashResult
+{
+    QString digest; // lower-case hexadecimal; empty on failure
+    QString error;  // the failure's own description; empty on success
+    bool ok() const { return !digest.isEmpty(); }
+};
+
+// The text as the editor holds it, encoded as UTF-8 with "?" for unpaired surrogates and
+// otherwise untouched (no normalisation), hashed in one piece.
+HashResult hash_text(const QString &algorithm, const QString &text);
+// The file's raw bytes. Opening or reading failures carry the platform's description.
+HashResult hash_file(const QString &algorithm, const QString &path);
+
+// Box title and status word: the identifier in upper case ("SHA256", without a hyphen).
+QString title(const QString &algorithm);
+// "{title}({subject}) =\n{digest}\n\n✅ Copied to clipboard."
+QString result_message(const QString &algorithm, const QString &subject, const QString &digest);
+QString document_message(const QString &algorithm, const QString &digest);
+// Names the file by the last component of `path`.
+QString file_message(const QString &algorithm, const QString &path, const QString &digest);
+QString copied_status(const QString &algorithm);
+
+QString select_file_title();
+QString select_file_filter();
+QString error_title();
+
+} // namespace hashing
