@@ -25,6 +25,10 @@ std::optional<Decoded> decode(const QByteArray &bytes, const QString &id);
 // Decodes only when every sequence is valid in `id`; nothing otherwise.
 std::optional<QString> decode_strict(const QByteArray &bytes, const QString &id);
 
+// Whether decode_strict would succeed, without building the text: a single read-only pass,
+// several times faster than decoding. False for an unknown identifier.
+bool is_valid(const QByteArray &bytes, const QString &id);
+
 // Encodes with replacement ("?" for what `id` cannot represent), with the byte-order mark the
 // identifier writes. An unknown identifier yields nothing.
 std::optional<QByteArray> encode(const QString &text, const QString &id);

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "documents/encodingdetect.h"
+
+#include "documents/textcodec.h"
+
+#include <QByteArrayView>
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+// A file that passed neither trial read as Latin-1 turns its bytes 80-9F into C1 controls, which
+// normalisation then deletes: the quotation marks, dashes and euro signs of Windows-1252 text
+// would vanish. Such text is read as Windows-1252 instead when that loses nothing, i.e. when
+// none of those bytes is one that Windows-1252 leaves unassigned.
+bool _reads_better_as_cp1252(const QByteArray &bytes)
+{
+    static const QByteArray unassigned = QByteArray::fromHex("818d8f909d");
+    bool has_c1 = false;
+    for (const char byte : bytes) {
+        const auto b = uchar(byte);
+        if (b < 0x80 || b > 0x9F)
+            continue;
+        if (unassigned.contains(byte))
+            return false;
+        has_c1 = true;
+    }
+    return has_c1;
+}
+
+} // namespace
+
+QString detect_encoding(const QByteArray &bytes)
+{
+    // Longest first: FF FE 00 00 would otherwise read as a UTF-16 mark.
+    static const std::array<std::pair<QByteArrayView, QLatin1String>, 5> marks = {{
+        {QByteArrayView("\xFF\xFE\x00\x00", 4), QLatin1String("utf-32-le")},
+        {QByteArrayView("\x00\x00\xFE\xFF", 4), QLatin1String("utf-32-be")},
+        {QByteArrayView("\xFF\xFE", 2), QLatin1String("utf-16-le")},
+        {QByteArrayView("\xFE\xFF", 2), QLatin1String("utf-16-be")},
+        {QByteArrayView("\xEF\xBB\xBF", 3), QLatin1String("utf-8-sig")},
+    }};
+    for (const auto &[mark, id] : marks) {
+        if (bytes.startsWith(mark))
+            return id;
+    }
+    if (textcodec::is_valid(bytes, QStringLiteral("utf-8")))
+        return QStringLiteral("utf-8");
+    if (textcodec::is_valid(bytes, QStringLiteral("utf-16")))
+        return QStringLiteral("utf-16");
+    return _reads_better_as_cp1252(bytes) ? QStringLiteral("cp1252") : QStringLiteral("latin-1");
+}
+
+QString detect_file_encoding(const QString &path, const QString &fallback)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fallback;
+    return detect_encoding(bytes);
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QString>
+
+struct LoadedText
+{
+    QString text;     // decoded with replacement and normalised
+    QString encoding; // the detected identifier
+    QString error;    // the platform's description when the file could not be read
+    bool ok = false;
+};
+
+// Opens a file for editing: one read, detection on those bytes, decoding with replacement and
+// normalisation. The bytes are released before normalising, so the peak is the file's bytes plus
+// its decoded text. On failure `encoding` is `default_encoding`, as detection would answer.
+LoadedText load_text_file(const QString &path, const QString &default_encoding);

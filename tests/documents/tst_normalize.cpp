@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "documents/normalize.h"
+
+#include "testenv.h"
+
+#include <random>
+
+namespace {
+
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
+}
+
+QString code_units(const QString &text)
+{
+    QStringList parts;
+    for (const QChar c : text)
+        parts << QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+// The normalisation as nine passes over the whole text, the way it is defined.
+QString nine_steps(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.remove(QChar(0x200B));
+    text.remove(QChar(0xFEFF));
+    text.remove(QChar(0x200C));
+    text.remove(QChar(0x200D));
+    text.replace(QChar(0xA0), QLatin1Char(' '));
+    text.remove(QChar(0));
+    QString kept;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool removed = (u >= 0x01 && u <= 0x08) || u == 0x0B || u == 0x0C
+                             || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F);
+        if (!removed)
+            kept.append(c);
+    }
+    return kept;
+}
+
+QString aggressive_by_definition(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t' || (u >= 0x20 && u <= 0x7E) || u >= 0x80)
+            kept.append(c);
+    }
+    return kept;
+}
+
+// Random texts over the characters either cleaning treats specially, with long plain runs now
+// and then so that both the vector and the per-character paths are taken.
+QList<QString> random_texts()
+{
+    const QList<char16_t> alphabet
+        = {u'a',   u' ',   u'\t',  u'\n',  u'\r',  0x00,   0x01,   0x08,   0x0B,  0x0C,   0x0E,
+           0x1F,   0x7E,   0x7F,   0x80,   0x85,   0x9F,   0xA0,   0xA1,   0xE9,  0x200A, 0x200B,
+           0x200C, 0x200D, 0x200E, 0x2028, 0xFEFF, 0xFEFE, 0xD83D, 0xDE00, 0xFFFD};
+    std::mt19937 random(99);
+    QList<QString> texts;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int length = int(random() % 48);
+        for (int j = 0; j < length; ++j) {
+            if (random() % 8 == 0)
+                text += QString(int(random() % 20), u'x');
+            else
+                text += QChar(alphabet[qsizetype(random() % alphabet.size())]);
+        }
+        texts << text;
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestNormalize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void normalize_data();
+    void normalize();
+    void normalize_equals_nine_steps();
+    void aggressive_data();
+    void aggressive();
+    void aggressive_equals_definition();
+    void unchanged_text_is_shared_data();
+    void unchanged_text_is_shared();
+    void shared_input_is_left_alone_data();
+    void shared_input_is_left_alone();
+    void unshared_text_is_cleaned_in_its_own_buffer();
+};
+
+void TestNormalize::normalize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("nothing to change") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+    QTest::newRow("CR LF becomes LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n");
+    QTest::newRow("lone CR between letters") << QStringLiteral("a\rb") << QStringLiteral("a\nb");
+    QTest::newRow("CR CR LF gives two LFs")
+        << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
+    QTest::newRow("LF CR gives two LFs") << QStringLiteral("a\n\rb") << QStringLiteral("a\n\nb");
+    QTest::newRow("CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\n");
+    QTest::newRow("CR, zero-width space, LF: the removal comes too late to pair them")
+        << units({u'a', u'\r', 0x200B, u'\n'}) << QStringLiteral("a\n\n");
+    QTest::newRow("no-break space between letters becomes a space")
+        << units({u'a', 0xA0, u'b'}) << QStringLiteral("a b");
+    QTest::newRow("zero-width characters and U+FEFF vanish anywhere")
+        << units({0xFEFF, u'a', 0x200B, u'b', 0x200C, u'c', 0x200D, 0xFEFF})
+        << QStringLiteral("abc");
+    QTest::newRow("UTF-16 read as UTF-8 leaves NULs, which go")
+        << units({u'A', 0, u'B', 0, u'\n', 0}) << QStringLiteral("AB\n");
+    QTest::newRow("controls 01-08, 0B, 0C, 0E-1F removed, TAB and LF kept")
+        << units({1, 8, u'\t', u'\n', 0x0B, 0x0C, 0x0E, 0x1B, 0x1F, u'z'})
+        << QStringLiteral("\t\nz");
+    QTest::newRow("DEL and C1 controls U+007F-U+009F removed")
+        << units({0x7E, 0x7F, 0x80, 0x85, 0x9F, 0xA1}) << units({0x7E, 0xA1});
+    QTest::newRow("neighbours of removed characters kept")
+        << units({0x200A, 0x200E, 0x2028, 0xFEFE, 0xFFFD})
+        << units({0x200A, 0x200E, 0x2028, 0xFEFE, 0xFFFD});
+    QTest::newRow("surrogate pair kept")
+        << units({0xD83D, 0xDE00, 0xA0}) << units({0xD83D, 0xDE00, u' '});
+    QTest::newRow("change after a long plain run")
+        << QString(40, u'x') + QStringLiteral("\r\n") + QString(40, u'y')
+        << QString(40, u'x') + QStringLiteral("\n") + QString(40, u'y');
+    QTest::newRow("removals in every vector of a long text")
+        << QStringLiteral("abcdefg\x01").repeated(20) << QStringLiteral("abcdefg").repeated(20);
+}
+
+void TestNormalize::normalize()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(code_units(normalize_line_endings(text)), code_units(expected));
+    QCOMPARE(code_units(nine_steps(text)), code_units(expected));
+}
+
+void TestNormalize::normalize_equals_nine_steps()
+{
+    for (const QString &text : random_texts()) {
+        const QString expected = code_units(nine_steps(text));
+        QVERIFY2(code_units(normalize_line_endings(text)) == expected,
+                 qPrintable(code_units(text)));
+        QString unshared = text;
+        unshared.detach();
+        QVERIFY2(code_units(normalize_line_endings(std::move(unshared))) == expected,
+                 qPrintable(QStringLiteral("in place: ") + code_units(text)));
+    }
+}
+
+void TestNormalize::aggressive_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("lone CR joins two lines")
+        << QStringLiteral("one\rtwo") << QStringLiteral("onetwo");
+    QTest::newRow("CR LF keeps its LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("TAB and LF kept, other controls removed")
+        << units({0, u'\t', 7, u'\n', 7, 0x1B, 0x0B, u'a'}) << QStringLiteral("\t\na");
+    QTest::newRow("DEL removed") << units({u'a', 0x7F, u'b'}) << QStringLiteral("ab");
+    QTest::newRow("U+0085 and U+200B stay") << units({0x85, 0x200B}) << units({0x85, 0x200B});
+    QTest::newRow("C1 controls, no-break space, U+200C, U+200D and U+FEFF stay")
+        << units({0x80, 0x9F, 0xA0, 0x200C, 0x200D, 0xFEFF})
+        << units({0x80, 0x9F, 0xA0, 0x200C, 0x200D, 0xFEFF});
+    QTest::newRow("control after a long plain run")
+        << QString(40, u'x') + QChar(7) + QString(40, u'y')
+        << QString(40, u'x') + QString(40, u'y');
+}
+
+void TestNormalize::aggressive()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(code_units(clean_text_aggressive(text)), code_units(expected));
+}
+
+void TestNormalize::aggressive_equals_definition()
+{
+    for (const QString &text : random_texts()) {
+        QVERIFY2(code_units(clean_text_aggressive(text))
+                     == code_units(aggressive_by_definition(text)),
+                 qPrintable(code_units(text)));
+    }
+}
+
+void TestNormalize::unchanged_text_is_shared_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain ASCII lines") << QStringLiteral("def f():\n\treturn 1\n").repeated(10);
+    QTest::newRow("non-Latin text") << units({0x3042, 0x0416, 0xD83D, 0xDE00, 0xE9, u'\n'});
+}
+
+void TestNormalize::unchanged_text_is_shared()
+{
+    QFETCH(QString, text);
+    QVERIFY(normalize_line_endings(text).isSharedWith(text));
+    QVERIFY(clean_text_aggressive(text).isSharedWith(text));
+}
+
+void TestNormalize::shared_input_is_left_alone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF lines") << QStringLiteral("one\r\ntwo\r\n").repeated(5);
+    QTest::newRow("controls") << units({u'a', 7, 0x1B, u'b', 0xA0, 0x200B});
+}
+
+void TestNormalize::shared_input_is_left_alone()
+{
+    QFETCH(QString, text);
+    const QString before = QString(text.constData(), text.size()); // a deep copy
+    QString shared = text;
+    const QString normalized = normalize_line_endings(shared);
+    const QString cleaned = clean_text_aggressive(shared);
+    QCOMPARE(text, before);
+    QCOMPARE(shared, before);
+    QVERIFY(normalized != before);
+    QVERIFY(cleaned != before);
+}
+
+void TestNormalize::unshared_text_is_cleaned_in_its_own_buffer()
+{
+    QString text = QStringLiteral("a longer line\r\n").repeated(1000);
+    text.detach();
+    const QChar *const buffer = text.constData();
+    const QString normalized = normalize_line_endings(std::move(text));
+    QCOMPARE(normalized, QStringLiteral("a longer line\n").repeated(1000));
+    QCOMPARE(normalized.constData(), buffer);
+}
+
+VEXLIN_TEST_MAIN_CORE(TestNormalize)
+#include "tst_normalize.moc"
