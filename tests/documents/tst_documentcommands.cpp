@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <unistd.h>
 
@@ -276,7 +277,8 @@ void TestDocumentCommands::save_normalises_only_the_written_text()
     ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(w._save_widget(ed));
     QCOMPARE(read_file(path), QByteArray("a bc"));
-    QCOMPARE(ed->toPlainText(), QStringLiteral("a\u00A0b\u200Bc"));
+    // toPlainText() reads U+00A0 as a space; the block holds what the user sees.
+    QCOMPARE(ed->document()->firstBlock().text(), QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(!ed->document()->isModified());
 }
 
@@ -333,6 +335,7 @@ void TestDocumentCommands::save_failure_keeps_document_modified()
         DialogAnswerer answerer;
         CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("work"));
         ed->path = path;
+        w._retitle(ed);
         answerer.answer(QStringLiteral("OK"));
         QVERIFY(!w._save_widget(ed));
         QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
@@ -380,7 +383,8 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     DialogAnswerer answerer;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
     QVERIFY(ed);
-    ed->setPlainText(QString(200 * 1024, QLatin1Char('x')));
+    ed->selectAll();
+    ed->insertPlainText(QString(200 * 1024, QLatin1Char('x')));
     answerer.answer(QStringLiteral("OK"));
     QVERIFY(!w._save_widget(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
@@ -402,7 +406,8 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
-    ed->setPlainText(QStringLiteral("new"));
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("new"));
     answerer.answer(QStringLiteral("OK"));
     QVERIFY(!w._save_widget(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
@@ -507,7 +512,8 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     EditorMain w;
     w.show();
     CodeEditor *first = w._open_in_tabs(w.left_tabs, first_path);
-    first->setPlainText(QStringLiteral("changed"));
+    first->selectAll();
+    first->insertPlainText(QStringLiteral("changed"));
     w._new_tab(w.left_tabs, QStringLiteral("second"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("Save"));
