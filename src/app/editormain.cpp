@@ -7,11 +7,14 @@
 #include "compare/diffhighlighter.h"
 #include "compare/panetabwidget.h"
 #include "compare/tabmoves.h"
+#include "compare/tabpickerdialog.h"
 #include "documents/documentpaths.h"
 #include "documents/encodingnames.h"
 #include "documents/textloader.h"
+#include "documents/textreader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
+#include "search/editorsearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -482,6 +486,11 @@ void EditorMain::file_new()
     _new_tab(pane ? pane : left_tabs, QString());
 }
 
+static QString existing_folder_or_empty(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
 // ---------------------------------------------------------------- compare mode and tab moves
 
 void EditorMain::page_became_target(QWidget *page)
@@ -553,6 +562,220 @@ void EditorMain::move_tab_right()
         _move_tab_between(left_tabs, right_tabs, index, true);
     else if (index < right_tabs->count() - 1)
         move_tab(right_tabs, index, right_tabs, index + 1, right_tabs->tabText(index));
+}
+
+// ---------------------------------------------------------------- comparison
+
+void EditorMain::run_compare()
+{
+    if (mode != QLatin1String("Compare")) {
+        QMessageBox::information(this, tr("Compare"), tr("Enable Compare Mode first."));
+        return;
+    }
+    auto *left = qobject_cast<CodeEditor *>(left_tabs->currentWidget());
+    auto *right = qobject_cast<CodeEditor *>(right_tabs->currentWidget());
+    if (!left || !right) {
+        QMessageBox::warning(this, tr("Compare"), tr("Open a document in each side."));
+        return;
+    }
+    left->set_mode(QStringLiteral("Plain Text"), dark_mode);
+    right->set_mode(QStringLiteral("Plain Text"), dark_mode);
+    if (DiffHighlighter(left, right).highlight())
+        show_status(tr("Different lines highlighted in yellow"), 4000);
+    else
+        show_status(tr("No differences found."), 3500);
+}
+
+void EditorMain::compare_with_file()
+{
+    CodeEditor *base = _current();
+    if (!base) {
+        QMessageBox::information(this, tr("Compare"), tr("Click a document first."));
+        return;
+    }
+    QTabWidget *other = pane_of(base) == left_tabs ? right_tabs : left_tabs;
+    compare_switch_on();
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Compare with File\u2026"), existing_folder_or_empty(last_open_folder),
+        tr("All Files (*.*)"));
+    if (path.isEmpty())
+        return;
+    last_open_folder = QFileInfo(path).absolutePath();
+    settings.setValue(QStringLiteral("last_open_folder"), last_open_folder);
+    LoadedText loaded = read_text_as(path, default_encoding);
+    if (!loaded.ok) {
+        QMessageBox::critical(this, tr("Compare"), tr("Failed to read file:\n%1").arg(loaded.error));
+        return;
+    }
+    auto *target = qobject_cast<CodeEditor *>(other->currentWidget());
+    // Replacing the text drops the document's undo history: unsaved work is offered for
+    // saving first.
+    if (target && !_maybe_save_editor(target))
+        return;
+    if (target)
+        target->setPlainText(loaded.text);
+    else
+        target = _new_tab(other, loaded.text);
+    target->path = path;
+    target->document()->setModified(false);
+    _retitle(target);
+    run_compare();
+}
+
+void EditorMain::compare_with_open_tab_picker()
+{
+    CodeEditor *base = _current();
+    if (!base) {
+        QMessageBox::information(this, tr("Compare"), tr("Click a document first."));
+        return;
+    }
+    struct Entry
+    {
+        QTabWidget *pane;
+        int index;
+    };
+    QList<Entry> entries;
+    QStringList rows;
+    for (auto [pane, side] : {std::pair{left_tabs, tr("Left")}, std::pair{right_tabs, tr("Right")}}) {
+        for (int i = 0; i < pane->count(); ++i) {
+            if (pane->widget(i) == base)
+                continue;
+            entries.append({pane, i});
+            rows.append(QStringLiteral("[%1] %2").arg(side, pane->tabText(i)));
+        }
+    }
+    if (entries.isEmpty()) {
+        QMessageBox::information(this, tr("Compare"), tr("Open another tab to compare with."));
+        return;
+    }
+    TabPickerDialog picker(rows, this);
+    if (picker.exec() != QDialog::Accepted || picker.chosen_row() < 0)
+        return;
+    const Entry chosen = entries.at(picker.chosen_row());
+    compare_switch_on();
+    const bool base_left = pane_of(base) == left_tabs;
+    if (base_left && chosen.pane == right_tabs)
+        right_tabs->setCurrentIndex(chosen.index);
+    else if (base_left)
+        _move_tab_between(left_tabs, right_tabs, chosen.index, false);
+    else if (chosen.pane == left_tabs)
+        left_tabs->setCurrentIndex(chosen.index);
+    else
+        _move_tab_between(right_tabs, left_tabs, chosen.index, false);
+    run_compare();
+}
+
+// ---------------------------------------------------------------- find and replace
+
+void EditorMain::edit_find()
+{
+    if (!_current())
+        return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, tr("Find"), tr("Find:"), QLineEdit::Normal,
+                                               QString(), &ok);
+    if (ok && !text.isEmpty())
+        _find_all(text);
+}
+
+void EditorMain::_find_all(const QString &text)
+{
+    CodeEditor *ed = _current();
+    if (!ed || text.isEmpty())
+        return;
+    const search_ranges::Ranges results =
+        search_ranges::find_all(editor_search::searched_text(*ed), text);
+    if (results.isEmpty()) {
+        editor_search::show_results(*ed, {}, search_ranges::find_colour());
+        QMessageBox::information(this, tr("Find"), tr("No occurrences found."));
+        return;
+    }
+    editor_search::show_results(*ed, results, search_ranges::find_colour());
+    show_status(search_ranges::found_status_text(results.size()), 3000);
+}
+
+void EditorMain::_find_again(bool forward)
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    if (ed->_search_results.isEmpty()) {
+        const QString selected = ed->textCursor().selectedText();
+        if (!selected.isEmpty())
+            _find_all(selected);
+        return;
+    }
+    const int count = int(ed->_search_results.size());
+    ed->_current_search_index =
+        search_ranges::ring_index(ed->_current_search_index, count, forward);
+    editor_search::select_result(*ed, ed->_current_search_index);
+    show_status(search_ranges::result_status_text(ed->_current_search_index, count), 2000);
+}
+
+void EditorMain::edit_replace()
+{
+    CodeEditor *ed = _current();
+    if (!ed)
+        return;
+    bool ok = false;
+    const QString find = QInputDialog::getText(this, tr("Replace"), tr("Find:"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (!ok || find.isEmpty())
+        return;
+    const QString replacement = QInputDialog::getText(this, tr("Replace"), tr("Replace with:"),
+                                                      QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    QMessageBox options(QMessageBox::Question, tr("Replace Options"),
+                        tr("Match whole words only?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    options.setInformativeText(tr("If Yes, 'def' will only match 'def' as a complete word, not "
+                                  "'define' or 'ifdef'"));
+    options.setDefaultButton(QMessageBox::Yes);
+    const int choice = options.exec();
+    if (choice != QMessageBox::Yes && choice != QMessageBox::No)
+        return;
+    const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
+                                                 : search_ranges::MatchMode::Plain;
+    const QString text = editor_search::searched_text(*ed);
+    const search_ranges::Ranges occurrences =
+        search_ranges::replace_occurrences(text, find, mode);
+    if (occurrences.isEmpty()) {
+        QMessageBox::information(this, tr("Replace"), tr("No occurrences found."));
+        return;
+    }
+    const QString preview = search_ranges::replace_preview(text, occurrences);
+    if (QMessageBox::question(this, tr("Replace Confirmation"),
+                              search_ranges::replace_confirmation_text(occurrences.size(), preview),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const search_ranges::Ranges replaced = editor_search::replace(*ed, occurrences, replacement);
+    ed->document()->setModified(true);
+    _retitle(ed);
+    editor_search::show_results(*ed, replaced, search_ranges::replace_colour());
+    QMessageBox::information(this, tr("Replace"),
+                             search_ranges::replace_done_text(occurrences.size()));
+}
+
+void EditorMain::clear_search_highlight()
+{
+    if (CodeEditor *ed = _current()) {
+        ed->clear_search_highlight();
+        show_status(tr("Search highlight cleared."), 2000);
+    }
+}
+
+void EditorMain::clear_all_highlights()
+{
+    auto *left = qobject_cast<CodeEditor *>(left_tabs->currentWidget());
+    auto *right = qobject_cast<CodeEditor *>(right_tabs->currentWidget());
+    for (CodeEditor *ed : {left, right}) {
+        if (ed)
+            ed->clear_search_highlight();
+    }
+    DiffHighlighter::clear_both(left, right);
+    show_status(tr("All highlights cleared (search & compare)."), 2500);
 }
 
 // ---------------------------------------------------------------- editing
@@ -790,11 +1013,6 @@ CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
     return ed;
 }
 
-static QString existing_folder_or_empty(const QString &folder)
-{
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
-
 void EditorMain::file_open()
 {
     const QStringList paths =
@@ -936,11 +1154,6 @@ void EditorMain::_write_settings()
 
 void EditorMain::file_save_as_pdf() {}
 void EditorMain::file_print() {}
-void EditorMain::edit_find() {}
-void EditorMain::_find_again(bool) {}
-void EditorMain::edit_replace() {}
-void EditorMain::clear_search_highlight() {}
-void EditorMain::clear_all_highlights() {}
 void EditorMain::fix_garbled_text() {}
 void EditorMain::remove_artifacts() {}
 void EditorMain::compute_hash(const QString &, bool) {}
@@ -948,6 +1161,3 @@ void EditorMain::syntax_check_current() {}
 void EditorMain::run_selected_in_console() {}
 void EditorMain::toggle_run_with_errors(bool) {}
 void EditorMain::tools_encoding_diagnostics() {}
-void EditorMain::compare_with_file() {}
-void EditorMain::compare_with_open_tab_picker() {}
-void EditorMain::run_compare() {}

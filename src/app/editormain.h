@@ -74,6 +74,7 @@ public:
     void edit_select_all();
     void edit_find();
     void _find_again(bool forward);
+    void _find_all(const QString &text);
     void edit_replace();
     void clear_search_highlight();
     void clear_all_highlights();

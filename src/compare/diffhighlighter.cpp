@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
 
+#include "compare/linecompare.h"
 #include "editor/codeeditor.h"
+
+#include <QTextCharFormat>
 
 DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
     : left(left)
@@ -22,5 +25,16 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 bool DiffHighlighter::highlight()
 {
     clear_both(left, right);
-    return false;
+    const line_compare::Comparison result =
+        line_compare::compare(line_compare::document_lines(*left->document()),
+                              line_compare::document_lines(*right->document()));
+    if (!result.differs)
+        return false;
+    QTextCharFormat format;
+    format.setBackground(line_compare::highlight_colour());
+    left->_diff_highlights.fill(result.left.ranges, format);
+    right->_diff_highlights.fill(result.right.ranges, format);
+    left->highlight_current_line();
+    right->highlight_current_line();
+    return true;
 }

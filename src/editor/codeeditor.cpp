@@ -63,6 +63,8 @@ CodeEditor::CodeEditor(QWidget *parent)
     connect(this, &QWidget::customContextMenuRequested, this, &CodeEditor::_context_menu);
     connect(document(), &QTextDocument::modificationChanged, this, &CodeEditor::_on_mod_changed);
 
+    _search_highlights.follow(document());
+    _diff_highlights.follow(document());
     update_line_number_area_width();
     highlight_current_line();
 }
@@ -139,9 +141,12 @@ void CodeEditor::update_line_number_area_width(int)
     setViewportMargins(line_number_area_width() + _left_scroll->width(), 0, 0, 0);
 }
 
-void CodeEditor::update_line_number_area(const QRect &rect, int)
+void CodeEditor::update_line_number_area(const QRect &rect, int dy)
 {
     _line_area->update();
+    // Scrolling shows other lines: their highlights must become selections.
+    if (dy != 0 && !(_search_highlights.is_empty() && _diff_highlights.is_empty()))
+        highlight_current_line();
     if (rect.contains(viewport()->rect()))
         update_line_number_area_width();
 }
@@ -179,9 +184,41 @@ void CodeEditor::highlight_current_line()
         band.cursor.clearSelection();
         selections.append(band);
     }
-    selections += _search_highlights;
-    selections += _diff_highlights;
+    const auto [first, last] = visible_span();
+    for (const RangeLayer *layer : {&_search_highlights, &_diff_highlights}) {
+        if (layer->is_empty())
+            continue;
+        for (const LayerRange &range : layer->ranges_meeting(first, last)) {
+            if (range.length() <= 0)
+                continue;
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(document());
+            selection.cursor.setPosition(range.start);
+            selection.cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+            selection.format = layer->format(range.format);
+            selections.append(selection);
+        }
+    }
     setExtraSelections(selections);
+}
+
+QPair<int, int> CodeEditor::visible_span() const
+{
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return {0, 0};
+    const int first = block.position();
+    const double bottom = viewport()->height();
+    const QPointF offset = contentOffset();
+    int last = first;
+    while (block.isValid()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        last = block.position() + block.length();
+        if (box.bottom() >= bottom)
+            break;
+        block = block.next();
+    }
+    return {first, last};
 }
 
 void CodeEditor::clear_search_highlight()
@@ -241,6 +278,8 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
     _left_scroll->setGeometry(QRect(cr.left(), cr.top(), _left_scroll->width(), cr.height()));
     _line_area->setGeometry(
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
+    if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
+        highlight_current_line();
 }
 
 void CodeEditor::_on_mod_changed(bool)

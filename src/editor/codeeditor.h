@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include "editor/rangelayer.h"
+
 #include <memory>
 
 class BaseHighlighter;
@@ -59,6 +61,8 @@ public:
     void line_number_area_paint_event(QPaintEvent *event);
     void highlight_current_line();
     void clear_search_highlight();
+    // The document span [first, last) of the lines that the viewport shows.
+    QPair<int, int> visible_span() const;
 
     EditorHost *_parent_main() const;
     // Read by the repaint-free parts of the window and by tests.
@@ -71,8 +75,11 @@ public:
     QString encoding = QStringLiteral("utf-8");
     // The identifier detected when the document was opened from its file; empty otherwise.
     QString opened_encoding;
-    QList<QTextEdit::ExtraSelection> _search_highlights;
-    QList<QTextEdit::ExtraSelection> _diff_highlights;
+    // The search and comparison layers. They hold offsets that follow edits as text cursors
+    // would; only the ranges that meet the visible lines become extra selections, because Qt
+    // scans every extra selection on each paint and a live cursor per occurrence slows typing.
+    RangeLayer _search_highlights;
+    RangeLayer _diff_highlights;
     QList<QPair<int, int>> _search_results;
     int _current_search_index = -1;
 

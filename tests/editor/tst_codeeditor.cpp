@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTest>
 
 namespace {
@@ -45,6 +46,7 @@ private slots:
     void layers_are_installed_in_order();
     void read_only_has_no_band();
     void click_and_focus_make_target();
+    void only_visible_ranges_become_selections();
 };
 
 void TestCodeEditor::construction_defaults()
@@ -200,15 +202,12 @@ void TestCodeEditor::layers_are_installed_in_order()
 {
     CodeEditor ed;
     ed.setPlainText(lines(5));
-    QTextEdit::ExtraSelection search;
-    search.cursor = QTextCursor(ed.document());
-    search.cursor.setPosition(0);
-    search.cursor.setPosition(4, QTextCursor::KeepAnchor);
-    search.format.setBackground(Qt::green);
-    QTextEdit::ExtraSelection diff = search;
-    diff.format.setBackground(Qt::red);
-    ed._search_highlights = {search};
-    ed._diff_highlights = {diff};
+    QTextCharFormat green;
+    green.setBackground(Qt::green);
+    QTextCharFormat red;
+    red.setBackground(Qt::red);
+    ed._search_highlights.fill({{0, 4}}, green);
+    ed._diff_highlights.fill({{0, 4}}, red);
     ed.highlight_current_line();
 
     auto check = [&ed](int band_line) {
@@ -219,6 +218,8 @@ void TestCodeEditor::layers_are_installed_in_order()
         QVERIFY(!selections.at(0).cursor.hasSelection());
         QCOMPARE(selections.at(0).cursor.blockNumber(), band_line);
         QCOMPARE(selections.at(1).format.background().color(), QColor(Qt::green));
+        QCOMPARE(selections.at(1).cursor.selectionStart(), 0);
+        QCOMPARE(selections.at(1).cursor.selectionEnd(), 4);
         QCOMPARE(selections.at(2).format.background().color(), QColor(Qt::red));
     };
     check(0);
@@ -236,10 +237,9 @@ void TestCodeEditor::read_only_has_no_band()
 {
     CodeEditor ed;
     ed.setPlainText(lines(3));
-    QTextEdit::ExtraSelection diff;
-    diff.cursor = QTextCursor(ed.document());
-    diff.format.setBackground(Qt::red);
-    ed._diff_highlights = {diff};
+    QTextCharFormat red;
+    red.setBackground(Qt::red);
+    ed._diff_highlights.fill({{0, 4}}, red);
     ed.setReadOnly(true);
     ed.highlight_current_line();
     QCOMPARE(ed.extraSelections().size(), 1);
@@ -268,6 +268,46 @@ void TestCodeEditor::click_and_focus_make_target()
     right->setFocus();
     QTRY_COMPARE(w._current(), right);
     QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+}
+
+void TestCodeEditor::only_visible_ranges_become_selections()
+{
+    CodeEditor ed;
+    ed.resize(400, 200);
+    ed.setPlainText(lines(2000));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    QTextCharFormat format;
+    format.setBackground(Qt::yellow);
+    QList<QPair<int, int>> every_line;
+    for (QTextBlock b = ed.document()->begin(); b.isValid(); b = b.next())
+        every_line.append({b.position(), 4});
+    ed._search_highlights.fill(every_line, format);
+    ed.highlight_current_line();
+    const auto visible = [&ed] {
+        QList<int> blocks;
+        for (const auto &s : ed.extraSelections()) {
+            if (s.cursor.hasSelection())
+                blocks.append(s.cursor.block().blockNumber());
+        }
+        return blocks;
+    };
+    QList<int> shown = visible();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.size() < 100);
+    QCOMPARE(shown.first(), 0);
+    // Scrolling brings the lines now on screen into the layer's selections.
+    ed.verticalScrollBar()->setValue(1500);
+    shown = visible();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first(), ed.firstVisibleBlock().blockNumber());
+    QVERIFY(shown.contains(1500));
+    // An edit above shifts the ranges as text cursors would.
+    QTextCursor(ed.document()).insertText(QStringLiteral("XX"));
+    ed.highlight_current_line();
+    const auto all = ed._search_highlights.ranges();
+    QCOMPARE(all.at(0).start, 2);
+    QCOMPARE(all.at(1).start, every_line.at(1).first + 2);
 }
 
 VEXLIN_TEST_MAIN(TestCodeEditor)

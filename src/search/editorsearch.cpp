@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "search/editorsearch.h"
+
+#include "editor/codeeditor.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace editor_search {
+
+QString searched_text(const CodeEditor &ed)
+{
+    return search_ranges::searched_text(ed.document()->toRawText());
+}
+
+void show_results(CodeEditor &ed, const search_ranges::Ranges &results, const QColor &colour)
+{
+    ed._search_results = results;
+    ed._current_search_index = results.isEmpty() ? -1 : 0;
+    if (results.isEmpty()) {
+        ed._search_highlights.clear();
+        ed.highlight_current_line();
+        return;
+    }
+    QTextCharFormat format;
+    format.setBackground(colour);
+    ed._search_highlights.fill(results, format);
+    select_result(ed, 0); // moving the cursor reinstalls the layers
+    ed.highlight_current_line();
+}
+
+void select_result(CodeEditor &ed, int index)
+{
+    if (index < 0 || index >= ed._search_results.size())
+        return;
+    const auto [offset, length] = ed._search_results.at(index);
+    QTextCursor cursor = ed.textCursor();
+    const int end = ed.document()->characterCount() - 1;
+    // Positions outside the document are refused, as a text cursor refuses them.
+    if (offset >= 0 && offset <= end) {
+        cursor.setPosition(offset);
+        if (offset + length <= end)
+            cursor.setPosition(offset + length, QTextCursor::KeepAnchor);
+    }
+    ed.setTextCursor(cursor);
+    ed.centerCursor();
+}
+
+search_ranges::Ranges replace(CodeEditor &ed, const search_ranges::Ranges &occurrences,
+                              const QString &replacement)
+{
+    QTextCursor cursor = ed.textCursor();
+    cursor.beginEditBlock();
+    for (qsizetype i = occurrences.size() - 1; i >= 0; --i) {
+        const auto [offset, length] = occurrences.at(i);
+        cursor.setPosition(offset);
+        cursor.setPosition(offset + length, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    cursor.endEditBlock();
+    return search_ranges::replaced_ranges(occurrences, int(replacement.size()));
+}
+
+} // namespace editor_search
