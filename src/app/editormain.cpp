@@ -376,7 +376,41 @@ QList<QAction *> EditorMain::editor_context_actions() const
             compare_run_act};
 }
 
-void EditorMain::_setup_tabbar_context_menus() {}
+void EditorMain::_setup_tabbar_context_menus()
+{
+    for (auto [pane, side] : {std::pair{left_tabs, QStringLiteral("left")},
+                              std::pair{right_tabs, QStringLiteral("right")}}) {
+        QTabBar *bar = pane->tabBar();
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar,
+                &QWidget::customContextMenuRequested,
+                this,
+                [this, pane, side](const QPoint &point) { _tabbar_menu(pane, side, point); });
+    }
+}
+
+void EditorMain::_tabbar_menu(QTabWidget *pane, const QString &side, const QPoint &point)
+{
+    QTabBar *bar = pane->tabBar();
+    const int index = bar->tabAt(point);
+    if (index < 0)
+        return;
+    page_became_target(pane->widget(index));
+    QMenu menu(this);
+    if (side == QLatin1String("left")) {
+        connect(menu.addAction(tr("Move tab \u2192 Right Pane")),
+                &QAction::triggered,
+                this,
+                [this, index] { _move_tab_between(left_tabs, right_tabs, index, true); });
+    } else if (mode == QLatin1String("Compare")) {
+        connect(menu.addAction(tr("Move tab \u2192 Left Pane")),
+                &QAction::triggered,
+                this,
+                [this, index] { _move_tab_between(right_tabs, left_tabs, index, false); });
+    }
+    if (!menu.actions().isEmpty())
+        menu.exec(bar->mapToGlobal(point));
+}
 
 // ---------------------------------------------------------------- target editor and tabs
 
@@ -523,15 +557,17 @@ void EditorMain::toggle_compare()
     }
 }
 
-void EditorMain::_move_tab_between(QTabWidget *source, QTabWidget *destination, int index,
+void EditorMain::_move_tab_between(QTabWidget *source,
+                                   QTabWidget *destination,
+                                   int index,
                                    bool auto_compare)
 {
     if (index < 0 || index >= source->count())
         return;
     if (destination == right_tabs)
         compare_switch_on();
-    QWidget *page = move_tab(source, index, destination, destination->count(),
-                             source->tabText(index));
+    QWidget *page
+        = move_tab(source, index, destination, destination->count(), source->tabText(index));
     page->setFocus();
     page_became_target(page);
     if (auto_compare && mode == QLatin1String("Compare"))
@@ -595,16 +631,18 @@ void EditorMain::compare_with_file()
     }
     QTabWidget *other = pane_of(base) == left_tabs ? right_tabs : left_tabs;
     compare_switch_on();
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Compare with File\u2026"), existing_folder_or_empty(last_open_folder),
-        tr("All Files (*.*)"));
+    const QString path = QFileDialog::getOpenFileName(this,
+                                                      tr("Compare with File\u2026"),
+                                                      existing_folder_or_empty(last_open_folder),
+                                                      tr("All Files (*.*)"));
     if (path.isEmpty())
         return;
     last_open_folder = QFileInfo(path).absolutePath();
     settings.setValue(QStringLiteral("last_open_folder"), last_open_folder);
     LoadedText loaded = read_text_as(path, default_encoding);
     if (!loaded.ok) {
-        QMessageBox::critical(this, tr("Compare"), tr("Failed to read file:\n%1").arg(loaded.error));
+        QMessageBox::critical(
+            this, tr("Compare"), tr("Failed to read file:\n%1").arg(loaded.error));
         return;
     }
     auto *target = qobject_cast<CodeEditor *>(other->currentWidget());
@@ -636,7 +674,8 @@ void EditorMain::compare_with_open_tab_picker()
     };
     QList<Entry> entries;
     QStringList rows;
-    for (auto [pane, side] : {std::pair{left_tabs, tr("Left")}, std::pair{right_tabs, tr("Right")}}) {
+    for (auto [pane, side] :
+         {std::pair{left_tabs, tr("Left")}, std::pair{right_tabs, tr("Right")}}) {
         for (int i = 0; i < pane->count(); ++i) {
             if (pane->widget(i) == base)
                 continue;
@@ -672,8 +711,8 @@ void EditorMain::edit_find()
     if (!_current())
         return;
     bool ok = false;
-    const QString text = QInputDialog::getText(this, tr("Find"), tr("Find:"), QLineEdit::Normal,
-                                               QString(), &ok);
+    const QString text
+        = QInputDialog::getText(this, tr("Find"), tr("Find:"), QLineEdit::Normal, QString(), &ok);
     if (ok && !text.isEmpty())
         _find_all(text);
 }
@@ -683,8 +722,8 @@ void EditorMain::_find_all(const QString &text)
     CodeEditor *ed = _current();
     if (!ed || text.isEmpty())
         return;
-    const search_ranges::Ranges results =
-        search_ranges::find_all(editor_search::searched_text(*ed), text);
+    const search_ranges::Ranges results
+        = search_ranges::find_all(editor_search::searched_text(*ed), text);
     if (results.isEmpty()) {
         editor_search::show_results(*ed, {}, search_ranges::find_colour());
         QMessageBox::information(this, tr("Find"), tr("No occurrences found."));
@@ -706,8 +745,8 @@ void EditorMain::_find_again(bool forward)
         return;
     }
     const int count = int(ed->_search_results.size());
-    ed->_current_search_index =
-        search_ranges::ring_index(ed->_current_search_index, count, forward);
+    ed->_current_search_index
+        = search_ranges::ring_index(ed->_current_search_index, count, forward);
     editor_search::select_result(*ed, ed->_current_search_index);
     show_status(search_ranges::result_status_text(ed->_current_search_index, count), 2000);
 }
@@ -718,17 +757,19 @@ void EditorMain::edit_replace()
     if (!ed)
         return;
     bool ok = false;
-    const QString find = QInputDialog::getText(this, tr("Replace"), tr("Find:"),
-                                               QLineEdit::Normal, QString(), &ok);
+    const QString find = QInputDialog::getText(
+        this, tr("Replace"), tr("Find:"), QLineEdit::Normal, QString(), &ok);
     if (!ok || find.isEmpty())
         return;
-    const QString replacement = QInputDialog::getText(this, tr("Replace"), tr("Replace with:"),
-                                                      QLineEdit::Normal, QString(), &ok);
+    const QString replacement = QInputDialog::getText(
+        this, tr("Replace"), tr("Replace with:"), QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return;
-    QMessageBox options(QMessageBox::Question, tr("Replace Options"),
+    QMessageBox options(QMessageBox::Question,
+                        tr("Replace Options"),
                         tr("Match whole words only?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        this);
     options.setInformativeText(tr("If Yes, 'def' will only match 'def' as a complete word, not "
                                   "'define' or 'ifdef'"));
     options.setDefaultButton(QMessageBox::Yes);
@@ -738,14 +779,14 @@ void EditorMain::edit_replace()
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
     const QString text = editor_search::searched_text(*ed);
-    const search_ranges::Ranges occurrences =
-        search_ranges::replace_occurrences(text, find, mode);
+    const search_ranges::Ranges occurrences = search_ranges::replace_occurrences(text, find, mode);
     if (occurrences.isEmpty()) {
         QMessageBox::information(this, tr("Replace"), tr("No occurrences found."));
         return;
     }
     const QString preview = search_ranges::replace_preview(text, occurrences);
-    if (QMessageBox::question(this, tr("Replace Confirmation"),
+    if (QMessageBox::question(this,
+                              tr("Replace Confirmation"),
                               search_ranges::replace_confirmation_text(occurrences.size(), preview),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
@@ -754,8 +795,8 @@ void EditorMain::edit_replace()
     ed->document()->setModified(true);
     _retitle(ed);
     editor_search::show_results(*ed, replaced, search_ranges::replace_colour());
-    QMessageBox::information(this, tr("Replace"),
-                             search_ranges::replace_done_text(occurrences.size()));
+    QMessageBox::information(
+        this, tr("Replace"), search_ranges::replace_done_text(occurrences.size()));
 }
 
 void EditorMain::clear_search_highlight()
@@ -940,10 +981,12 @@ void EditorMain::set_encoding(const QString &encoding)
             _retitle(ed);
             const QString from = old.toUpper();
             const QString to = encoding.toUpper();
-            show_status(tr("Encoding changed: %1 \u2192 %2. SAVE to convert the file.").arg(from, to),
-                        6000);
+            show_status(
+                tr("Encoding changed: %1 \u2192 %2. SAVE to convert the file.").arg(from, to),
+                6000);
             QMessageBox::information(
-                this, tr("Encoding Changed"),
+                this,
+                tr("Encoding Changed"),
                 tr("File encoding changed from %1 to %2.\n\nThe file will be CONVERTED and saved "
                    "with %2 encoding when you save.\n\nCurrent encoding: %1\nNew encoding (on "
                    "save): %2")
@@ -1015,9 +1058,8 @@ CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
 
 void EditorMain::file_open()
 {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, tr("Open"), existing_folder_or_empty(last_open_folder),
-                                      tr("All Files (*.*)"));
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, tr("Open"), existing_folder_or_empty(last_open_folder), tr("All Files (*.*)"));
     if (paths.isEmpty())
         return;
     last_open_folder = QFileInfo(paths.first()).absolutePath();
@@ -1034,11 +1076,13 @@ bool EditorMain::_save_widget(CodeEditor *ed)
     // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
     // detected: other programs may need the mark, and without it this editor could reopen the
     // file as something else.
-    const QByteArray keep_mark =
-        ed->encoding == ed->opened_encoding ? byte_order_mark_of(ed->opened_encoding) : QByteArray();
+    const QByteArray keep_mark = ed->encoding == ed->opened_encoding
+                                     ? byte_order_mark_of(ed->opened_encoding)
+                                     : QByteArray();
     const SavedText saved = save_text_file(ed->path, ed->toPlainText(), ed->encoding, keep_mark);
     if (!saved.ok) {
-        QMessageBox::critical(this, tr("Save Error"), tr("Failed to save file:\n%1").arg(saved.error));
+        QMessageBox::critical(
+            this, tr("Save Error"), tr("Failed to save file:\n%1").arg(saved.error));
         return false;
     }
     ed->document()->setModified(false);
@@ -1060,8 +1104,8 @@ bool EditorMain::_save_as_widget(CodeEditor *ed)
         start = QDir(last_save_folder).filePath(untitled);
     else if (!existing_folder_or_empty(last_open_folder).isEmpty())
         start = QDir(last_open_folder).filePath(untitled);
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, tr("Save As"), start, tr("All Files (*.*)"));
+    const QString chosen
+        = QFileDialog::getSaveFileName(this, tr("Save As"), start, tr("All Files (*.*)"));
     if (chosen.isEmpty())
         return false;
     last_save_folder = QFileInfo(chosen).absolutePath();

@@ -258,6 +258,10 @@ void CodeEditor::keyPressEvent(QKeyEvent *event)
 void CodeEditor::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
+    // Focus that comes back when a menu closes is not the user choosing this editor: a tab's
+    // menu has just made its own editor the target.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     if (EditorHost *host = _parent_main()) {
         host->set_last_focused_editor(this);
         host->_update_encoding_status(this);

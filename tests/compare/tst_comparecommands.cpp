@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "compare/draggabletabbar.h"
+#include "compare/dragtext.h"
+#include "compare/tabpickerdialog.h"
+#include "dialoganswerer.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+
+QStringList titles(const QTabWidget *tabs)
+{
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i)
+        out.append(tabs->tabText(i));
+    return out;
+}
+
+QList<int> diff_lines(const CodeEditor *ed)
+{
+    QList<int> lines;
+    for (const LayerRange &r : ed->_diff_highlights.ranges())
+        lines.append(
+            ed->document()->findBlock(r.end > r.start ? r.end - 1 : r.start).blockNumber());
+    return lines;
+}
+
+// Drops `text` as plain-text MIME data on `bar` at `point`; returns whether it was accepted.
+bool drop(QTabBar *bar, const QString &text, const QPoint &point)
+{
+    QMimeData mime;
+    mime.setText(text);
+    // Qt delivers a drop to the widget that accepted the drag's entry, as in a real drag.
+    QDragEnterEvent enter(point, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent event(QPointF(point), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+    return event.isAccepted();
+}
+
+// Opens the tab-bar menu at `point` and triggers the entry named `entry` (or closes it when
+// empty); returns the entries the menu showed, or nothing when no menu opened.
+QStringList tab_menu(QTabBar *bar, const QPoint &point, const QString &entry)
+{
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            seen.append(a->text());
+            if (a->text() == entry)
+                chosen = a;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    poll.start();
+    emit bar->customContextMenuRequested(point);
+    QApplication::processEvents();
+    return seen;
+}
+
+} // namespace
+
+class TestCompareCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+
+    void toggle_compare_on_and_off();
+    void move_tab_right_and_left();
+    void move_within_pane_edges();
+    void tab_bar_menus();
+    void drops_data();
+    void drops();
+    void drop_between_panes_keeps_document();
+    void drag_text_parsing();
+    void run_compare_preconditions();
+    void comparison_cases_data();
+    void comparison_cases();
+    void compare_with_file_into_empty_pane();
+    void compare_with_file_asks_before_dropping_unsaved_work();
+    void compare_with_file_cancelled_and_failing();
+    void picker_moves_or_selects();
+};
+
+void TestCompareCommands::toggle_compare_on_and_off()
+{
+    EditorMain w;
+    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("a"));
+    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("b"));
+    CodeEditor *other = w._new_tab(w.right_tabs, QStringLiteral("c"));
+    w.compare_toggle_act->trigger();
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QVERIFY(!w.right_tabs->isHidden());
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Compare Mode enabled."));
+    QTextCharFormat f;
+    f.setBackground(Qt::yellow);
+    for (CodeEditor *ed : {left, right, other})
+        ed->_diff_highlights.fill({{0, 1}}, f);
+    w.right_tabs->setCurrentWidget(right);
+    w.compare_toggle_act->trigger();
+    QCOMPARE(w.mode, QStringLiteral("Mono"));
+    QVERIFY(w.right_tabs->isHidden());
+    QCOMPARE(w.right_tabs->count(), 2);
+    QVERIFY(left->_diff_highlights.is_empty());
+    QVERIFY(right->_diff_highlights.is_empty());
+    QVERIFY(!other->_diff_highlights.is_empty());
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Compare Mode disabled."));
+}
+
+void TestCompareCommands::move_tab_right_and_left()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogAnswerer answerer;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("text"));
+    ed->set_mode(QStringLiteral("python"));
+    QTextCursor(ed->document()).insertText(QStringLiteral("more "));
+    answerer.answer(QStringLiteral("OK")); // the left pane is empty afterwards
+    w.move_tab_right();
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QVERIFY(w.compare_toggle_act->isChecked());
+    QVERIFY(!w.right_tabs->isHidden());
+    QCOMPARE(w.right_tabs->currentWidget(), ed);
+    QCOMPARE(titles(w.right_tabs), QStringList{QStringLiteral("*Untitled")});
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
+    QCOMPARE(answerer.last().text, QStringLiteral("Open a document in each side."));
+    QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
+    QCOMPARE(w._current(), ed);
+    QVERIFY(ed->document()->isModified());
+    QVERIFY(ed->document()->isUndoAvailable());
+    QCOMPARE(ed->mode(), QStringLiteral("python"));
+
+    w.move_tab_left(); // back: no comparison, stays in Compare with an empty right pane
+    QCOMPARE(w.left_tabs->currentWidget(), ed);
+    QCOMPARE(w.right_tabs->count(), 0);
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(answerer.seen().size(), 1);
+
+    // With a document on each side the comparison runs at once.
+    CodeEditor *second = w._new_tab(w.left_tabs, QStringLiteral("other"));
+    w.left_tabs->setCurrentWidget(ed);
+    w._last_focused_editor = second;
+    w.move_tab_right();
+    QCOMPARE(w.right_tabs->currentWidget(), second);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+    QCOMPARE(ed->mode(), QStringLiteral("Plain Text"));
+}
+
+void TestCompareCommands::move_within_pane_edges()
+{
+    EditorMain w;
+    CodeEditor *a = w._new_tab(w.left_tabs, QStringLiteral("a"));
+    CodeEditor *b = w._new_tab(w.left_tabs, QStringLiteral("b"));
+    w._last_focused_editor = a;
+    w.move_tab_left(); // first of the left pane: nothing
+    QCOMPARE(w.left_tabs->indexOf(a), 0);
+    w._last_focused_editor = b;
+    w.move_tab_left();
+    QCOMPARE(w.left_tabs->indexOf(b), 0);
+    QCOMPARE(w.left_tabs->currentWidget(), b);
+    QCOMPARE(titles(w.left_tabs),
+             QStringList({QStringLiteral("*Untitled"), QStringLiteral("*Untitled")}));
+
+    CodeEditor *r1 = w._new_tab(w.right_tabs, QStringLiteral("r1"));
+    CodeEditor *r2 = w._new_tab(w.right_tabs, QStringLiteral("r2"));
+    w._last_focused_editor = r2;
+    w.move_tab_right(); // last of the right pane: nothing
+    QCOMPARE(w.right_tabs->indexOf(r2), 1);
+    w._last_focused_editor = r1;
+    w.move_tab_right();
+    QCOMPARE(w.right_tabs->indexOf(r1), 1);
+    QCOMPARE(w.right_tabs->currentWidget(), r1);
+}
+
+void TestCompareCommands::tab_bar_menus()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CodeEditor *a = w._new_tab(w.left_tabs, QStringLiteral("a"));
+    CodeEditor *b = w._new_tab(w.left_tabs, QStringLiteral("b"));
+    QTabBar *bar = w.left_tabs->tabBar();
+    w._last_focused_editor = b;
+    // The empty part of the bar: no menu, target unchanged.
+    QVERIFY(tab_menu(bar,
+                     QPoint(bar->tabRect(bar->count() - 1).right() + 20, bar->height() / 2),
+                     QString())
+                .isEmpty());
+    QCOMPARE(w._current(), b);
+    // Dismissed menu on a tab: that tab's editor is the target anyway.
+    QCOMPARE(tab_menu(bar, bar->tabRect(0).center(), QString()),
+             QStringList{QStringLiteral("Move tab \u2192 Right Pane")});
+    QCOMPARE(w._current(), a);
+    DialogAnswerer answerer;
+    tab_menu(bar, bar->tabRect(0).center(), QStringLiteral("Move tab \u2192 Right Pane"));
+    QCOMPARE(w.right_tabs->currentWidget(), a);
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+
+    QTabBar *right_bar = w.right_tabs->tabBar();
+    QCOMPARE(tab_menu(right_bar,
+                      right_bar->tabRect(0).center(),
+                      QStringLiteral("Move tab \u2192 Left Pane")),
+             QStringList{QStringLiteral("Move tab \u2192 Left Pane")});
+    QCOMPARE(w.left_tabs->count(), 2);
+    QCOMPARE(w.right_tabs->count(), 0);
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestCompareCommands::drops_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty text") << "empty";
+    QTest::newRow("text from another application") << "foreign";
+    QTest::newRow("fields that are not numbers") << "letters";
+    QTest::newRow("two fields only") << "short";
+    QTest::newRow("an identity of no pane of this window") << "stranger";
+    QTest::newRow("a tab of its own pane") << "own";
+    QTest::newRow("an index outside the other pane") << "index";
+}
+
+void TestCompareCommands::drops()
+{
+    QFETCH(QString, kind);
+    EditorMain w;
+    w.show();
+    w._new_tab(w.left_tabs, QStringLiteral("left"));
+    w._new_tab(w.right_tabs, QStringLiteral("right"));
+    const quint64 left_id = pane_identity(w.left_tabs);
+    const quint64 right_id = pane_identity(w.right_tabs);
+    QString text;
+    if (kind == QLatin1String("foreign"))
+        text = QStringLiteral("Hello from another program");
+    else if (kind == QLatin1String("letters"))
+        text = QStringLiteral("abc:def:title");
+    else if (kind == QLatin1String("short"))
+        text = QStringLiteral("%1:0").arg(left_id);
+    else if (kind == QLatin1String("stranger"))
+        text = QStringLiteral("%1:0:x").arg(left_id + right_id + 1);
+    else if (kind == QLatin1String("own"))
+        text = QStringLiteral("%1:0:x").arg(right_id);
+    else if (kind == QLatin1String("index"))
+        text = QStringLiteral("%1:5:x").arg(left_id);
+    QVERIFY(!drop(w.right_tabs->tabBar(), text, QPoint(1, 1)));
+    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.right_tabs->count(), 1);
+    QCOMPARE(w.mode, QStringLiteral("Mono"));
+}
+
+void TestCompareCommands::drop_between_panes_keeps_document()
+{
+    EditorMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CodeEditor *moving = w._new_tab(w.left_tabs, QStringLiteral("draft"));
+    moving->path = QStringLiteral("/tmp/odd:name.txt");
+    w._retitle(moving);
+    CodeEditor *stay = w._new_tab(w.left_tabs, QStringLiteral("other"));
+    CodeEditor *r0 = w._new_tab(w.right_tabs, QStringLiteral("r0"));
+    w._new_tab(w.right_tabs, QStringLiteral("r1"));
+    w.right_tabs->show();
+    QTabBar *right_bar = w.right_tabs->tabBar();
+    const DragText drag{pane_identity(w.left_tabs), 0, w.left_tabs->tabText(0)};
+    // Onto the first tab of the other pane: it lands just before it.
+    QVERIFY(drop(right_bar, drag.to_string(), right_bar->tabRect(0).center()));
+    QCOMPARE(w.right_tabs->widget(0), moving);
+    QCOMPARE(w.right_tabs->indexOf(r0), 1);
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("*odd:name.txt"));
+    QCOMPARE(w.right_tabs->currentWidget(), moving);
+    QCOMPARE(w._current(), moving);
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(moving->toPlainText(), QStringLiteral("draft"));
+    QVERIFY(moving->document()->isModified());
+    QCOMPARE(w.status->currentMessage(), QString()); // a drop never compares
+    // Onto the empty part of the left bar: it lands at the end.
+    QTabBar *left_bar = w.left_tabs->tabBar();
+    const DragText back{pane_identity(w.right_tabs), 0, w.right_tabs->tabText(0)};
+    QVERIFY(drop(left_bar,
+                 back.to_string(),
+                 QPoint(left_bar->tabRect(left_bar->count() - 1).right() + 20, 2)));
+    QCOMPARE(w.left_tabs->indexOf(moving), 1);
+    QCOMPARE(w.left_tabs->indexOf(stay), 0);
+}
+
+void TestCompareCommands::drag_text_parsing()
+{
+    const auto parsed = DragText::parse(QStringLiteral("12:3:a:b:c"));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->pane, quint64(12));
+    QCOMPARE(parsed->index, 3);
+    QCOMPARE(parsed->title, QStringLiteral("a:b:c"));
+    QVERIFY(!DragText::parse(QStringLiteral("-1:3:x")));
+    QVERIFY(!DragText::parse(QStringLiteral("1:+3:x")));
+    QVERIFY(!DragText::parse(QStringLiteral(":3:x")));
+    QVERIFY(DragText::parse(QStringLiteral("1:3:")));
+}
+
+void TestCompareCommands::run_compare_preconditions()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("x = 1"));
+    left->set_mode(QStringLiteral("python"));
+    answerer.answer(QStringLiteral("OK"));
+    w.run_compare();
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
+    QCOMPARE(answerer.last().text, QStringLiteral("Enable Compare Mode first."));
+    QCOMPARE(answerer.last().icon, QStringLiteral("information"));
+    QCOMPARE(left->mode(), QStringLiteral("python"));
+    w.compare_toggle_act->trigger();
+    answerer.answer(QStringLiteral("OK"));
+    w.run_compare();
+    QCOMPARE(answerer.last().text, QStringLiteral("Open a document in each side."));
+    QCOMPARE(left->mode(), QStringLiteral("python"));
+}
+
+void TestCompareCommands::comparison_cases_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QList<int>>("left_lines");
+    QTest::addColumn<QList<int>>("right_lines");
+    QTest::newRow("trailing spaces, tabs and no-break spaces only")
+        << "a\nb \nc\t"
+        << "a \nb\u00a0\nc" << QList<int>() << QList<int>();
+    QTest::newRow("a leading space differs on both sides")
+        << "x\n y"
+        << "x\ny" << QList<int>{1} << QList<int>{1};
+    QTest::newRow("two extra lines on the right")
+        << "1\n2\n3"
+        << "1\n2\n3\n4\n5" << QList<int>() << QList<int>{3, 4};
+    QTest::newRow("an empty line on one side") << "a\n\nc"
+                                               << "a\nb\nc" << QList<int>() << QList<int>{1};
+    QTest::newRow("one inserted line shifts every pairing")
+        << "new\na\nb\nb"
+        << "a\nb\nb" << QList<int>{0, 1, 3} << QList<int>{0, 1};
+}
+
+void TestCompareCommands::comparison_cases()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QList<int>, left_lines);
+    QFETCH(QList<int>, right_lines);
+    EditorMain w;
+    CodeEditor *l = w._new_tab(w.left_tabs, left);
+    CodeEditor *r = w._new_tab(w.right_tabs, right);
+    QTextCharFormat old;
+    old.setBackground(Qt::red);
+    l->_diff_highlights.fill({{0, 1}}, old); // an earlier comparison's highlight goes
+    w.compare_toggle_act->trigger();
+    w.run_compare();
+    QCOMPARE(diff_lines(l), left_lines);
+    QCOMPARE(diff_lines(r), right_lines);
+    const bool differs = !(left_lines.isEmpty() && right_lines.isEmpty());
+    QCOMPARE(w.status->currentMessage(),
+             differs ? QStringLiteral("Different lines highlighted in yellow")
+                     : QStringLiteral("No differences found."));
+    if (!r->_diff_highlights.is_empty()) {
+        const LayerRange first = r->_diff_highlights.ranges().first();
+        QCOMPARE(r->_diff_highlights.format(first.format).background().color(),
+                 QColor(255, 255, 0, 220));
+    }
+}
+
+void TestCompareCommands::compare_with_file_into_empty_pane()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("same\r\ndiff\rcaf\xc3\xa9\n");
+    }
+    EditorMain w;
+    w.default_encoding = QStringLiteral("latin-1");
+    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("same\nDIFF\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("accept"),
+                    [path](QWidget *d) { qobject_cast<QFileDialog *>(d)->selectFile(path); });
+    w.compare_with_file();
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
+    QCOMPARE(w.right_tabs->count(), 1);
+    auto *other = qobject_cast<CodeEditor *>(w.right_tabs->widget(0));
+    QCOMPARE(other->toPlainText(), QStringLiteral("same\ndiff\ncaf\u00c3\u00a9\n"));
+    QCOMPARE(other->path, path);
+    QCOMPARE(other->encoding, QStringLiteral("latin-1"));
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("other.txt"));
+    QCOMPARE(w.last_open_folder, dir.path());
+    QCOMPARE(diff_lines(base), (QList<int>{1}));
+    QCOMPARE(diff_lines(other), (QList<int>{1, 2}));
+}
+
+void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("theirs.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("theirs\n");
+    f.close();
+    EditorMain w;
+    w._new_tab(w.left_tabs, QStringLiteral("base"));
+    CodeEditor *other = w._new_tab(w.right_tabs, QStringLiteral("unsaved work"));
+    other->encoding = QStringLiteral("utf-16");
+    w.left_tabs->setCurrentIndex(0);
+    w._last_focused_editor = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
+    const auto pick = [path](QWidget *d) {
+        qobject_cast<QFileDialog *>(d)->selectFile(path);
+    };
+
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("accept"), pick);
+    answerer.answer(QStringLiteral("Cancel"));
+    w.compare_with_file();
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Changes?"));
+    QCOMPARE(other->toPlainText(), QStringLiteral("unsaved work"));
+    QVERIFY(other->document()->isModified());
+
+    answerer.answer(QStringLiteral("accept"), pick);
+    answerer.answer(QStringLiteral("Discard"));
+    w.compare_with_file();
+    QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
+    QCOMPARE(other->path, path);
+    QCOMPARE(other->encoding, QStringLiteral("utf-16"));
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("theirs.txt"));
+}
+
+void TestCompareCommands::compare_with_file_cancelled_and_failing()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w.compare_with_file();
+    QCOMPARE(answerer.last().text, QStringLiteral("Click a document first."));
+    w._new_tab(w.left_tabs, QStringLiteral("base"));
+    answerer.answer(QStringLiteral("reject"));
+    w.compare_with_file();
+    QCOMPARE(w.mode, QStringLiteral("Compare")); // switched on before the dialog
+    QCOMPARE(w.right_tabs->count(), 0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.txt"));
+    QFile(path).open(QIODevice::WriteOnly);
+    w.default_encoding = QStringLiteral("klingon");
+    answerer.answer(QStringLiteral("accept"),
+                    [path](QWidget *d) { qobject_cast<QFileDialog *>(d)->selectFile(path); });
+    answerer.answer(QStringLiteral("OK"));
+    w.compare_with_file();
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to read file:\n")));
+    QCOMPARE(w.last_open_folder, dir.path()); // stored before the read
+    QCOMPARE(w.right_tabs->count(), 0);
+}
+
+void TestCompareCommands::picker_moves_or_selects()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    answerer.answer(QStringLiteral("OK"));
+    w.compare_with_open_tab_picker();
+    QCOMPARE(answerer.last().text, QStringLiteral("Open another tab to compare with."));
+
+    CodeEditor *second = w._new_tab(w.left_tabs, QStringLiteral("second"));
+    second->path = QStringLiteral("/x/second.txt");
+    w._retitle(second);
+    w._last_focused_editor = base;
+    QStringList rows;
+    answerer.answer(QStringLiteral("Compare"), [&rows](QWidget *d) {
+        auto *picker = qobject_cast<TabPickerDialog *>(d);
+        QVERIFY(picker);
+        QCOMPARE(picker->size(), QSize(480, 380));
+        for (int i = 0; i < picker->list()->count(); ++i)
+            rows.append(picker->list()->item(i)->text());
+        picker->list()->setCurrentRow(0);
+    });
+    w.compare_with_open_tab_picker();
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare with\u2026 (open tab)"));
+    QCOMPARE(answerer.last().buttons,
+             QStringList({QStringLiteral("Compare"), QStringLiteral("Cancel")}));
+    QCOMPARE(rows, QStringList{QStringLiteral("[Left] *second.txt")});
+    QCOMPARE(w.right_tabs->currentWidget(), second);
+    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+
+    // Base on the right, chosen tab on the left: it becomes current there, nothing moves.
+    CodeEditor *third = w._new_tab(w.left_tabs, QStringLiteral("second"));
+    w.left_tabs->setCurrentWidget(base);
+    w._last_focused_editor = second;
+    answerer.answer(QStringLiteral("Compare"), [](QWidget *d) {
+        auto *picker = qobject_cast<TabPickerDialog *>(d);
+        picker->list()->setCurrentRow(1); // [Left] third
+    });
+    w.compare_with_open_tab_picker();
+    QCOMPARE(w.left_tabs->currentWidget(), third);
+    QCOMPARE(w.left_tabs->count(), 2);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("No differences found."));
+
+    answerer.answer(QStringLiteral("Cancel"));
+    w.compare_with_open_tab_picker();
+    QCOMPARE(w.left_tabs->count(), 2);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+VEXLIN_TEST_MAIN(TestCompareCommands)
+#include "tst_comparecommands.moc"
