@@ -16,17 +16,6 @@ std::string &root_path()
     return path;
 }
 
-QtMessageHandler previous_handler = nullptr;
-
-// The offscreen platform says this for every dialog; it tells nothing about the code under test.
-void quiet_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("does not support propagateSizeHints")))
-        return;
-    if (previous_handler)
-        previous_handler(type, context, message);
-}
-
 void remove_root()
 {
     std::error_code ignored;
@@ -56,7 +45,6 @@ void vexlin_prepare_test_environment(const char *test_name)
     if (!std::getenv("VEXLIN_TEST_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::atexit(remove_root);
-    previous_handler = qInstallMessageHandler(quiet_handler);
 }
 
 QString vexlin_test_root()
