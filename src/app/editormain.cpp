@@ -14,6 +14,7 @@
 #include "documents/textreader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
+#include "output/outputcommands.h"
 #include "search/editorsearch.h"
 
 #include <QAction>
@@ -450,6 +451,11 @@ void EditorMain::set_last_focused_editor(CodeEditor *ed)
 void EditorMain::show_status(const QString &message, int timeout_ms)
 {
     status->showMessage(message, timeout_ms);
+}
+
+std::function<void(const QString &, int)> EditorMain::status_sink()
+{
+    return [this](const QString &message, int timeout_ms) { show_status(message, timeout_ms); };
 }
 
 void EditorMain::_set_last_editor_from_tabs(QTabWidget *tabs)
@@ -1196,11 +1202,24 @@ void EditorMain::_write_settings()
 
 // ---------------------------------------------------------------- commands of later subsystems
 
-void EditorMain::file_save_as_pdf() {}
-void EditorMain::file_print() {}
+void EditorMain::file_save_as_pdf()
+{
+    output_commands::save_as_pdf(this, _current(), status_sink());
+}
+
+void EditorMain::file_print()
+{
+    output_commands::print_document(this, _current());
+}
+
 void EditorMain::fix_garbled_text() {}
 void EditorMain::remove_artifacts() {}
-void EditorMain::compute_hash(const QString &, bool) {}
+void EditorMain::compute_hash(const QString &algorithm, bool from_file)
+{
+    output_commands::compute_hash(this, from_file ? nullptr : _current(), algorithm, from_file,
+                                  status_sink());
+}
+
 void EditorMain::syntax_check_current() {}
 void EditorMain::run_selected_in_console() {}
 void EditorMain::toggle_run_with_errors(bool) {}

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <functional>
+
 class CodeEditor;
 class QAction;
 class QActionGroup;
@@ -39,6 +41,8 @@ public:
     // The pane that has `ed` as a tab page, or null.
     QTabWidget *pane_of(const CodeEditor *ed) const;
     void show_status(const QString &message, int timeout_ms);
+    // show_status as a callable for the subsystems' commands.
+    std::function<void(const QString &, int)> status_sink();
 
     // --- EditorHost
     void set_last_focused_editor(CodeEditor *ed) override;

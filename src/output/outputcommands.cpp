@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "output/outputcommands.h"
+
+#include "editor/codeeditor.h"
+#include "output/hashing.h"
+#include "output/printlisting.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace output_commands {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("output_commands", text);
+}
+
+enum class Numbers { Cancel, With, Without };
+
+Numbers ask_line_numbers(QWidget *window, const QString &title)
+{
+    const auto answer = QMessageBox::question(window, title, printlisting::line_numbers_question(),
+                                              QMessageBox::Yes | QMessageBox::No
+                                                  | QMessageBox::Cancel,
+                                              QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return Numbers::With;
+    if (answer == QMessageBox::No)
+        return Numbers::Without;
+    return Numbers::Cancel;
+}
+
+void print_on(const CodeEditor &ed, QPrinter &printer, Numbers numbers)
+{
+    if (numbers == Numbers::With)
+        _print_with_line_numbers(ed, printer);
+    else
+        ed.document()->print(&printer);
+}
+
+} // namespace
+
+QString document_text(const CodeEditor &ed)
+{
+    QString text = ed.document()->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer)
+{
+    printlisting::listing_document(document_text(ed))->print(&printer);
+}
+
+void print_document(QWidget *window, CodeEditor *ed)
+{
+    if (!ed)
+        return;
+    const Numbers numbers = ask_line_numbers(window, printlisting::print_question_title());
+    if (numbers == Numbers::Cancel)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    print_on(*ed, printer, numbers);
+}
+
+void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
+{
+    if (!ed) {
+        QMessageBox::information(window, printlisting::pdf_title(),
+                                 printlisting::no_document_message());
+        return;
+    }
+    const Numbers numbers = ask_line_numbers(window, printlisting::pdf_question_title());
+    if (numbers == Numbers::Cancel)
+        return;
+    const QString path = QFileDialog::getSaveFileName(window, printlisting::pdf_title(),
+                                                      printlisting::pdf_file_name(ed->path),
+                                                      printlisting::pdf_filter());
+    if (path.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    const QDateTime before = QFileInfo(path).lastModified();
+    print_on(*ed, printer, numbers);
+    // Qt reports nothing when the file cannot be written; a success message for a file that
+    // is not there would mislead, so look for it.
+    const QFileInfo written(path);
+    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
+        || (before.isValid() && written.lastModified() < before)) {
+        QMessageBox::critical(window, printlisting::pdf_title(),
+                              tr("Could not write the PDF file:\n%1").arg(path));
+        return;
+    }
+    status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
+    QMessageBox::information(window, printlisting::pdf_title(),
+                             printlisting::pdf_saved_message(path));
+}
+
+void compute_hash(QWidget *window, CodeEditor *ed, const QString &algorithm, bool from_file,
+                  const StatusSink &status)
+{
+    hashing::HashResult result;
+    QString message;
+    if (!from_file) {
+        if (!ed)
+            return;
+        result = hashing::hash_text(algorithm, document_text(*ed));
+        message = hashing::document_message(algorithm, result.digest);
+    } else {
+        const QString path = QFileDialog::getOpenFileName(window, hashing::select_file_title(),
+                                                          QString(),
+                                                          hashing::select_file_filter());
+        if (path.isEmpty())
+            return;
+        result = hashing::hash_file(algorithm, path);
+        message = hashing::file_message(algorithm, path, result.digest);
+    }
+    if (!result.ok()) {
+        QMessageBox::critical(window, hashing::error_title(), result.error);
+        return;
+    }
+    QApplication::clipboard()->setText(result.digest);
+    QMessageBox::information(window, hashing::title(algorithm), message);
+    status(hashing::copied_status(algorithm), hashing::status_timeout_ms);
+}
+
+} // namespace output_commands
