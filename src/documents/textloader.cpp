@@ -72,9 +72,10 @@ LoadedText load_text_file(const QString &path, const QString &default_encoding)
         }
     }
     loaded.encoding = detect_encoding(bytes);
-    QString text = textcodec::decode(bytes, loaded.encoding)->text;
+    auto decoded = textcodec::decode(bytes, loaded.encoding);
     bytes = QByteArray();
-    loaded.text = normalize_line_endings(std::move(text));
+    // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
+    loaded.text = normalize_line_endings(std::move(decoded->text));
     loaded.ok = true;
     return loaded;
 }
