@@ -12,7 +12,8 @@ CP1252_UNASSIGNED = frozenset(b"\x81\x8d\x8f\x90\x9d")
 C1_BYTES = bytes(range(0x80, 0xA0))
 
 # Step 9 of the normalisation as one translate table.
-_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, 0x0C, *range(0x0E, 0x20), *range(0x7F, 0xA0)]}
+_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, 0x0C, *range(0x0E, 0x20),
+                             *range(0x7F, 0xA0)]}
 
 
 def detect(data):
