@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,19 +16,25 @@ namespace {
 // normalisation then deletes: the quotation marks, dashes and euro signs of Windows-1252 text
 // would vanish. Such text is read as Windows-1252 instead when that loses nothing, i.e. when
 // none of those bytes is one that Windows-1252 leaves unassigned.
+bool _has_c1_byte(const QByteArray &bytes)
+{
+    // Branch-free blocks, so that the compiler can vectorise the test; stops at the first hit.
+    constexpr qsizetype block = 4096;
+    const auto *const data = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype start = 0; start < bytes.size(); start += block) {
+        const qsizetype stop = std::min(bytes.size(), start + block);
+        int found = 0;
+        for (qsizetype i = start; i < stop; ++i)
+            found |= uchar(data[i] - 0x80) < 0x20;
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 bool _reads_better_as_cp1252(const QByteArray &bytes)
 {
-    static const QByteArray unassigned = QByteArray::fromHex("818d8f909d");
-    bool has_c1 = false;
-    for (const char byte : bytes) {
-        const auto b = uchar(byte);
-        if (b < 0x80 || b > 0x9F)
-            continue;
-        if (unassigned.contains(byte))
-            return false;
-        has_c1 = true;
-    }
-    return has_c1;
+    return _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
 }
 
 } // namespace

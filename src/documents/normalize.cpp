@@ -65,7 +65,7 @@ __m128i _controls_but_tab_and_lf(__m128i v)
 }
 
 // Two bits per unit of the eight at `p` that the normalisation changes.
-unsigned _normalize_mask(const char16_t *p)
+unsigned _normalize_mask8(const char16_t *p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i c1_and_nbsp = _in_range(v, 0x7F, 0xA0);
@@ -75,11 +75,36 @@ unsigned _normalize_mask(const char16_t *p)
         _mm_or_si128(_controls_but_tab_and_lf(v), c1_and_nbsp), _mm_or_si128(zero_width, mark))));
 }
 
-unsigned _aggressive_mask(const char16_t *p)
+// Two bits per unit of the sixteen at `p` that the normalisation changes. Most text is printable
+// ASCII, TAB, LF or U+00A1-U+00FE, which is settled on the units packed into bytes at half the
+// cost; a block with anything else (a unit above U+00FF packs to 00 or FF) takes the exact test.
+unsigned _normalize_mask(const char16_t *p)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    const __m128i printable = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)),
+                                               _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)));
+    const __m128i latin1 = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(0xA0))),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(0xFF))));
+    const __m128i plain = _mm_or_si128(_mm_or_si128(printable, latin1),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    if (_mm_movemask_epi8(plain) == 0xFFFF)
+        return 0;
+    return _normalize_mask8(p) | _normalize_mask8(p + 8) << 16;
+}
+
+unsigned _aggressive_mask8(const char16_t *p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i del = _mm_cmpeq_epi16(v, _mm_set1_epi16(0x7F));
     return unsigned(_mm_movemask_epi8(_mm_or_si128(_controls_but_tab_and_lf(v), del)));
+}
+
+unsigned _aggressive_mask(const char16_t *p)
+{
+    return _aggressive_mask8(p) | _aggressive_mask8(p + 8) << 16;
 }
 #endif
 
@@ -88,7 +113,7 @@ template<typename Changes, typename Mask>
 const char16_t *_find_change(const char16_t *p, const char16_t *end, Changes changes, Mask mask)
 {
 #if defined(__SSE2__)
-    for (; end - p >= 8; p += 8) {
+    for (; end - p >= 16; p += 16) {
         if (const unsigned bits = mask(p))
             return p + std::countr_zero(bits) / 2;
     }
@@ -112,15 +137,17 @@ void _copy_unchanged(
         return;
     }
 #if defined(__SSE2__)
-    for (; end - p >= 8; p += 8, out += 8) {
+    for (; end - p >= 16; p += 16, out += 16) {
         const unsigned bits = mask(p);
         if (bits != 0) {
             for (int run = std::countr_zero(bits) / 2; run > 0; --run)
                 *out++ = *p++;
             return;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), high);
     }
 #else
     Q_UNUSED(mask);

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 // Every codec is written out here rather than taken from QStringDecoder/QStringEncoder: in Qt 6.4
 // those keep a cut-off UTF-8 sequence pending, pass lone UTF-16 surrogates, drop an odd trailing
@@ -418,41 +421,40 @@ unsigned _c1_mask(const uchar *p)
 }
 #endif
 
-// The first byte at or after `p` in 80-9F, or `end`.
-const uchar *_skip_to_c1(const uchar *p, const uchar *end)
-{
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        if (const unsigned mask = _c1_mask(p))
-            return p + std::countr_zero(mask);
-    }
-#endif
-    while (p < end && !_is_c1(*p))
-        ++p;
-    return p;
-}
-
+// Windows-1252 text has a quotation mark or dash every few words, so blocks are widened whole
+// and their bytes 80-9F patched afterwards, rather than split into runs.
 Written _decode_cp1252(const uchar *p, const uchar *end, char16_t *out)
 {
     bool valid = true;
-    while (p < end) {
-        const uchar *const c1 = _skip_to_c1(p, end);
-        _widen(p, c1, out);
-        out += c1 - p;
-        p = c1;
-        if (p < end) {
-            const char16_t unit = cp1252_high[*p++ - 0x80];
-            valid = valid && unit != replacement;
-            *out++ = unit;
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16, out += 16) {
+        _widen(p, p + 16, out);
+        for (unsigned mask = _c1_mask(p); mask != 0; mask &= mask - 1) {
+            const int i = std::countr_zero(mask);
+            out[i] = cp1252_high[p[i] - 0x80];
+            valid = valid && out[i] != replacement;
         }
+    }
+#endif
+    for (; p < end; ++p, ++out) {
+        *out = _is_c1(*p) ? cp1252_high[*p - 0x80] : char16_t(*p);
+        valid = valid && *out != replacement;
     }
     return {out, valid};
 }
 
 bool _valid_cp1252(const uchar *p, const uchar *end)
 {
-    for (p = _skip_to_c1(p, end); p < end; p = _skip_to_c1(p + 1, end)) {
-        if (cp1252_high[*p - 0x80] == replacement)
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        for (unsigned mask = _c1_mask(p); mask != 0; mask &= mask - 1) {
+            if (cp1252_high[p[std::countr_zero(mask)] - 0x80] == replacement)
+                return false;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (_is_c1(*p) && cp1252_high[*p - 0x80] == replacement)
             return false;
     }
     return true;
@@ -460,11 +462,29 @@ bool _valid_cp1252(const uchar *p, const uchar *end)
 
 // ---- decoding by codec ------------------------------------------------------------------------
 
+// Large texts ask for transparent huge pages: faulting in and clearing 4 KiB pages one by one
+// took about half the time of loading a 50 MB ASCII file.
+void _prefer_huge_pages(void *data, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    if (bytes < qsizetype(4 * huge))
+        return;
+    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr last = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
+    madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 template<typename Decoder>
 Decoded _run(const uchar *p, const uchar *end, qsizetype capacity, Decoder decoder)
 {
     QString text(capacity, Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    _prefer_huge_pages(begin, capacity * qsizetype(sizeof(char16_t)));
     const Written written = decoder(p, end, begin);
     text.resize(written.end - begin);
     if (capacity - text.size() > capacity / 8)

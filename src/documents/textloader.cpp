@@ -8,6 +8,52 @@
 
 #include <QFile>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Same reason as for the decoders' buffers: on a 50 MB file, faulting in 4 KiB pages one at a
+// time cost more than reading the bytes.
+void _prefer_huge_pages(char *data, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    if (bytes < qsizetype(4 * huge))
+        return;
+    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr last = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
+    madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// Reads the whole file into one buffer of its size. Mapping the file instead would be a little
+// faster, but a file truncated by another program while mapped kills the process (SIGBUS).
+// Files that report no size (or grew meanwhile) get the rest appended.
+QByteArray _read_all(QFile &file)
+{
+    const qint64 expected = file.size();
+    QByteArray bytes(expected, Qt::Uninitialized);
+    _prefer_huge_pages(bytes.data(), bytes.size());
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(bytes.data() + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.resize(got);
+    if (got == expected && file.error() == QFileDevice::NoError)
+        bytes += file.readAll();
+    return bytes;
+}
+
+} // namespace
+
 LoadedText load_text_file(const QString &path, const QString &default_encoding)
 {
     LoadedText loaded;
@@ -19,16 +65,17 @@ LoadedText load_text_file(const QString &path, const QString &default_encoding)
             loaded.error = file.errorString();
             return loaded;
         }
-        bytes = file.readAll();
+        bytes = _read_all(file);
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
             return loaded;
         }
     }
     loaded.encoding = detect_encoding(bytes);
-    QString text = textcodec::decode(bytes, loaded.encoding)->text;
+    auto decoded = textcodec::decode(bytes, loaded.encoding);
     bytes = QByteArray();
-    loaded.text = normalize_line_endings(std::move(text));
+    // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
+    loaded.text = normalize_line_endings(std::move(decoded->text));
     loaded.ok = true;
     return loaded;
 }

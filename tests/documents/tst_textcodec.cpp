@@ -179,6 +179,8 @@ private slots:
     void encode();
     void round_trip_data();
     void round_trip();
+    void large_text_round_trip_data();
+    void large_text_round_trip();
     void unknown_identifier_data();
     void unknown_identifier();
     void decode_matches_python_data();
@@ -520,6 +522,35 @@ void TestTextCodec::round_trip()
     const auto decoded = textcodec::decode_strict(*encoded, id);
     QVERIFY(decoded);
     QCOMPARE(code_units(*decoded), code_units(text));
+}
+
+void TestTextCodec::large_text_round_trip_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("sample");
+    const QString multilingual = units({u'G', 0xFC, u' ', 0x416, 0x3042, u'\n', 0xD83D, 0xDE00});
+    QTest::newRow("utf-8: 10 MB of mixed scripts, buffer shrunk after decoding")
+        << QStringLiteral("utf-8") << multilingual;
+    QTest::newRow("utf-16-le: 10 MB of mixed scripts")
+        << QStringLiteral("utf-16-le") << multilingual;
+    QTest::newRow("utf-32-be: 10 MB of mixed scripts")
+        << QStringLiteral("utf-32-be") << multilingual;
+    QTest::newRow("cp1252: 10 MB of Windows-1252 text")
+        << QStringLiteral("cp1252") << units({u'a', 0x201C, 0xE9, 0x20AC, 0x201D, u'\n'});
+}
+
+void TestTextCodec::large_text_round_trip()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, sample);
+    const QString text = sample.repeated(10'000'000 / sample.size() / 2);
+    const auto encoded = textcodec::encode(text, id);
+    QVERIFY(encoded);
+    QVERIFY(textcodec::is_valid(*encoded, id));
+    const auto decoded = textcodec::decode(*encoded, id);
+    QVERIFY(decoded);
+    QVERIFY(decoded->strict_valid);
+    QVERIFY(decoded->text == text);
 }
 
 void TestTextCodec::unknown_identifier_data()

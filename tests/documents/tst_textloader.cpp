@@ -24,6 +24,7 @@ class TestTextLoader : public QObject
 private slots:
     void load_data();
     void load();
+    void file_without_a_size_is_read_whole();
     void unreadable_file_data();
     void unreadable_file();
 };
@@ -76,6 +77,18 @@ void TestTextLoader::load()
     QVERIFY(loaded.error.isEmpty());
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(loaded.text, text);
+}
+
+void TestTextLoader::file_without_a_size_is_read_whole()
+{
+    const QString path = QStringLiteral("/proc/self/status");
+    if (!QFile::exists(path) || QFile(path).size() != 0)
+        QSKIP("needs a file that reports size 0 but has content, as /proc files do on Linux");
+    const LoadedText loaded = load_text_file(path, QStringLiteral("ascii"));
+    QVERIFY(loaded.ok);
+    QCOMPARE(loaded.encoding, QStringLiteral("utf-8"));
+    QVERIFY(loaded.text.startsWith(QStringLiteral("Name:")));
+    QVERIFY(loaded.text.contains(QStringLiteral("\nPid:")));
 }
 
 void TestTextLoader::unreadable_file_data()

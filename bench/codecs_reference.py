@@ -1,0 +1,84 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Quorvel Software
+"""Reference for the load benchmark: read, detect, decode and normalise a file in plain Python.
+
+Usage: codecs_reference.py FILE [REPEATS]
+Prints "<encoding> <code points> <best seconds> <peak resident kB above the start>".
+"""
+import sys
+import time
+
+CP1252_UNASSIGNED = frozenset(b"\x81\x8d\x8f\x90\x9d")
+C1_BYTES = bytes(range(0x80, 0xA0))
+
+# Step 9 of the normalisation as one translate table.
+_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, 0x0C, *range(0x0E, 0x20),
+                             *range(0x7F, 0xA0)]}
+
+
+def detect(data):
+    for prefix, name in ((b"\xff\xfe\x00\x00", "utf-32-le"), (b"\x00\x00\xfe\xff", "utf-32-be"),
+                         (b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be"),
+                         (b"\xef\xbb\xbf", "utf-8-sig")):
+        if data.startswith(prefix):
+            return name
+    for name, codec in (("utf-8", "utf-8"), ("utf-16", "utf-16-le")):
+        try:
+            data.decode(codec)
+            return name
+        except UnicodeDecodeError:
+            pass
+    c1 = [b for b in C1_BYTES if b in data]
+    if c1 and not CP1252_UNASSIGNED.intersection(c1):
+        return "cp1252"
+    return "latin-1"
+
+
+def normalize(text):
+    text = text.replace("\r\n", "\n")
+    text = text.replace("\r", "\n")
+    text = text.replace("\u200b", "")
+    text = text.replace("\ufeff", "")
+    text = text.replace("\u200c", "")
+    text = text.replace("\u200d", "")
+    text = text.replace("\u00a0", " ")
+    text = text.replace("\x00", "")
+    return text.translate(_REMOVE)
+
+
+def load(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    encoding = detect(data)
+    text = data.decode(encoding, errors="replace")
+    del data
+    return encoding, normalize(text)
+
+
+def peak_resident_kb():
+    # VmHWM rather than ru_maxrss: the latter inherits the high-water mark of the parent that
+    # started this process.
+    with open("/proc/self/status", encoding="ascii") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    baseline = peak_resident_kb()
+    path = sys.argv[1]
+    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    best = None
+    for _ in range(repeats):
+        start = time.perf_counter()
+        encoding, text = load(path)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+        del text
+    peak = peak_resident_kb()
+    print(encoding, len(load(path)[1]), f"{best:.6f}", peak - baseline)
+
+
+if __name__ == "__main__":
+    main()
