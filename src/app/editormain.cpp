@@ -455,7 +455,9 @@ void EditorMain::show_status(const QString &message, int timeout_ms)
 
 std::function<void(const QString &, int)> EditorMain::status_sink()
 {
-    return [this](const QString &message, int timeout_ms) { show_status(message, timeout_ms); };
+    return [this](const QString &message, int timeout_ms) {
+        show_status(message, timeout_ms);
+    };
 }
 
 void EditorMain::_set_last_editor_from_tabs(QTabWidget *tabs)
@@ -1216,8 +1218,8 @@ void EditorMain::fix_garbled_text() {}
 void EditorMain::remove_artifacts() {}
 void EditorMain::compute_hash(const QString &algorithm, bool from_file)
 {
-    output_commands::compute_hash(this, from_file ? nullptr : _current(), algorithm, from_file,
-                                  status_sink());
+    output_commands::compute_hash(
+        this, from_file ? nullptr : _current(), algorithm, from_file, status_sink());
 }
 
 void EditorMain::syntax_check_current() {}

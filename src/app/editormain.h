@@ -57,7 +57,9 @@ public:
     void compare_switch_on() override;
 
     // --- panes
-    void _move_tab_between(QTabWidget *source, QTabWidget *destination, int index,
+    void _move_tab_between(QTabWidget *source,
+                           QTabWidget *destination,
+                           int index,
                            bool auto_compare = false);
     void _tabbar_menu(QTabWidget *pane, const QString &side, const QPoint &point);
 

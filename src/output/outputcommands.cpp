@@ -28,10 +28,12 @@ enum class Numbers { Cancel, With, Without };
 
 Numbers ask_line_numbers(QWidget *window, const QString &title)
 {
-    const auto answer = QMessageBox::question(window, title, printlisting::line_numbers_question(),
-                                              QMessageBox::Yes | QMessageBox::No
-                                                  | QMessageBox::Cancel,
-                                              QMessageBox::No);
+    const auto answer
+        = QMessageBox::question(window,
+                                title,
+                                printlisting::line_numbers_question(),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::No);
     if (answer == QMessageBox::Yes)
         return Numbers::With;
     if (answer == QMessageBox::No)
@@ -81,14 +83,15 @@ void print_document(QWidget *window, CodeEditor *ed)
 void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
 {
     if (!ed) {
-        QMessageBox::information(window, printlisting::pdf_title(),
-                                 printlisting::no_document_message());
+        QMessageBox::information(
+            window, printlisting::pdf_title(), printlisting::no_document_message());
         return;
     }
     const Numbers numbers = ask_line_numbers(window, printlisting::pdf_question_title());
     if (numbers == Numbers::Cancel)
         return;
-    const QString path = QFileDialog::getSaveFileName(window, printlisting::pdf_title(),
+    const QString path = QFileDialog::getSaveFileName(window,
+                                                      printlisting::pdf_title(),
                                                       printlisting::pdf_file_name(ed->path),
                                                       printlisting::pdf_filter());
     if (path.isEmpty())
@@ -103,16 +106,19 @@ void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
     const QFileInfo written(path);
     if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
         || (before.isValid() && written.lastModified() < before)) {
-        QMessageBox::critical(window, printlisting::pdf_title(),
-                              tr("Could not write the PDF file:\n%1").arg(path));
+        QMessageBox::critical(
+            window, printlisting::pdf_title(), tr("Could not write the PDF file:\n%1").arg(path));
         return;
     }
     status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
-    QMessageBox::information(window, printlisting::pdf_title(),
-                             printlisting::pdf_saved_message(path));
+    QMessageBox::information(
+        window, printlisting::pdf_title(), printlisting::pdf_saved_message(path));
 }
 
-void compute_hash(QWidget *window, CodeEditor *ed, const QString &algorithm, bool from_file,
+void compute_hash(QWidget *window,
+                  CodeEditor *ed,
+                  const QString &algorithm,
+                  bool from_file,
                   const StatusSink &status)
 {
     hashing::HashResult result;
@@ -123,9 +129,8 @@ void compute_hash(QWidget *window, CodeEditor *ed, const QString &algorithm, boo
         result = hashing::hash_text(algorithm, document_text(*ed));
         message = hashing::document_message(algorithm, result.digest);
     } else {
-        const QString path = QFileDialog::getOpenFileName(window, hashing::select_file_title(),
-                                                          QString(),
-                                                          hashing::select_file_filter());
+        const QString path = QFileDialog::getOpenFileName(
+            window, hashing::select_file_title(), QString(), hashing::select_file_filter());
         if (path.isEmpty())
             return;
         result = hashing::hash_file(algorithm, path);

@@ -26,7 +26,10 @@ void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer);
 
 // A digest of the document's text (`from_file` false; null `ed`: nothing) or of a file the user
 // picks, copied to the clipboard and shown.
-void compute_hash(QWidget *window, CodeEditor *ed, const QString &algorithm, bool from_file,
+void compute_hash(QWidget *window,
+                  CodeEditor *ed,
+                  const QString &algorithm,
+                  bool from_file,
                   const StatusSink &status);
 
 // The document's text as the user sees it: lines joined by LF, no-break spaces kept.

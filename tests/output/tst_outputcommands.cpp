@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "dialoganswerer.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+std::function<void(QWidget *)> choose(const QString &path)
+{
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+    };
+}
+
+// The text of a PDF as poppler's pdftotext reads it, page breaks removed.
+QString pdf_text(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(QLatin1Char('\f'));
+}
+
+} // namespace
+
+class TestOutputCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdf_with_and_without_numbers_data();
+    void pdf_with_and_without_numbers();
+    void pdf_name_proposal_and_cancel();
+    void pdf_without_document();
+    void pdf_that_cannot_be_written_is_reported();
+    void print_is_cancelled_at_each_step();
+    void document_digest_data();
+    void document_digest();
+    void file_digest_and_errors();
+};
+
+void TestOutputCommands::initTestCase()
+{
+    QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+}
+
+void TestOutputCommands::pdf_with_and_without_numbers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("expected_lines");
+    const QString text = QStringLiteral("def f():\n    return 1\n");
+    QStringList numbered;
+    numbered << QStringLiteral("1 | def f():") << QStringLiteral("2 |     return 1")
+             << QStringLiteral("3 |");
+    QTest::newRow("numbered listing") << "Yes"
+                                      << "plain text" << numbered;
+    QTest::newRow("numbered listing of a highlighted python document") << "Yes"
+                                                                       << "python" << numbered;
+    QTest::newRow("the document itself")
+        << "No"
+        << "python" << QStringList({QStringLiteral("def f():"), QStringLiteral("    return 1")});
+}
+
+void TestOutputCommands::pdf_with_and_without_numbers()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, expected_lines);
+    QTemporaryDir dir;
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("def f():\n    return 1\n"));
+    ed->set_mode(mode);
+    QApplication::processEvents(); // let the highlighter colour the document
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    DialogAnswerer answerer;
+    answerer.answer(answer);
+    answerer.answer(QStringLiteral("accept"), choose(pdf));
+    answerer.answer(QStringLiteral("OK"));
+    w.file_save_as_pdf();
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("PDF Options"));
+    QCOMPARE(answerer.seen().at(0).text,
+             QStringLiteral("Include line numbers?\n\nYes = code with line numbers\nNo = document "
+                            "without line numbers"));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save as PDF"));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
+    QCOMPARE(answerer.last().text, QStringLiteral("Document saved to:\n") + pdf);
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("Saved as PDF: ") + pdf);
+    // pdftotext approximates the spacing, and Qt numbers the pages at the bottom: compare the
+    // lines without white space and leave out the page number.
+    QStringList lines;
+    for (QString line : pdf_text(pdf).split(QLatin1Char('\n'))) {
+        line.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    QCOMPARE(lines.takeLast(), QStringLiteral("1"));
+    for (QString &line : expected_lines)
+        line.remove(QLatin1Char(' '));
+    QCOMPARE(lines, expected_lines);
+}
+
+void TestOutputCommands::pdf_name_proposal_and_cancel()
+{
+    EditorMain w;
+    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("x"));
+    ed->path = QStringLiteral("/somewhere/archive.tar.gz");
+    DialogAnswerer answerer;
+    QString proposed;
+    answerer.answer(QStringLiteral("No"));
+    answerer.answer(QStringLiteral("reject"), [&proposed](QWidget *d) {
+        auto *dialog = qobject_cast<QFileDialog *>(d);
+        proposed = dialog->selectedFiles().value(0);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("PDF Files (*.pdf)")});
+    });
+    w.file_save_as_pdf();
+    QVERIFY2(proposed.endsWith(QStringLiteral("/archive.tar.pdf")), qPrintable(proposed));
+    QVERIFY(!proposed.startsWith(QStringLiteral("/somewhere")));
+    QCOMPARE(answerer.seen().size(), 2);
+    QVERIFY(w.status->currentMessage().isEmpty());
+
+    answerer.answer(QStringLiteral("Cancel"));
+    w.file_save_as_pdf();
+    QCOMPARE(answerer.seen().size(), 3);
+}
+
+void TestOutputCommands::pdf_without_document()
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w.file_save_as_pdf();
+    QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
+    QCOMPARE(answerer.last().text, QStringLiteral("No document open."));
+    w.file_print(); // no document: nothing at all
+    QCOMPARE(answerer.seen().size(), 1);
+}
+
+void TestOutputCommands::pdf_that_cannot_be_written_is_reported()
+{
+    QTemporaryDir dir;
+    EditorMain w;
+    w._new_tab(w.left_tabs, QStringLiteral("text"));
+    const QString pdf = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("No"));
+    answerer.answer(QStringLiteral("accept"), [pdf](QWidget *d) {
+        auto *dialog = qobject_cast<QFileDialog *>(d);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(pdf);
+    });
+    answerer.answer(QStringLiteral("OK"));
+    w.file_save_as_pdf();
+    if (answerer.seen().size() < 3)
+        QSKIP("the file dialog refused a path in a missing folder");
+    QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QVERIFY(answerer.last().text.contains(pdf));
+    QVERIFY(!w.status->currentMessage().startsWith(QStringLiteral("Saved as PDF")));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestOutputCommands::print_is_cancelled_at_each_step()
+{
+    EditorMain w;
+    w._new_tab(w.left_tabs, QStringLiteral("text"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Cancel"));
+    w.file_print();
+    QCOMPARE(answerer.last().title, QStringLiteral("Print Options"));
+    QCOMPARE(answerer.seen().size(), 1);
+    answerer.answer(QStringLiteral("Yes"));
+    answerer.answer(QStringLiteral("reject"));
+    w.file_print();
+    QCOMPARE(answerer.seen().size(), 3);
+    QVERIFY(answerer.seen().at(2).class_name.contains(QStringLiteral("PrintDialog")));
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(w.status->currentMessage().isEmpty());
+}
+
+void TestOutputCommands::document_digest_data()
+{
+    QTest::addColumn<QString>("algorithm");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("qt_algorithm");
+    QTest::newRow("md5") << "md5"
+                         << "MD5" << int(QCryptographicHash::Md5);
+    QTest::newRow("sha1") << "sha1"
+                          << "SHA1" << int(QCryptographicHash::Sha1);
+    QTest::newRow("sha256") << "sha256"
+                            << "SHA256" << int(QCryptographicHash::Sha256);
+    QTest::newRow("sha512") << "sha512"
+                            << "SHA512" << int(QCryptographicHash::Sha512);
+}
+
+void TestOutputCommands::document_digest()
+{
+    QFETCH(QString, algorithm);
+    QFETCH(QString, title);
+    QFETCH(int, qt_algorithm);
+    EditorMain w;
+    const QString text = QStringLiteral("caf\u00e9\nno\u00a0break\n");
+    w._new_tab(w.left_tabs, text);
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Algorithm(qt_algorithm))
+            .toHex());
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w.compute_hash(algorithm, false);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(answerer.last().title, title);
+    QCOMPARE(
+        answerer.last().text,
+        QStringLiteral("%1(document) =\n%2\n\n\u2705 Copied to clipboard.").arg(title, expected));
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("%1 copied to clipboard").arg(title));
+}
+
+void TestOutputCommands::file_digest_and_errors()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    QByteArray bytes(65537, 'x');
+    bytes[70] = '\0';
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EditorMain w; // no document open
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("accept"), choose(path));
+    answerer.answer(QStringLiteral("OK"));
+    w.compute_hash(QStringLiteral("sha256"), true);
+    const QString expected
+        = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Select File"));
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("SHA256(data.bin) =\n%1\n\n\u2705 Copied to clipboard.").arg(expected));
+    QCOMPARE(w.status->currentMessage(), QStringLiteral("SHA256 copied to clipboard"));
+    QVERIFY(w.last_open_folder.isEmpty());
+
+    // A file that opens but cannot be read (even by root): the error box, clipboard unchanged.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    answerer.answer(QStringLiteral("accept"), choose(QStringLiteral("/proc/self/mem")));
+    answerer.answer(QStringLiteral("OK"));
+    w.compute_hash(QStringLiteral("md5"), true);
+    QCOMPARE(answerer.last().title, QStringLiteral("Hash Error"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QVERIFY(!answerer.last().text.isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    answerer.answer(QStringLiteral("reject"));
+    w.compute_hash(QStringLiteral("md5"), true); // cancelled: nothing
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+VEXLIN_TEST_MAIN(TestOutputCommands)
+#include "tst_outputcommands.moc"
