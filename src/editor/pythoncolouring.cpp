@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace pythoncolouring {
 
@@ -184,75 +185,48 @@ int match_number(const char16_t *s, int n, int i)
     return word_at(s, n, integer_end) ? -1 : integer_end;
 }
 
-// Keywords and builtins, bucketed by length and first character.
-struct Word
-{
-    const char *text;
-    Role role;
-};
+// clang-format off
+constexpr const char *keyword_list[] = {
+    "False", "await", "else", "import", "pass", "None", "break", "except", "in", "raise", "True",
+    "class", "finally", "is", "return", "and", "continue", "for", "lambda", "try", "as", "def",
+    "from", "nonlocal", "while", "assert", "del", "global", "not", "with", "async", "elif", "if",
+    "or", "yield"};
 
-constexpr Word words[] = {
-    {"False", Role::Kw},        {"await", Role::Kw},       {"else", Role::Kw},
-    {"import", Role::Kw},       {"pass", Role::Kw},        {"None", Role::Kw},
-    {"break", Role::Kw},        {"except", Role::Kw},      {"in", Role::Kw},
-    {"raise", Role::Kw},        {"True", Role::Kw},        {"class", Role::Kw},
-    {"finally", Role::Kw},      {"is", Role::Kw},          {"return", Role::Kw},
-    {"and", Role::Kw},          {"continue", Role::Kw},    {"for", Role::Kw},
-    {"lambda", Role::Kw},       {"try", Role::Kw},         {"as", Role::Kw},
-    {"def", Role::Kw},          {"from", Role::Kw},        {"nonlocal", Role::Kw},
-    {"while", Role::Kw},        {"assert", Role::Kw},      {"del", Role::Kw},
-    {"global", Role::Kw},       {"not", Role::Kw},         {"with", Role::Kw},
-    {"async", Role::Kw},        {"elif", Role::Kw},        {"if", Role::Kw},
-    {"or", Role::Kw},           {"yield", Role::Kw},
+constexpr const char *builtin_list[] = {
+    "abs", "dict", "help", "min", "setattr", "all", "dir", "hex", "next", "slice", "any",
+    "divmod", "id", "object", "sorted", "ascii", "enumerate", "input", "oct", "staticmethod",
+    "bin", "eval", "int", "open", "str", "bool", "exec", "isinstance", "ord", "sum", "bytearray",
+    "filter", "issubclass", "pow", "super", "bytes", "float", "iter", "print", "tuple",
+    "callable", "format", "len", "property", "type", "chr", "frozenset", "list", "range", "vars",
+    "classmethod", "getattr", "locals", "repr", "zip", "compile", "globals", "map", "reversed",
+    "__import__", "complex", "hasattr", "max", "round"};
+// clang-format on
 
-    {"abs", Role::Type},        {"dict", Role::Type},      {"help", Role::Type},
-    {"min", Role::Type},        {"setattr", Role::Type},   {"all", Role::Type},
-    {"dir", Role::Type},        {"hex", Role::Type},       {"next", Role::Type},
-    {"slice", Role::Type},      {"any", Role::Type},       {"divmod", Role::Type},
-    {"id", Role::Type},         {"object", Role::Type},    {"sorted", Role::Type},
-    {"ascii", Role::Type},      {"enumerate", Role::Type}, {"input", Role::Type},
-    {"oct", Role::Type},        {"staticmethod", Role::Type}, {"bin", Role::Type},
-    {"eval", Role::Type},       {"int", Role::Type},       {"open", Role::Type},
-    {"str", Role::Type},        {"bool", Role::Type},      {"exec", Role::Type},
-    {"isinstance", Role::Type}, {"ord", Role::Type},       {"sum", Role::Type},
-    {"bytearray", Role::Type},  {"filter", Role::Type},    {"issubclass", Role::Type},
-    {"pow", Role::Type},        {"super", Role::Type},     {"bytes", Role::Type},
-    {"float", Role::Type},      {"iter", Role::Type},      {"print", Role::Type},
-    {"tuple", Role::Type},      {"callable", Role::Type},  {"format", Role::Type},
-    {"len", Role::Type},        {"property", Role::Type},  {"type", Role::Type},
-    {"chr", Role::Type},        {"frozenset", Role::Type}, {"list", Role::Type},
-    {"range", Role::Type},      {"vars", Role::Type},      {"classmethod", Role::Type},
-    {"getattr", Role::Type},    {"locals", Role::Type},    {"repr", Role::Type},
-    {"zip", Role::Type},        {"compile", Role::Type},   {"globals", Role::Type},
-    {"map", Role::Type},        {"reversed", Role::Type},  {"__import__", Role::Type},
-    {"complex", Role::Type},    {"hasattr", Role::Type},   {"max", Role::Type},
-    {"round", Role::Type},
-};
+static_assert(std::size(keyword_list) == 35);
+static_assert(std::size(builtin_list) == 64);
 
-constexpr int word_count = int(std::size(words));
-static_assert(word_count == 35 + 64);
+constexpr int word_count = int(std::size(keyword_list) + std::size(builtin_list));
 
 constexpr int max_word_length = 15;
 
 class WordTable
 {
 public:
+    // Keywords and builtins, bucketed by length and first character.
     WordTable()
     {
-        std::array<int, bucket_count> counts{};
-        for (const Word &word : words)
-            ++counts[_bucket(int(std::char_traits<char>::length(word.text)), word.text[0])];
-        int total = 0;
-        for (int b = 0; b < bucket_count; ++b) {
-            _first[b] = total;
-            total += counts[b];
-        }
-        _first[bucket_count] = total;
-        std::array<int, bucket_count> filled{};
-        for (const Word &word : words) {
-            const int length = int(std::char_traits<char>::length(word.text));
-            const int b = _bucket(length, word.text[0]);
-            _entries[_first[b] + filled[b]++] = {word.text, length, word.role};
+        for (const char *word : keyword_list)
+            _add(word, Role::Kw);
+        for (const char *word : builtin_list)
+            _add(word, Role::Type);
+        std::sort(_entries.begin(), _entries.end(), [](const Entry &a, const Entry &b) {
+            return _bucket(a.length, a.text[0]) < _bucket(b.length, b.text[0]);
+        });
+        int e = 0;
+        for (int b = 0; b <= bucket_count; ++b) {
+            while (e < word_count && _bucket(_entries[e].length, _entries[e].text[0]) < b)
+                ++e;
+            _first[b] = e;
         }
     }
 
@@ -285,8 +259,14 @@ private:
         Role role = Role::None;
     };
 
+    void _add(const char *text, Role role)
+    {
+        _entries[_filled++] = {text, int(std::char_traits<char>::length(text)), role};
+    }
+
     std::array<int, bucket_count + 1> _first{};
     std::array<Entry, word_count> _entries{};
+    int _filled = 0;
 };
 
 const WordTable &word_table()
@@ -350,8 +330,8 @@ int _strings(const char16_t *s, int n, int q, Applications &out)
         const int start = prefixed ? quote_at - 1 : quote_at;
         const char16_t quote = s[quote_at];
         if (quote_at + 2 < n && s[quote_at + 1] == quote && s[quote_at + 2] == quote) {
-            const QStringView delimiter = quote == u'\'' ? QStringView(u"'''")
-                                                         : QStringView(u"\"\"\"");
+            const QStringView delimiter
+                = quote == u'\'' ? QStringView(u"'''") : QStringView(u"\"\"\"");
             const int close = int(line.indexOf(delimiter, quote_at + 3));
             if (close < 0) {
                 append(out, start, n, Role::String);
@@ -462,8 +442,8 @@ LineColouring colour_line(QStringView text, int previous_state)
 
     int p = 0;
     if (previous_state == STATE_TRIPLE_S || previous_state == STATE_TRIPLE_D) {
-        const QStringView delimiter = previous_state == STATE_TRIPLE_S ? QStringView(u"'''")
-                                                                       : QStringView(u"\"\"\"");
+        const QStringView delimiter
+            = previous_state == STATE_TRIPLE_S ? QStringView(u"'''") : QStringView(u"\"\"\"");
         const int close = int(text.indexOf(delimiter));
         if (close < 0) {
             append(out, 0, n, Role::String);
@@ -509,25 +489,24 @@ QList<Role> resolve(const Applications &applications, int length)
     return roles;
 }
 
-static QSet<QString> words_with_role(Role role)
+template<std::size_t N>
+static QSet<QString> word_set(const char *const (&list)[N])
 {
     QSet<QString> set;
-    for (const Word &word : words) {
-        if (word.role == role)
-            set.insert(QString::fromLatin1(word.text));
-    }
+    for (const char *word : list)
+        set.insert(QString::fromLatin1(word));
     return set;
 }
 
 const QSet<QString> &keywords()
 {
-    static const QSet<QString> set = words_with_role(Role::Kw);
+    static const QSet<QString> set = word_set(keyword_list);
     return set;
 }
 
 const QSet<QString> &builtin_names()
 {
-    static const QSet<QString> set = words_with_role(Role::Type);
+    static const QSet<QString> set = word_set(builtin_list);
     return set;
 }
 

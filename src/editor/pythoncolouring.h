@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+// clang-format off
 // The Python colouring of one line as a function of (line text, state the previous line ended
 // in): the format applications a highlighter issues for the line, in order, and the line's own
 // end state. Positions and lengths are UTF-16 code units, the units of a text block.
@@ -20,6 +21,7 @@
 //   words       \b[A-Za-z_][A-Za-z0-9_]*\b
 //   calls       \b[A-Za-z_][A-Za-z0-9_]*(?=\()
 // An unpaired surrogate counts as one character that is no word character, as U+FFFD would.
+// clang-format on
 namespace pythoncolouring {
 
 enum State { STATE_NONE = 0, STATE_TRIPLE_S = 1, STATE_TRIPLE_D = 2 };
