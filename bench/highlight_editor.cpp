@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +89,8 @@ OpenTimes open_file(CodeEditor &editor, const QString &path, const QString &mode
 
 struct KeyTimes
 {
-    QList<double> ms;
+    QList<double> ms;     // key handled (with its re-colouring), then repainted
+    QList<double> key_ms; // the key event alone
     int paints = 0;
 };
 
@@ -110,12 +112,21 @@ KeyTimes type_keys(CodeEditor &editor, const QString &keys)
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(&editor, key.toLatin1());
+        times.key_ms << timer.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();
         times.ms << timer.nsecsElapsed() / 1e6;
     }
     times.paints = watch.paints;
     editor.viewport()->removeEventFilter(&watch);
     return times;
+}
+
+QList<int> block_states(const QTextDocument &document)
+{
+    QList<int> states;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        states << block.userState();
+    return states;
 }
 
 double percentile(QList<double> values, double p)
@@ -140,10 +151,11 @@ void print_open(const char *what, const OpenTimes &t)
 void print_keys(const char *what, const KeyTimes &t, double reference_median)
 {
     const double median = percentile(t.ms, 0.5);
-    std::printf("  %-44s median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (%d keys, %d paints)  "
-                "%5.2fx plain text\n",
+    std::printf("  %-30s median %6.2f ms (key alone %5.2f ms)  p90 %6.2f ms  max %6.2f ms  "
+                "(%d keys, %d paints)  %5.2fx plain text\n",
                 what,
                 median,
+                percentile(t.key_ms, 0.5),
                 percentile(t.ms, 0.9),
                 *std::max_element(t.ms.begin(), t.ms.end()),
                 int(t.ms.size()),
@@ -176,10 +188,16 @@ int main(int argc, char **argv)
     if (python.document()->findBlockByNumber(2).userState() == 0)
         std::printf("warning: the third line is not inside a triple-quoted string\n");
 
-    // The third quote closes the string early: every line below changes its end state once.
+    // The third quote closes the string early, and lines below change their end states until
+    // the strings of the file pair up again.
     const int lines = python.document()->blockCount();
+    const QList<int> states_before = block_states(*python.document());
     const KeyTimes closing = type_keys(python, QStringLiteral("\"\"\""));
     const double closing_ms = closing.ms.last();
+    const QList<int> states_after = block_states(*python.document());
+    int changed = 0;
+    for (qsizetype i = 0; i < states_before.size(); ++i)
+        changed += states_before.at(i) != states_after.at(i);
 
     std::printf("File: %s, %d lines\n", qPrintable(path), lines);
     std::printf("Opening (plain text is the reference):\n");
@@ -188,13 +206,14 @@ int main(int argc, char **argv)
     std::printf("  python: first paint %.1f ms and end of colouring %.1f ms after set_mode\n",
                 python_open.first_paint - python_open.set_mode,
                 python_open.coloured - python_open.set_mode);
-    std::printf("Typing inside a triple-quoted string near the top:\n");
+    std::printf("Typing inside a triple-quoted string near the top (key, re-colouring and "
+                "repaint):\n");
     const double reference = percentile(plain_keys.ms, 0.5);
     print_keys("plain text", plain_keys, reference);
     print_keys("python, no end state changes", python_keys, reference);
-    std::printf("  python, a quote that closes the string early: %.1f ms (%d lines re-coloured "
-                "at most)\n",
+    std::printf("  python, a quote that closes the string early: %.1f ms (%d lines changed their "
+                "end state)\n",
                 closing_ms,
-                lines);
+                changed);
     return 0;
 }

@@ -224,7 +224,10 @@ std::optional<double> kde_seconds(const Corpus &corpus)
     return *total - startup;
 }
 
-// Pygments times its own lexing, so the interpreter's start-up and the file reads stay out.
+// Pygments times its own lexing, so the interpreter's start-up and the file reads stay out. It
+// takes minutes over the whole corpus, so it gets the first files up to `pygments_lines` lines.
+constexpr qint64 pygments_lines = 150000;
+
 struct PygmentsRun
 {
     double seconds = 0;
@@ -251,8 +254,13 @@ for t in texts:
 print(time.perf_counter() - start, lines, tokens)
 )py");
     QStringList paths;
-    for (const Source &source : corpus.files)
+    qint64 lines = 0;
+    for (const Source &source : corpus.files) {
+        if (lines >= pygments_lines)
+            break;
         paths << source.path;
+        lines += source.lines.size();
+    }
     const QByteArray input = paths.join(QLatin1Char('\n')).toUtf8();
     for (const QString &python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
         QByteArray output;
@@ -261,7 +269,11 @@ print(time.perf_counter() - start, lines, tokens)
         const QList<QByteArray> fields = output.trimmed().split(' ');
         if (fields.size() != 3)
             continue;
-        std::printf("Pygments: %s, %lld tokens\n", qPrintable(python), fields[2].toLongLong());
+        std::printf("Pygments: %s, the first %lld files (%lld lines), %lld tokens\n",
+                    qPrintable(python),
+                    qint64(paths.size()),
+                    fields[1].toLongLong(),
+                    fields[2].toLongLong());
         return PygmentsRun{fields[0].toDouble(), fields[1].toLongLong()};
     }
     std::printf("Pygments: no python3 with pygments found, skipped\n");
