@@ -121,6 +121,20 @@ KeyTimes type_keys(CodeEditor &editor, const QString &keys)
     return times;
 }
 
+// A repaint of the whole viewport with nothing changed, median of 21.
+double repaint_ms(CodeEditor &editor)
+{
+    QList<double> ms;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        editor.viewport()->repaint();
+        ms << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms.at(ms.size() / 2);
+}
+
 QList<int> block_states(const QTextDocument &document)
 {
     QList<int> states;
@@ -180,11 +194,13 @@ int main(int argc, char **argv)
     CodeEditor plain;
     const OpenTimes plain_open = open_file(plain, path, QStringLiteral("plain text"));
     const KeyTimes plain_keys = type_keys(plain, keys);
+    const double plain_repaint = repaint_ms(plain);
     plain.hide();
 
     CodeEditor python;
     const OpenTimes python_open = open_file(python, path, QStringLiteral("python"));
     const KeyTimes python_keys = type_keys(python, keys);
+    const double python_repaint = repaint_ms(python);
     if (python.document()->findBlockByNumber(2).userState() == 0)
         std::printf("warning: the third line is not inside a triple-quoted string\n");
 
@@ -211,6 +227,10 @@ int main(int argc, char **argv)
     const double reference = percentile(plain_keys.ms, 0.5);
     print_keys("plain text", plain_keys, reference);
     print_keys("python, no end state changes", python_keys, reference);
+    std::printf("  whole viewport repainted with nothing changed: plain text %.2f ms, python "
+                "%.2f ms\n",
+                plain_repaint,
+                python_repaint);
     std::printf("  python, a quote that closes the string early: %.1f ms (%d lines changed their "
                 "end state)\n",
                 closing_ms,
