@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/handoff.h"
+#include "documents/textcodec.h"
+#include "fuzzsupport.h"
+
+// The message a running instance receives from any local process: arbitrary bytes.
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using fuzzsupport::escaped;
+    const QByteArray message = fuzzsupport::input(data, size).toByteArray();
+    const auto paths = handoff::decode(message);
+    const auto account = [&] {
+        return QStringLiteral("[%1] gave \"%2\"")
+            .arg(fuzzsupport::hex(message), paths ? escaped(paths->join(QLatin1Char('|'))) : QString());
+    };
+
+    // Invalid UTF-8 fails the whole message, before any path.
+    FUZZ_REQUIRE(paths.has_value() == textcodec::is_valid(message, QStringLiteral("utf-8")), account());
+    if (!paths)
+        return 0;
+
+    QStringList expected;
+    for (const QString &piece : QString::fromUtf8(message).trimmed().split(QLatin1Char('\n'))) {
+        if (!piece.trimmed().isEmpty())
+            expected.append(piece.trimmed());
+    }
+    // Qt's reader drops a leading byte-order mark; the message keeps it as a character.
+    if (!message.startsWith("\xEF\xBB\xBF"))
+        FUZZ_REQUIRE(*paths == expected, account());
+
+    for (const QString &path : *paths) {
+        FUZZ_REQUIRE(!path.isEmpty() && path == path.trimmed(), account());
+        FUZZ_REQUIRE(!path.contains(QLatin1Char('\n')), account());
+    }
+    FUZZ_REQUIRE(paths->size() <= message.count('\n') + 1, account());
+
+    // What a second launch would send for these paths reads back as the same paths.
+    const QByteArray again = handoff::encode(*paths);
+    FUZZ_REQUIRE(handoff::decode(again) == paths, account());
+    FUZZ_REQUIRE(paths->isEmpty() == again.isEmpty(), account());
+    return 0;
+}

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "documents/normalize.h"
+#include "fuzzsupport.h"
+
+// Normalisation and aggressive cleaning against their definitions written as separate passes,
+// on shared and on unshared input (the cleaning works in place on the latter).
+
+namespace {
+
+using fuzzsupport::escaped;
+
+QString _reference_normalize(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const char16_t removed : {u'\u200B', u'\uFEFF', u'\u200C', u'\u200D', u'\0'})
+        text.remove(QChar(removed));
+    text.replace(QChar(0xA0), QLatin1Char(' '));
+    QString kept;
+    for (const QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        const bool control = (u >= 0x01 && u <= 0x08) || u == 0x0B || u == 0x0C
+                             || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F);
+        if (!control)
+            kept.append(c);
+    }
+    return kept;
+}
+
+QString _reference_aggressive(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t' || (u >= 0x20 && u <= 0x7E) || u >= 0x80)
+            kept.append(c);
+    }
+    return kept;
+}
+
+// A copy that shares no data with `text`, as a freshly decoded file would be.
+QString _unshared(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+template<typename Clean>
+void _check(const QString &text, const QString &expected, const char *name, Clean clean)
+{
+    const auto account = [&](const QString &got) {
+        return QStringLiteral("%1 of \"%2\" gave \"%3\", expected \"%4\"")
+            .arg(QLatin1String(name), escaped(text), escaped(got), escaped(expected));
+    };
+    const QString shared = text;
+    const QString from_shared = clean(shared);
+    FUZZ_REQUIRE(from_shared == expected, account(from_shared));
+    FUZZ_REQUIRE(shared == text, account(from_shared)); // the caller's copy stays as it was
+    const QString from_unshared = clean(_unshared(text));
+    FUZZ_REQUIRE(from_unshared == expected, account(from_unshared));
+    // A text that needs nothing comes back without a copy.
+    if (expected == text)
+        FUZZ_REQUIRE(from_shared.constData() == text.constData(), account(from_shared));
+    const QString twice = clean(from_shared);
+    FUZZ_REQUIRE(twice == from_shared, account(twice));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes = fuzzsupport::input(data, size);
+    // Both readings of the input: characters chosen to matter, and raw UTF-16 units.
+    QString raw(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        raw[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
+    for (const QString &text : {fuzzsupport::text_from_bytes(bytes), raw}) {
+        const QString normal = _reference_normalize(text);
+        _check(text, normal, "normalisation", [](QString t) { return normalize_line_endings(std::move(t)); });
+        _check(text, _reference_aggressive(text), "aggressive cleaning", [](const QString &t) {
+            return clean_text_aggressive(t);
+        });
+        // Normalised text holds nothing that the aggressive cleaning would remove.
+        const QString cleaned = clean_text_aggressive(normal);
+        FUZZ_REQUIRE(cleaned == normal, escaped(text));
+    }
+    return 0;
+}
