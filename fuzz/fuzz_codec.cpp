@@ -54,7 +54,12 @@ QString _reference_utf8(const uchar *p, const uchar *end)
     QString text;
     while (p < end) {
         const uchar b = *p;
-        const int length = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
+        const int length = b < 0x80   ? 1
+                           : b < 0xC0 ? 0
+                           : b < 0xE0 ? 2
+                           : b < 0xF0 ? 3
+                           : b < 0xF8 ? 4
+                                      : 0;
         if (length == 1) {
             text.append(QChar(char16_t(b)));
             ++p;
@@ -147,8 +152,9 @@ QString _reference_single_byte(const uchar *p, const uchar *end, const QString &
 
 bool _starts(const uchar *p, const uchar *end, QByteArrayView mark)
 {
-    return end - p >= mark.size()
-           && std::equal(mark.begin(), mark.end(), p, [](char m, uchar b) { return uchar(m) == b; });
+    return end - p >= mark.size() && std::equal(mark.begin(), mark.end(), p, [](char m, uchar b) {
+               return uchar(m) == b;
+           });
 }
 
 QString _reference_decode(const QByteArray &bytes, const QString &id)
@@ -194,7 +200,8 @@ void _check(const QByteArray &bytes, const QString &id)
 
     FUZZ_REQUIRE(!fuzzsupport::has_unpaired_surrogate(text), account());
     const QString expected = _reference_decode(bytes, id);
-    FUZZ_REQUIRE(text == expected, account() + QStringLiteral(", expected \"%1\"").arg(escaped(expected)));
+    FUZZ_REQUIRE(text == expected,
+                 account() + QStringLiteral(", expected \"%1\"").arg(escaped(expected)));
 
     const bool valid = textcodec::is_valid(bytes, id);
     const auto strict = textcodec::decode_strict(bytes, id);
@@ -209,16 +216,19 @@ void _check(const QByteArray &bytes, const QString &id)
     FUZZ_REQUIRE(encoded.has_value(), account());
     if (_is_single_byte(id)) {
         if (valid)
-            FUZZ_REQUIRE(*encoded == bytes, account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
+            FUZZ_REQUIRE(*encoded == bytes,
+                         account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
         FUZZ_REQUIRE(encoded->size() == text.size(), account());
     } else {
         const auto again = textcodec::decode(*encoded, id);
         FUZZ_REQUIRE(again && again->strict_valid && again->text == text,
                      account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
     }
-    if (valid && (id == QLatin1String("utf-8") || id.endsWith(QLatin1String("-le"))
-                  || id.endsWith(QLatin1String("-be"))))
-        FUZZ_REQUIRE(*encoded == bytes, account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
+    if (valid
+        && (id == QLatin1String("utf-8") || id.endsWith(QLatin1String("-le"))
+            || id.endsWith(QLatin1String("-be"))))
+        FUZZ_REQUIRE(*encoded == bytes,
+                     account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
     // Qt's own decoder agrees on valid input, except that it drops a leading byte-order mark.
     if (valid && id == QLatin1String("utf-8")) {
         const bool mark = bytes.startsWith("\xEF\xBB\xBF");
@@ -239,7 +249,8 @@ void _check_encoding(const QString &text, const QString &id)
         return;
     QString expected = text;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (expected[i].isHighSurrogate() && i + 1 < expected.size() && expected[i + 1].isLowSurrogate())
+        if (expected[i].isHighSurrogate() && i + 1 < expected.size()
+            && expected[i + 1].isLowSurrogate())
             ++i;
         else if (expected[i].isSurrogate())
             expected[i] = QLatin1Char('?');

@@ -33,7 +33,10 @@ QString _describe(const QStringList &left, const QStringList &right, const Compa
     const auto side = [](const Side &s) {
         QStringList parts;
         for (qsizetype i = 0; i < s.lines.size() && i < s.ranges.size(); ++i)
-            parts.append(QStringLiteral("%1@%2+%3").arg(s.lines[i]).arg(s.ranges[i].first).arg(s.ranges[i].second));
+            parts.append(QStringLiteral("%1@%2+%3")
+                             .arg(s.lines[i])
+                             .arg(s.ranges[i].first)
+                             .arg(s.ranges[i].second));
         return parts.join(QLatin1Char(' '));
     };
     return QStringLiteral("left \"%1\" right \"%2\": differs %3, left [%4], right [%5]")
@@ -106,11 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         _check_side(right, left, comparison.right, account);
     } else {
         FUZZ_REQUIRE(comparison.left.lines.isEmpty() && comparison.right.lines.isEmpty(), account);
-        FUZZ_REQUIRE(comparison.left.ranges.isEmpty() && comparison.right.ranges.isEmpty(), account);
+        FUZZ_REQUIRE(comparison.left.ranges.isEmpty() && comparison.right.ranges.isEmpty(),
+                     account);
     }
 
     const Comparison swapped = line_compare::compare(right, left);
-    FUZZ_REQUIRE(swapped.differs == comparison.differs && swapped.left.lines == comparison.right.lines
+    FUZZ_REQUIRE(swapped.differs == comparison.differs
+                     && swapped.left.lines == comparison.right.lines
                      && swapped.left.ranges == comparison.right.ranges
                      && swapped.right.ranges == comparison.left.ranges,
                  account);

@@ -35,9 +35,8 @@ QString _by_mark(const QByteArray &bytes)
 
 bool _has_c1_byte(const QByteArray &bytes)
 {
-    return std::any_of(bytes.cbegin(), bytes.cend(), [](char b) {
-        return uchar(b) >= 0x80 && uchar(b) <= 0x9F;
-    });
+    return std::any_of(
+        bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) >= 0x80 && uchar(b) <= 0x9F; });
 }
 
 } // namespace
@@ -46,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzsupport::input(data, size).toByteArray();
     const QString id = detect_encoding(bytes);
-    const auto account = [&] { return QStringLiteral("[%1] detected as %2").arg(hex(bytes), id); };
+    const auto account = [&] {
+        return QStringLiteral("[%1] detected as %2").arg(hex(bytes), id);
+    };
 
     const QString marked = _by_mark(bytes);
     if (!marked.isEmpty()) {
@@ -58,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         // Windows-1252 only where Latin-1 would turn its quotation marks and dashes into
         // controls that normalisation deletes, and only when no byte is unassigned in it.
-        const bool cp1252 = _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
-        FUZZ_REQUIRE(id == (cp1252 ? QLatin1String("cp1252") : QLatin1String("latin-1")), account());
+        const bool cp1252
+            = _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
+        FUZZ_REQUIRE(id == (cp1252 ? QLatin1String("cp1252") : QLatin1String("latin-1")),
+                     account());
     }
 
     // Opening: an answer that names no codec would fail every file.
@@ -70,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = normalize_line_endings(decoded->text);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        FUZZ_REQUIRE((u >= 0x20 || u == u'\t' || u == u'\n') && (u < 0x7F || u > 0x9F) && u != 0xFEFF
-                         && u != 0xA0 && (u < 0x200B || u > 0x200D),
+        FUZZ_REQUIRE((u >= 0x20 || u == u'\t' || u == u'\n') && (u < 0x7F || u > 0x9F)
+                         && u != 0xFEFF && u != 0xA0 && (u < 0x200B || u > 0x200D),
                      account() + QStringLiteral(" kept U+%1").arg(u, 4, 16, QLatin1Char('0')));
     }
     FUZZ_REQUIRE(!fuzzsupport::has_unpaired_surrogate(text), account());

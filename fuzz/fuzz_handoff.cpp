@@ -13,11 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto paths = handoff::decode(message);
     const auto account = [&] {
         return QStringLiteral("[%1] gave \"%2\"")
-            .arg(fuzzsupport::hex(message), paths ? escaped(paths->join(QLatin1Char('|'))) : QString());
+            .arg(fuzzsupport::hex(message),
+                 paths ? escaped(paths->join(QLatin1Char('|'))) : QString());
     };
 
     // Invalid UTF-8 fails the whole message, before any path.
-    FUZZ_REQUIRE(paths.has_value() == textcodec::is_valid(message, QStringLiteral("utf-8")), account());
+    FUZZ_REQUIRE(paths.has_value() == textcodec::is_valid(message, QStringLiteral("utf-8")),
+                 account());
     if (!paths)
         return 0;
 

@@ -20,15 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString number = QString::number(i + 1);
         const QString expected = QString(width - number.size(), QLatin1Char(' ')) + number
                                  + QStringLiteral(" | ") + lines[i];
-        FUZZ_REQUIRE(numbered[i] == expected, account + QStringLiteral(": ") + escaped(numbered[i]));
+        FUZZ_REQUIRE(numbered[i] == expected,
+                     account + QStringLiteral(": ") + escaped(numbered[i]));
     }
-    FUZZ_REQUIRE(printlisting::numbered_listing(text) == numbered.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+    FUZZ_REQUIRE(printlisting::numbered_listing(text)
+                     == numbered.join(QLatin1Char('\n')) + QLatin1Char('\n'),
                  account);
 
     const QString path = fuzzsupport::text_from_bytes(parts[0]);
     const QString name = printlisting::pdf_file_name(path);
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const auto about = [&] { return escaped(path) + QStringLiteral(" -> ") + escaped(name); };
+    const auto about = [&] {
+        return escaped(path) + QStringLiteral(" -> ") + escaped(name);
+    };
     FUZZ_REQUIRE(name.endsWith(QLatin1String(".pdf")) && !name.contains(QLatin1Char('/')), about());
     if (path.isEmpty()) {
         FUZZ_REQUIRE(name == QLatin1String("Untitled.pdf"), about());

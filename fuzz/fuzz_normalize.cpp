@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         raw[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
     for (const QString &text : {fuzzsupport::text_from_bytes(bytes), raw}) {
         const QString normal = _reference_normalize(text);
-        _check(text, normal, "normalisation", [](QString t) { return normalize_line_endings(std::move(t)); });
+        _check(text, normal, "normalisation", [](QString t) {
+            return normalize_line_endings(std::move(t));
+        });
         _check(text, _reference_aggressive(text), "aggressive cleaning", [](const QString &t) {
             return clean_text_aggressive(t);
         });

@@ -109,8 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     expected.append(r);
             }
             FUZZ_REQUIRE(_sorted(met) == _sorted(expected),
-                         log + QStringLiteral("\n   meeting [%1,%2): %3, expected %4")
-                                   .arg(QString::number(from), QString::number(to), _describe(met), _describe(expected)));
+                         log
+                             + QStringLiteral("\n   meeting [%1,%2): %3, expected %4")
+                                   .arg(QString::number(from),
+                                        QString::number(to),
+                                        _describe(met),
+                                        _describe(expected)));
             // In layer order: a subsequence of the ranges.
             const QList<LayerRange> &all = layer.ranges();
             auto it = all.cbegin();
@@ -122,9 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const QList<LayerRange> &ranges = layer.ranges();
         FUZZ_REQUIRE(_sorted(ranges) == _sorted(model),
-                     log + QStringLiteral("\n   layer %1\n   model %2").arg(_describe(ranges), _describe(_sorted(model))));
-        FUZZ_REQUIRE(std::is_sorted(ranges.cbegin(), ranges.cend(),
-                                    [](const LayerRange &a, const LayerRange &b) { return a.start < b.start; }),
+                     log
+                         + QStringLiteral("\n   layer %1\n   model %2")
+                               .arg(_describe(ranges), _describe(_sorted(model))));
+        FUZZ_REQUIRE(std::is_sorted(ranges.cbegin(),
+                                    ranges.cend(),
+                                    [](const LayerRange &a, const LayerRange &b) {
+                                        return a.start < b.start;
+                                    }),
                      log);
         for (const LayerRange &r : ranges)
             FUZZ_REQUIRE(r.length() >= 0, log);

@@ -83,7 +83,8 @@ QString _line_head(const QString &text, qsizetype offset)
     // A surrogate pair is one code point; an unpaired surrogate counts as one as well.
     QString head;
     for (qsizetype at = start, taken = 0; at < end && taken < 80; ++taken) {
-        const bool pair = at + 1 < end && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
+        const bool pair
+            = at + 1 < end && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
         head.append(text.mid(at, pair ? 2 : 1));
         at += pair ? 2 : 1;
     }
@@ -112,8 +113,7 @@ void _check_preview(const QString &text, const Ranges &occurrences)
     FUZZ_REQUIRE(occurrences.isEmpty() || preview.count(QLatin1Char('\n')) <= 10, account());
 
     // The preview goes into the question verbatim, whatever "%" signs the lines hold.
-    const QString question
-        = search_ranges::replace_confirmation_text(occurrences.size(), preview);
+    const QString question = search_ranges::replace_confirmation_text(occurrences.size(), preview);
     FUZZ_REQUIRE(question
                      == QStringLiteral("Found ") + QString::number(occurrences.size())
                             + QStringLiteral(" occurrence(s).\n\nPreview:\n") + preview
@@ -131,7 +131,8 @@ void _check_replacement(const QString &text,
         return QStringLiteral("replacing \"%1\" by \"%2\" (%3) in \"%4\": %5 -> \"%6\" %7")
             .arg(escaped(find),
                  escaped(replacement),
-                 mode == MatchMode::WholeWord ? QStringLiteral("whole words") : QStringLiteral("plain"),
+                 mode == MatchMode::WholeWord ? QStringLiteral("whole words")
+                                              : QStringLiteral("plain"),
                  escaped(text),
                  _describe(result.occurrences),
                  escaped(result.text),
@@ -184,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QChar c = raw[i];
         const QChar expected = (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
                                    ? QLatin1Char('\n')
-                                   : c == QChar::Nbsp ? QLatin1Char(' ') : c;
+                               : c == QChar::Nbsp ? QLatin1Char(' ')
+                                                  : c;
         FUZZ_REQUIRE(text[i] == expected, escaped(raw));
     }
 
@@ -201,14 +203,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                  QStringLiteral("finding \"%1\" in \"%2\": %3")
                      .arg(escaped(find), escaped(text), _describe(all)));
     _check_preview(text, all);
-    _check_replacement(text, find, replacement, (mode & 2) ? MatchMode::WholeWord : MatchMode::Plain);
+    _check_replacement(
+        text, find, replacement, (mode & 2) ? MatchMode::WholeWord : MatchMode::Plain);
 
     // Find Next and Find Previous stay in the ring and undo each other.
     const int count = int(all.size());
     for (int index = 0; index < count; ++index) {
         const int next = search_ranges::ring_index(index, count, true);
         FUZZ_REQUIRE(next >= 0 && next < count, QString::number(count));
-        FUZZ_REQUIRE(search_ranges::ring_index(next, count, false) == index, QString::number(count));
+        FUZZ_REQUIRE(search_ranges::ring_index(next, count, false) == index,
+                     QString::number(count));
     }
     FUZZ_REQUIRE(search_ranges::ring_index(0, 0, true) == -1, QString());
     return 0;

@@ -6,7 +6,8 @@ set -euo pipefail
 want=${1:-run}
 run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
               libssl-dev fonts-dejavu-core)
-test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm)
+test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
+               clang libclang-rt-dev)
 
 packages=("${run_packages[@]}")
 [ "$want" = test ] && packages+=("${test_packages[@]}")

@@ -26,33 +26,57 @@ else
     mapfile -t targets < "$build/fuzz/targets.txt"
 fi
 
-# Qt and the system libraries keep some allocations for the whole process; libFuzzer's leak
-# check still reports any leak of ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The settings of the sanitizer build of the test suite, whatever the caller had set.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 findings=$build/findings
 mkdir -p "$findings" "$build/fuzz/logs"
-status=0
-total=0
-for target in "${targets[@]}"; do
-    [ -n "$target" ] || continue
-    name=${target#fuzz_}
-    corpus=$build/fuzz/corpus/$name
-    log=$build/fuzz/logs/$name.log
+
+# One target: its log, and a one-line verdict in the log's .result file.
+run_target() {
+    local target=$1 name=${1#fuzz_}
+    local corpus=$build/fuzz/corpus/$name log=$build/fuzz/logs/${1#fuzz_}.log
     mkdir -p "$corpus"
     if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$findings/$name-" \
            "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
-        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "ok $(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" >"$log.result"
+    else
+        echo "failed" >"$log.result"
+    fi
+}
+
+# libFuzzer uses one core per target; as many targets run at once as there are jobs.
+running=0
+for target in "${targets[@]}"; do
+    [ -n "$target" ] || continue
+    if [ $running -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+    run_target "$target" &
+    running=$((running + 1))
+done
+wait
+
+status=0
+total=0
+for target in "${targets[@]}"; do
+    [ -n "$target" ] || continue
+    log=$build/fuzz/logs/${target#fuzz_}.log
+    read -r verdict runs <"$log.result" || verdict=failed
+    if [ "$verdict" = ok ]; then
         total=$((total + ${runs:-0}))
         printf '%-18s %10s runs  ok\n' "$target" "${runs:-?}"
     else
         printf '%-18s FAILED (log: %s)\n' "$target" "$log"
-        grep -A4 -E '^== property violated|^SUMMARY|ERROR: ' "$log" | head -40 || tail -40 "$log"
+        { grep -A3 '^== property violated' "$log"; grep -E '^SUMMARY|ERROR: ' "$log"; } | head -20 \
+            || tail -40 "$log"
         status=1
     fi
 done
-echo "fuzz: $total runs in all"
+echo "fuzz: $total runs in all, ${seconds} s per target"
 [ $status -eq 0 ] || echo "fuzz: inputs that failed are in $findings" >&2
 exit $status
