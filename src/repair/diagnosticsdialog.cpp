@@ -49,8 +49,8 @@ DiagnosticsDialog::DiagnosticsDialog(QList<encoding_issues::EncodingIssue> issue
         _list->addItem(encoding_issues::row_text(issue));
     layout->addWidget(_list);
 
-    auto *hint = new QLabel(tr("Click 'Attempt Auto-Repair' to automatically fix detected issues."),
-                            this);
+    auto *hint
+        = new QLabel(tr("Click 'Attempt Auto-Repair' to automatically fix detected issues."), this);
     hint->setStyleSheet(QStringLiteral("font-style: italic; color: #888;"));
     layout->addWidget(hint);
 
@@ -76,8 +76,8 @@ void DiagnosticsDialog::_attempt_repair()
     if (!_editor)
         return;
     QTextDocument *document = _editor->document();
-    const encoding_repair::Repaired repaired = encoding_repair::repair(
-        document_text::plain(*document));
+    const encoding_repair::Repaired repaired
+        = encoding_repair::repair(document_text::plain(*document));
     if (!repaired.changed()) {
         QMessageBox::information(this,
                                  tr("No Repairs Applied"),
@@ -106,5 +106,6 @@ void DiagnosticsDialog::_show_details(QListWidgetItem *item)
     const int row = _list->row(item);
     if (row < 0 || row >= _issues.size())
         return;
-    QMessageBox::information(this, tr("Issue Details"), encoding_issues::details_text(_issues[row]));
+    QMessageBox::information(
+        this, tr("Issue Details"), encoding_issues::details_text(_issues[row]));
 }

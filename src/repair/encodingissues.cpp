@@ -41,7 +41,9 @@ struct Tally
 // at every unit independently counts occurrences without overlap.
 void _look_at(const char16_t *p, const char16_t *begin, const char16_t *end, Tally &tally)
 {
-    const auto next = [&](qsizetype ahead) { return p + ahead < end ? p[ahead] : char16_t(0xFFFF); };
+    const auto next = [&](qsizetype ahead) {
+        return p + ahead < end ? p[ahead] : char16_t(0xFFFF);
+    };
     switch (*p) {
     case u'\0':
         ++tally.nuls;
@@ -95,12 +97,12 @@ Tally _tally(const QString &text)
     for (; end - p >= width; p += width) {
         const __m128i v = load(p);
         tally.lf += units(bits(equal(v, u'\n')));
-        const __m128i lead = _mm_or_si128(_mm_or_si128(equal(v, u'\0'), equal(v, u'\r')),
-                                          _mm_or_si128(equal(v, mojibake_a_circumflex),
-                                                       equal(v, mojibake_a_tilde)));
-        const __m128i scripts = _mm_or_si128(_mm_or_si128(in_range(v, 0x0A00, 0x0A7F),
-                                                          in_range(v, 0x0D00, 0x0D7F)),
-                                             in_range(v, 0xAC00, 0xD7AF));
+        const __m128i lead = _mm_or_si128(
+            _mm_or_si128(equal(v, u'\0'), equal(v, u'\r')),
+            _mm_or_si128(equal(v, mojibake_a_circumflex), equal(v, mojibake_a_tilde)));
+        const __m128i scripts
+            = _mm_or_si128(_mm_or_si128(in_range(v, 0x0A00, 0x0A7F), in_range(v, 0x0D00, 0x0D7F)),
+                           in_range(v, 0xAC00, 0xD7AF));
         for (unsigned found = bits(_mm_or_si128(lead, scripts)); found != 0;
              found &= ~(3u << (2 * first(found))))
             _look_at(p + first(found), begin, end, tally);
@@ -166,9 +168,15 @@ const QList<MojibakePattern> &mojibake_patterns()
         {QStringLiteral("\u00E2\u20AC"),
          QStringLiteral("\""),
          QStringLiteral("Smart quote (close) misencoded")},
-        {QStringLiteral("\u00C3\u00A9"), QStringLiteral("\u00E9"), QStringLiteral("Accented \u00E9 misencoded")},
-        {QStringLiteral("\u00C3\u00A8"), QStringLiteral("\u00E8"), QStringLiteral("Accented \u00E8 misencoded")},
-        {QStringLiteral("\u00C3 "), QStringLiteral("\u00E0"), QStringLiteral("Accented \u00E0 misencoded")},
+        {QStringLiteral("\u00C3\u00A9"),
+         QStringLiteral("\u00E9"),
+         QStringLiteral("Accented \u00E9 misencoded")},
+        {QStringLiteral("\u00C3\u00A8"),
+         QStringLiteral("\u00E8"),
+         QStringLiteral("Accented \u00E8 misencoded")},
+        {QStringLiteral("\u00C3 "),
+         QStringLiteral("\u00E0"),
+         QStringLiteral("Accented \u00E0 misencoded")},
     };
     return patterns;
 }
@@ -178,10 +186,11 @@ QList<EncodingIssue> detect(const QString &text)
     const Tally tally = _tally(text);
     QList<EncodingIssue> issues;
     if (tally.markers > 0) {
-        issues.append({QStringLiteral("UTF-16 CRLF Artifact"),
-                       QStringLiteral("Found %1 instances of %2 (UTF-16 line endings read as UTF-8)")
-                           .arg(QString::number(tally.markers), marker_pair()),
-                       tally.markers});
+        issues.append(
+            {QStringLiteral("UTF-16 CRLF Artifact"),
+             QStringLiteral("Found %1 instances of %2 (UTF-16 line endings read as UTF-8)")
+                 .arg(QString::number(tally.markers), marker_pair()),
+             tally.markers});
     }
     if (tally.nuls > 0) {
         issues.append({QStringLiteral("Null Bytes"),
@@ -198,8 +207,8 @@ QList<EncodingIssue> detect(const QString &text)
                        crlf + cr});
     }
     if (tally.suspicious > 0 && tally.suspicious < suspicious_limit) {
-        const qsizetype position = codepoints::count(
-            QStringView(text).first(tally.first_suspicious_unit));
+        const qsizetype position
+            = codepoints::count(QStringView(text).first(tally.first_suspicious_unit));
         issues.append({QStringLiteral("Suspicious Characters"),
                        QStringLiteral("Found %1 characters that may be encoding artifacts at "
                                       "positions like %2")
@@ -207,19 +216,19 @@ QList<EncodingIssue> detect(const QString &text)
                        tally.suspicious});
     }
     if (text.startsWith(QChar(0xFEFF))) {
-        issues.append({QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1});
+        issues.append(
+            {QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1});
     }
     const QList<MojibakePattern> &patterns = mojibake_patterns();
     for (qsizetype i = 0; i < patterns.size(); ++i) {
         const qsizetype count = tally.mojibake[size_t(i)];
         if (count == 0)
             continue;
-        issues.append({QStringLiteral("Mojibake"),
-                       QStringLiteral("%1: %2 instances of \"%3\"")
-                           .arg(patterns[i].description,
-                                QString::number(count),
-                                patterns[i].pattern),
-                       count});
+        issues.append(
+            {QStringLiteral("Mojibake"),
+             QStringLiteral("%1: %2 instances of \"%3\"")
+                 .arg(patterns[i].description, QString::number(count), patterns[i].pattern),
+             count});
     }
     return issues;
 }
@@ -244,7 +253,8 @@ QString report(const QString &display_name, const QList<EncodingIssue> &issues)
                          rule,
                          QString()};
     for (const EncodingIssue &issue : issues) {
-        lines.append(QStringLiteral("[%1] %2").arg(report_word(severity_of(issue.count)), issue.kind));
+        lines.append(
+            QStringLiteral("[%1] %2").arg(report_word(severity_of(issue.count)), issue.kind));
         lines.append(QStringLiteral("  ") + issue.description);
         lines.append(QString());
     }

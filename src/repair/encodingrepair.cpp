@@ -62,7 +62,9 @@ Removals _remove_and_join_lines(QString &text)
         ++p;
     }
 
-    const auto special = [](char16_t c) { return c == u'\0' || c == u'\r' || c == marker_first; };
+    const auto special = [](char16_t c) {
+        return c == u'\0' || c == u'\r' || c == marker_first;
+    };
     bool after_cr = false;
     while (p < end) {
         if (!after_cr) {
@@ -128,7 +130,9 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
     const char16_t *const end = begin + text.size();
     const char16_t *p = begin;
     char16_t *out = begin;
-    const auto next = [&](qsizetype ahead) { return p + ahead < end ? p[ahead] : char16_t(0xFFFF); };
+    const auto next = [&](qsizetype ahead) {
+        return p + ahead < end ? p[ahead] : char16_t(0xFFFF);
+    };
     const auto special = [drop_hangul](char16_t c) {
         return c == 0x00E2 || c == 0x00C3 || (drop_hangul && _is_hangul(c));
     };
@@ -194,9 +198,9 @@ Repaired repair(QString text)
 
     const Removals removals = _remove_and_join_lines(text);
     if (removals.markers > 0) {
-        repaired.lines.append(QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)")
-                                  .arg(QString::number(removals.markers),
-                                       encoding_issues::marker_pair()));
+        repaired.lines.append(
+            QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)")
+                .arg(QString::number(removals.markers), encoding_issues::marker_pair()));
     }
     if (removals.mark_removed)
         repaired.lines.append(QStringLiteral("Removed UTF-8 BOM"));
@@ -235,7 +239,8 @@ QString summary(const Repaired &repaired)
     QStringList bullets;
     for (const QString &line : repaired.lines)
         bullets.append(QStringLiteral("  \u2022 ") + line);
-    return QStringLiteral("\u2713 Repairs Applied Successfully\n\n") + bullets.join(QLatin1Char('\n'))
+    return QStringLiteral("\u2713 Repairs Applied Successfully\n\n")
+           + bullets.join(QLatin1Char('\n'))
            + QStringLiteral("\n\nOriginal: %1 chars\nRepaired: %2 chars")
                  .arg(QString::number(repaired.old_length), QString::number(repaired.new_length));
 }

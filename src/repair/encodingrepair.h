@@ -11,9 +11,9 @@ namespace encoding_repair {
 struct Repaired
 {
     QString text;
-    QStringList lines;         // one per step that changed something, in step order
-    qsizetype old_length = 0;  // code points
-    qsizetype new_length = 0;  // code points
+    QStringList lines;        // one per step that changed something, in step order
+    qsizetype old_length = 0; // code points
+    qsizetype new_length = 0; // code points
 
     // Every step that reports a line shortens the text or turns a CR into an LF, so the text
     // changed exactly when there is a line.

@@ -52,7 +52,8 @@ FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
     buttons->addWidget(_cancel);
     layout->addLayout(buttons);
 
-    connect(_list, &QListWidget::currentRowChanged, this, &FixGarbledDialog::_on_current_row_changed);
+    connect(
+        _list, &QListWidget::currentRowChanged, this, &FixGarbledDialog::_on_current_row_changed);
     connect(_clean, &QPushButton::clicked, this, &FixGarbledDialog::_clean_artifacts);
     connect(_use, &QPushButton::clicked, this, &FixGarbledDialog::_use_this_encoding);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -34,8 +34,8 @@ bool _starts_with(const QByteArray &bytes, const char *prefix, qsizetype size)
 // What decides whether two rows read alike, found in one pass over the bytes.
 struct ByteTraits
 {
-    bool ascii = true;       // no byte from 80 up
-    bool c1_bytes = false;   // some byte in 80-9F
+    bool ascii = true;     // no byte from 80 up
+    bool c1_bytes = false; // some byte in 80-9F
     bool utf16_be_mark = false;
     bool utf32_be_mark = false;
 };
@@ -72,7 +72,9 @@ ByteTraits _traits(const QByteArray &bytes)
 // encodings and UTF-8 agree.
 QString _same_text_as(const QString &encoding, const ByteTraits &traits)
 {
-    const auto is = [&](const char *id) { return encoding == QLatin1String(id); };
+    const auto is = [&](const char *id) {
+        return encoding == QLatin1String(id);
+    };
     if (is("utf-8-sig"))
         return QStringLiteral("utf-8");
     if ((is("utf-16-le") && !traits.utf16_be_mark) || (is("utf-16-be") && traits.utf16_be_mark))
@@ -111,9 +113,8 @@ QList<Preview> build(const QByteArray &bytes)
     QList<Preview> rows = row_names();
     for (auto row = rows.begin(); row != rows.end(); ++row) {
         const QString same = _same_text_as(row->encoding, traits);
-        const auto earlier = std::find_if(rows.begin(), row, [&](const Preview &other) {
-            return other.encoding == same;
-        });
+        const auto earlier = std::find_if(
+            rows.begin(), row, [&](const Preview &other) { return other.encoding == same; });
         row->text = earlier != row ? earlier->text : _decoded(bytes, row->encoding);
     }
     return rows;
@@ -156,7 +157,8 @@ QString applied_name(const QString &encoding)
 
 QString fixed_status(const QString &encoding, bool cleaned)
 {
-    QString message = QStringLiteral("\u2713 Fixed! Now using %1 encoding").arg(applied_name(encoding));
+    QString message
+        = QStringLiteral("\u2713 Fixed! Now using %1 encoding").arg(applied_name(encoding));
     if (cleaned)
         message += QStringLiteral(" (artifacts removed)");
     return message;
@@ -167,11 +169,13 @@ QString success_text(const QString &encoding, bool cleaned)
     QString text = QStringLiteral("Text should now display correctly.\n\nEncoding: ")
                    + applied_name(encoding);
     if (cleaned)
-        text += QStringLiteral("\n\nNote: Artifacts were removed. Save the file to keep these changes.");
+        text += QStringLiteral(
+            "\n\nNote: Artifacts were removed. Save the file to keep these changes.");
     else
         text += QStringLiteral("\n\nIf you still see artifacts (squares), reopen this dialog and "
                                "click 'Clean Artifacts'.");
-    text += QStringLiteral("\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. Save the file");
+    text += QStringLiteral(
+        "\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. Save the file");
     return text;
 }
 

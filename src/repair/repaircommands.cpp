@@ -98,10 +98,10 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
     try {
         _apply(context, editor, choice);
     } catch (const std::exception &failure) {
-        QMessageBox::critical(context.parent,
-                              tr("Error"),
-                              tr("Failed to apply encoding:\n%1")
-                                  .arg(QString::fromLocal8Bit(failure.what())));
+        QMessageBox::critical(
+            context.parent,
+            tr("Error"),
+            tr("Failed to apply encoding:\n%1").arg(QString::fromLocal8Bit(failure.what())));
     }
 }
 
@@ -131,9 +131,8 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
 
     const artifact_removal::Stripped stripped = artifact_removal::strip(text);
     if (stripped.removed == 0 && stripped.text == text) {
-        QMessageBox::information(context.parent,
-                                 title,
-                                 tr("No artifacts found. Document is already clean."));
+        QMessageBox::information(
+            context.parent, title, tr("No artifacts found. Document is already clean."));
         return;
     }
     editor->setPlainText(stripped.text);
@@ -155,12 +154,11 @@ void encoding_diagnostics(const RepairContext &context, CodeEditor *editor)
         return;
     }
     const QString name = CodeEditor::title_for(editor->path, false);
-    const QList<encoding_issues::EncodingIssue> issues = encoding_issues::detect(
-        document_text::plain(*editor->document()));
+    const QList<encoding_issues::EncodingIssue> issues
+        = encoding_issues::detect(document_text::plain(*editor->document()));
     if (issues.isEmpty()) {
-        QMessageBox::information(context.parent,
-                                 title,
-                                 tr("\u2713 No encoding issues detected in %1").arg(name));
+        QMessageBox::information(
+            context.parent, title, tr("\u2713 No encoding issues detected in %1").arg(name));
         return;
     }
     DiagnosticsDialog dialog(issues, name, editor, context.show_status, context.parent);

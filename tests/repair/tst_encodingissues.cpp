@@ -68,7 +68,8 @@ QStringList reference(const QString &text)
     }
     if (suspicious > 0 && suspicious < 200)
         add(QStringLiteral("Suspicious Characters"),
-            QStringLiteral("Found %1 characters that may be encoding artifacts at positions like %2")
+            QStringLiteral(
+                "Found %1 characters that may be encoding artifacts at positions like %2")
                 .arg(QString::number(suspicious), QString::number(first)),
             suspicious);
     if (text.startsWith(QChar(0xFEFF)))
@@ -164,8 +165,8 @@ void TestEncodingIssues::detect_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("issues");
 
-    QTest::newRow("plain text has no issue") << QStringLiteral("Hello,\nworld\u00A0\u2019\n")
-                                             << QStringList();
+    QTest::newRow("plain text has no issue")
+        << QStringLiteral("Hello,\nworld\u00A0\u2019\n") << QStringList();
     QTest::newRow("three marker pairs")
         << QStringLiteral("a\u0A0D\u0D00b\u0A0D\u0D00c\u0A0D\u0D00")
         << QStringList{QStringLiteral(
@@ -175,12 +176,13 @@ void TestEncodingIssues::detect_data()
         << QStringLiteral("\u0A0Da\u0D00 \u0D00\u0A0D") << QStringList();
     QTest::newRow("NUL characters")
         << with_nuls(QStringLiteral("a~b~~"))
-        << QStringList{QStringLiteral("Null Bytes | Found 3 null bytes (possible binary data) | 3")};
+        << QStringList{
+               QStringLiteral("Null Bytes | Found 3 null bytes (possible binary data) | 3")};
     QTest::newRow("only CR LF is not mixed") << QStringLiteral("a\r\nb\r\n") << QStringList();
     QTest::newRow("only lone CR is not mixed") << QStringLiteral("a\rb\r") << QStringList();
-    QTest::newRow("CR LF and LF")
-        << QStringLiteral("a\r\nb\nc\r\nd\n\n")
-        << QStringList{QStringLiteral("Mixed Line Endings | CRLF: 2, LF: 3, CR: 0 | 2")};
+    QTest::newRow("CR LF and LF") << QStringLiteral("a\r\nb\nc\r\nd\n\n")
+                                  << QStringList{QStringLiteral(
+                                         "Mixed Line Endings | CRLF: 2, LF: 3, CR: 0 | 2")};
     QTest::newRow("LF and lone CR count the CRs")
         << QStringLiteral("a\rb\nc\r\r")
         << QStringList{QStringLiteral("Mixed Line Endings | CRLF: 0, LF: 1, CR: 3 | 3")};
@@ -224,7 +226,8 @@ void TestEncodingIssues::detect_data()
                               "\"\u00C3\u00A9\" | 1"),
                QStringLiteral("Mojibake | Accented \u00E8 misencoded: 1 instances of "
                               "\"\u00C3\u00A8\" | 1"),
-               QStringLiteral("Mojibake | Accented \u00E0 misencoded: 1 instances of \"\u00C3 \" | 1")};
+               QStringLiteral(
+                   "Mojibake | Accented \u00E0 misencoded: 1 instances of \"\u00C3 \" | 1")};
     QTest::newRow("every check, listed in check order")
         << with_nuls(QStringLiteral("\uFEFF\u00C3 \u00E2\u20AC\u2122\u0A05\r\n\n\u0A0D\u0D00~"))
         << QStringList{
@@ -239,7 +242,8 @@ void TestEncodingIssues::detect_data()
                               "\"\u00E2\u20AC\u2122\" | 1"),
                QStringLiteral("Mojibake | Smart quote (close) misencoded: 1 instances of "
                               "\"\u00E2\u20AC\" | 1"),
-               QStringLiteral("Mojibake | Accented \u00E0 misencoded: 1 instances of \"\u00C3 \" | 1")};
+               QStringLiteral(
+                   "Mojibake | Accented \u00E0 misencoded: 1 instances of \"\u00C3 \" | 1")};
 }
 
 void TestEncodingIssues::detect()
@@ -256,12 +260,24 @@ void TestEncodingIssues::detect_matches_whole_text_counts_data()
         << QList<char16_t>{u'a', u'\r', u'\n', 0, 0x0A0D, 0x0D00, 0xFEFF};
     QTest::newRow("halves of the mojibake sequences")
         << QList<char16_t>{u'a', u' ', 0xE2, 0x20AC, 0x2122, 0x0153, 0xC3, 0xA9, 0xA8};
-    QTest::newRow("script ranges, their edges and surrogates")
-        << QList<char16_t>{u'a', 0x0A00, 0x0A7F, 0x0A0D, 0x0D00, 0x0D7F, 0xAC00, 0xD7AF, 0xD7B0,
-                           0xD83D, 0xDE00};
-    QTest::newRow("everything at once")
-        << QList<char16_t>{u'a', u'\r', u'\n', 0, 0x0A0D, 0x0D00, 0xFEFF, 0xE2, 0x20AC, 0x2122,
-                           0xC3, 0xA9, u' ', 0xAC00, 0xD83D, 0xDE00};
+    QTest::newRow("script ranges, their edges and surrogates") << QList<char16_t>{
+        u'a', 0x0A00, 0x0A7F, 0x0A0D, 0x0D00, 0x0D7F, 0xAC00, 0xD7AF, 0xD7B0, 0xD83D, 0xDE00};
+    QTest::newRow("everything at once") << QList<char16_t>{u'a',
+                                                           u'\r',
+                                                           u'\n',
+                                                           0,
+                                                           0x0A0D,
+                                                           0x0D00,
+                                                           0xFEFF,
+                                                           0xE2,
+                                                           0x20AC,
+                                                           0x2122,
+                                                           0xC3,
+                                                           0xA9,
+                                                           u' ',
+                                                           0xAC00,
+                                                           0xD83D,
+                                                           0xDE00};
 }
 
 void TestEncodingIssues::detect_matches_whole_text_counts()
@@ -273,9 +289,10 @@ void TestEncodingIssues::detect_matches_whole_text_counts()
         const QStringList found = describe(encoding_issues::detect(text));
         const QStringList expected = reference(text);
         if (found != expected)
-            qWarning("text: %s", qPrintable(QString::fromLatin1(QByteArray(
-                                     reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
-                                                                  .toHex())));
+            qWarning("text: %s",
+                     qPrintable(QString::fromLatin1(
+                         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+                             .toHex())));
         QCOMPARE(found, expected);
     }
 }
@@ -309,11 +326,9 @@ void TestEncodingIssues::misread_text_data()
     const QString quoted = QStringLiteral("It\u2019s \u201Cdone\u201D, caf\u00E9 \u00E0 la "
                                           "m\u00E8re.\n");
     QTest::newRow("UTF-8 opened as Windows-1252: every pattern")
-        << loaded_as(quoted, "utf-8", "cp1252")
-        << QStringList(6, QStringLiteral("Mojibake"));
+        << loaded_as(quoted, "utf-8", "cp1252") << QStringList(6, QStringLiteral("Mojibake"));
     QTest::newRow("UTF-8 opened as Latin-1: the accents; the quotes lose their C1 bytes")
-        << loaded_as(quoted, "utf-8", "latin-1")
-        << QStringList(3, QStringLiteral("Mojibake"));
+        << loaded_as(quoted, "utf-8", "latin-1") << QStringList(3, QStringLiteral("Mojibake"));
     QTest::newRow("UTF-8 with mark opened as Windows-1252")
         << loaded_as(QStringLiteral("caf\u00E9"), "utf-8-sig", "cp1252")
         << QStringList{QStringLiteral("Mojibake")};
@@ -357,8 +372,8 @@ void TestEncodingIssues::row_and_details_text()
 void TestEncodingIssues::report_of_one_issue()
 {
     const QString text = QStringLiteral("a") + QChar(0) + QChar(0) + QChar(0);
-    const QString report = encoding_issues::report(QStringLiteral("notes.txt"),
-                                                   encoding_issues::detect(text));
+    const QString report
+        = encoding_issues::report(QStringLiteral("notes.txt"), encoding_issues::detect(text));
     const QStringList lines = report.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);
     QCOMPARE(lines,

@@ -30,7 +30,8 @@ Reference reference(QString t)
     QStringList lines;
     if (const qsizetype n = t.count(marker)) {
         t.replace(marker, QString());
-        lines.append(QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)").arg(QString::number(n), marker));
+        lines.append(QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)")
+                         .arg(QString::number(n), marker));
     }
     if (t.startsWith(QChar(0xFEFF))) {
         t.remove(0, 1);
@@ -108,12 +109,13 @@ void TestEncodingRepair::repair_data()
     QTest::addColumn<QString>("repaired");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("clean text needs nothing") << QStringLiteral("caf\u00E9\n\u00A0x")
-                                              << QStringLiteral("caf\u00E9\n\u00A0x")
-                                              << QStringList();
-    QTest::newRow("marker pairs")
-        << QStringLiteral("a\u0A0D\u0D00b\u0A0D\u0D00") << QStringLiteral("ab")
-        << QStringList{QStringLiteral("Removed 2 UTF-16 CRLF artifacts (\u0A0D\u0D00)")};
+    QTest::newRow("clean text needs nothing")
+        << QStringLiteral("caf\u00E9\n\u00A0x") << QStringLiteral("caf\u00E9\n\u00A0x")
+        << QStringList();
+    QTest::newRow("marker pairs") << QStringLiteral("a\u0A0D\u0D00b\u0A0D\u0D00")
+                                  << QStringLiteral("ab")
+                                  << QStringList{QStringLiteral(
+                                         "Removed 2 UTF-16 CRLF artifacts (\u0A0D\u0D00)")};
     QTest::newRow("a pair that removal brings together stays, as one replace-all leaves it")
         << QStringLiteral("\u0A0D\u0A0D\u0D00\u0D00") << QStringLiteral("\u0A0D\u0D00")
         << QStringList{QStringLiteral("Removed 1 UTF-16 CRLF artifacts (\u0A0D\u0D00)")};
@@ -141,7 +143,8 @@ void TestEncodingRepair::repair_data()
         << QStringLiteral("it's, they're, we'd")
         << QStringList{QStringLiteral("Fixed 3 mojibake: \u00E2\u20AC\u2122 \u2192 '")};
     QTest::newRow("every pattern, in table order")
-        << QStringLiteral("\u00C3 \u00C3\u00A8\u00C3\u00A9\u00E2\u20AC\u00E2\u20AC\u0153\u00E2\u20AC\u2122")
+        << QStringLiteral(
+               "\u00C3 \u00C3\u00A8\u00C3\u00A9\u00E2\u20AC\u00E2\u20AC\u0153\u00E2\u20AC\u2122")
         << QStringLiteral("\u00E0\u00E8\u00E9\"\"'")
         << QStringList{QStringLiteral("Fixed 1 mojibake: \u00E2\u20AC\u2122 \u2192 '"),
                        QStringLiteral("Fixed 1 mojibake: \u00E2\u20AC\u0153 \u2192 \""),
@@ -155,19 +158,19 @@ void TestEncodingRepair::repair_data()
                        QStringLiteral("Fixed 1 mojibake: \u00E2\u20AC\u2122 \u2192 '")};
     QTest::newRow("a Hangul syllable inside a sequence goes only after the mojibake step")
         << QStringLiteral("\u00E2\uAC00\u20AC\u2122") << QStringLiteral("\u00E2\u20AC\u2122")
-        << QStringList{QStringLiteral(
-               "Removed 1 suspicious characters (likely encoding artifacts)")};
+        << QStringList{
+               QStringLiteral("Removed 1 suspicious characters (likely encoding artifacts)")};
     QTest::newRow("30 Hangul syllables go")
         << QStringLiteral("x") + QStringLiteral("\uAC00").repeated(30) << QStringLiteral("x")
-        << QStringList{QStringLiteral(
-               "Removed 30 suspicious characters (likely encoding artifacts)")};
+        << QStringList{
+               QStringLiteral("Removed 30 suspicious characters (likely encoding artifacts)")};
     QTest::newRow("49 Hangul syllables go")
         << QStringLiteral("\uD7AF").repeated(49) << QString()
-        << QStringList{QStringLiteral(
-               "Removed 49 suspicious characters (likely encoding artifacts)")};
-    QTest::newRow("50 Hangul syllables stay") << QStringLiteral("\uAC00").repeated(50)
-                                              << QStringLiteral("\uAC00").repeated(50)
-                                              << QStringList();
+        << QStringList{
+               QStringLiteral("Removed 49 suspicious characters (likely encoding artifacts)")};
+    QTest::newRow("50 Hangul syllables stay")
+        << QStringLiteral("\uAC00").repeated(50) << QStringLiteral("\uAC00").repeated(50)
+        << QStringList();
     QTest::newRow("Gurmukhi and Malayalam are never removed")
         << QStringLiteral("\u0A05\u0D05\u0A0D") << QStringLiteral("\u0A05\u0D05\u0A0D")
         << QStringList();
@@ -194,8 +197,8 @@ void TestEncodingRepair::repair_matches_step_by_step_data()
         << QList<char16_t>{u'a', u' ', 0, 0xE2, 0x20AC, 0x2122, 0x0153, 0xC3, 0xA9, 0xA8, 0xAC00}
         << 40;
     QTest::newRow("long texts cross the eight-unit blocks")
-        << QList<char16_t>{u'a', u'b', u'c', u'd', u'e', u'\r', u'\n', 0, 0x0A0D, 0x0D00, 0xFEFF,
-                           0xE2, 0x20AC, 0x2122, 0xC3, 0xA9, u' ', 0xAC00, 0xD83D, 0xDE00}
+        << QList<char16_t>{u'a',   u'b', u'c',   u'd',   u'e', u'\r', u'\n', 0,      0x0A0D, 0x0D00,
+                           0xFEFF, 0xE2, 0x20AC, 0x2122, 0xC3, 0xA9,  u' ',  0xAC00, 0xD83D, 0xDE00}
         << 300;
 }
 
