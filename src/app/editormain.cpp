@@ -15,6 +15,7 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "output/outputcommands.h"
+#include "repair/repaircommands.h"
 #include "search/editorsearch.h"
 
 #include <QAction>
@@ -1214,8 +1215,28 @@ void EditorMain::file_print()
     output_commands::print_document(this, _current());
 }
 
-void EditorMain::fix_garbled_text() {}
-void EditorMain::remove_artifacts() {}
+RepairContext EditorMain::_repair_context()
+{
+    return {this,
+            status_sink(),
+            [this](CodeEditor *ed) { _retitle(ed); },
+            [this](CodeEditor *ed) { _update_encoding_status(ed); }};
+}
+
+void EditorMain::fix_garbled_text()
+{
+    repair_commands::fix_garbled_text(_repair_context(), _current());
+}
+
+void EditorMain::remove_artifacts()
+{
+    repair_commands::remove_artifacts(_repair_context(), _current());
+}
+
+void EditorMain::tools_encoding_diagnostics()
+{
+    repair_commands::encoding_diagnostics(_repair_context(), _current());
+}
 void EditorMain::compute_hash(const QString &algorithm, bool from_file)
 {
     output_commands::compute_hash(
@@ -1225,4 +1246,3 @@ void EditorMain::compute_hash(const QString &algorithm, bool from_file)
 void EditorMain::syntax_check_current() {}
 void EditorMain::run_selected_in_console() {}
 void EditorMain::toggle_run_with_errors(bool) {}
-void EditorMain::tools_encoding_diagnostics() {}

@@ -15,6 +15,7 @@
 #include <functional>
 
 class CodeEditor;
+struct RepairContext;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -205,6 +206,7 @@ private:
     void _setup_tabbar_context_menus();
     void _write_settings();
     void _open_path_or_placeholder(const QString &path);
+    RepairContext _repair_context();
     QAction *
     _action(const QString &text, const QKeySequence &shortcut, void (EditorMain::*handler)());
 };
