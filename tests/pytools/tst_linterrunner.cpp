@@ -42,7 +42,8 @@ private:
     LinterRunner _runner(QStringList &lines,
                          Platform platform = Platform::Other,
                          const QString &home = QString(),
-                         bool real_timeouts = false) const;
+                         bool real_timeouts = false,
+                         int hang_timeout_ms = 0) const;
     LinterRunner _real_runner(QStringList &lines) const;
     QString _system_path() const;
     QString _fake_path(const FakePrograms &fakes) const;
@@ -89,7 +90,8 @@ void TestLinterRunner::initTestCase()
 LinterRunner TestLinterRunner::_runner(QStringList &lines,
                                        Platform platform,
                                        const QString &home,
-                                       bool real_timeouts) const
+                                       bool real_timeouts,
+                                       int hang_timeout_ms) const
 {
     LinterRunner::Setup setup;
     setup.platform = platform;
@@ -102,8 +104,9 @@ LinterRunner TestLinterRunner::_runner(QStringList &lines,
     setup.timeouts.npx_probe_ms = 2000;
     setup.timeouts.locator_probe_ms = 2000;
     setup.timeouts.npx_run_ms = 5000;
-    setup.timeouts.direct_run_ms = 1000;
-    setup.timeouts.shell_run_ms = 1000;
+    // Long enough for a loaded machine to start a shell script; the hanging tool shortens them.
+    setup.timeouts.direct_run_ms = hang_timeout_ms ? hang_timeout_ms : 5000;
+    setup.timeouts.shell_run_ms = hang_timeout_ms ? hang_timeout_ms : 5000;
     return LinterRunner(setup);
 }
 
@@ -405,8 +408,8 @@ exec sleep 60
     const QStringList before = _temporary_entries();
 
     QStringList lines;
-    const CheckOutcome outcome
-        = _runner(lines).syntax_check_python(QStringLiteral("x = 1\n"), QString());
+    const CheckOutcome outcome = _runner(lines, Platform::Other, QString(), false, 1000)
+                                     .syntax_check_python(QStringLiteral("x = 1\n"), QString());
     QVERIFY(outcome.issues.isEmpty());
     QCOMPARE(_temporary_entries(), before);
 
