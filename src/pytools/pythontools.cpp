@@ -131,17 +131,18 @@ bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const 
         _goto_line_in_editor(editor, errors.first().line, errors.first().column);
         QMessageBox::warning(
             _host.tools_window(), errors_box_title(), errors_box_text(name, errors));
-        // Whatever style a later run sets meanwhile, this timer clears it.
-        QTimer::singleShot(timing.errors_style_ms, _host.tools_window(), [this] {
-            _host.tools_set_status_style(QString());
+        // Whatever style a later run sets meanwhile, this timer clears it. It holds the host,
+        // whose window is its context, not this object, which may be gone by then.
+        QTimer::singleShot(timing.errors_style_ms, _host.tools_window(), [host = &_host] {
+            host->tools_set_status_style(QString());
         });
         return false;
     }
     if (!issues.isEmpty()) {
         _host.tools_show_status(warnings_status(issues.size()), warnings_status_ms);
         _host.tools_set_status_style(QString::fromLatin1(warnings_style));
-        QTimer::singleShot(timing.warnings_style_ms, _host.tools_window(), [this] {
-            _host.tools_set_status_style(QString());
+        QTimer::singleShot(timing.warnings_style_ms, _host.tools_window(), [host = &_host] {
+            host->tools_set_status_style(QString());
         });
         return true;
     }
