@@ -15,6 +15,8 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "output/outputcommands.h"
+#include "pytools/consolecommands.h"
+#include "pytools/pythontools.h"
 #include "repair/repaircommands.h"
 #include "search/editorsearch.h"
 
@@ -56,6 +58,7 @@ EditorMain::EditorMain()
     mode = QStringLiteral("Mono");
     _last_focused_editor.clear();
 
+    python_tools = std::make_unique<PythonTools>(*this);
     _build_ui();
     apply_theme();
 
@@ -1243,6 +1246,24 @@ void EditorMain::compute_hash(const QString &algorithm, bool from_file)
         this, from_file ? nullptr : _current(), algorithm, from_file, status_sink());
 }
 
-void EditorMain::syntax_check_current() {}
-void EditorMain::run_selected_in_console() {}
-void EditorMain::toggle_run_with_errors(bool) {}
+void EditorMain::syntax_check_current()
+{
+    python_tools->syntax_check_current();
+}
+
+void EditorMain::run_selected_in_console()
+{
+    python_tools->run_selected_in_console(run_with_syntax_errors);
+}
+
+void EditorMain::toggle_run_with_errors(bool checked)
+{
+    run_with_syntax_errors = checked;
+    settings.setValue(QStringLiteral("run_with_syntax_errors"), checked);
+    show_status(console_commands::toggle_status(checked), console_commands::toggle_status_ms);
+}
+
+void EditorMain::tools_set_status_style(const QString &style_sheet)
+{
+    status->setStyleSheet(style_sheet);
+}
