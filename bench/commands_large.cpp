@@ -89,6 +89,7 @@ int main(int argc, char **argv)
     std::printf("switch to plain text: %.1f ms (formats in the document: %lld)\n", plain,
                 static_cast<long long>(right->document()->allFormats().size()));
     w.compare_toggle_act->trigger();
+    QApplication::processEvents(); // the right pane's first layout belongs to showing it
     const double compare = ms([&] { w.run_compare(); });
     std::printf("run compare (%lld differing lines on the right): %.1f ms\n",
                 static_cast<long long>(right->_diff_highlights.size()), compare);
