@@ -423,8 +423,9 @@ exec sleep 60
     QVERIFY(pids.open(QIODevice::ReadOnly));
     const QList<QByteArray> started = pids.readAll().trimmed().split('\n');
     QCOMPARE(started.size(), 2); // the direct start and the shell fallback's
+    // A killed grandchild is reaped by whoever inherits it, a moment after the kill.
     for (const QByteArray &pid : started)
-        QVERIFY2(!_alive(pid.toLongLong()), pid.constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(!_alive(pid.toLongLong()), pid.constData(), 5000);
 
     COMPARE_PROGRESS(
         lines,
