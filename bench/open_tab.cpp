@@ -4,7 +4,7 @@
 // QPlainTextEdit given the same final text and painted once. One mode per process, so that the
 // peak memory of each is its own.
 //
-// Usage: bench_open_tab floor|open FILE
+// Usage: bench_open_tab floor|editor|open FILE   (editor: a bare CodeEditor, no window)
 #include "app/editormain.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
@@ -67,6 +67,17 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("floor")) {
         LoadedText loaded = load_text_file(path, QStringLiteral("utf-8"));
         QPlainTextEdit edit;
+        edit.resize(1200, 800);
+        QElapsedTimer timer;
+        timer.start();
+        edit.setPlainText(loaded.text);
+        loaded.text.clear();
+        edit.show();
+        wait_for_paint(edit.viewport());
+        ms = double(timer.nsecsElapsed()) / 1e6;
+    } else if (mode == QLatin1String("editor")) {
+        LoadedText loaded = load_text_file(path, QStringLiteral("utf-8"));
+        CodeEditor edit;
         edit.resize(1200, 800);
         QElapsedTimer timer;
         timer.start();

@@ -15,5 +15,5 @@ for f in ascii_lf ascii_crlf utf8_multibyte utf16le_no_mark cp1252_fallthrough; 
     open=$("$build/bench/bench_open_tab" open "$inputs/$f.txt")
     echo "$f: $floor | $open" | awk '{
         printf "%-20s floor %8.1f ms %7.1f MB   open %8.1f ms %7.1f MB   time x%.2f  memory x%.2f\n",
-               $1, $3, $6, $12, $15, $12 / $3, $15 / $6 }'
+               $1, $3, $6, $13, $16, $13 / $3, $16 / $6 }'
 done
