@@ -237,27 +237,53 @@ void _check(const QByteArray &bytes, const QString &id)
     }
 }
 
-// Texts with unpaired surrogates, which no decoder yields but an editor may hold: every
-// encoding writes "?" for each and never fails.
+bool _representable(const QString &id, char32_t cp)
+{
+    if (id == QLatin1String("ascii"))
+        return cp < 0x80;
+    if (id == QLatin1String("latin-1"))
+        return cp < 0x100;
+    if (id == QLatin1String("cp1252")) {
+        // The characters that bytes 80-9F stand for, less the unassigned ones.
+        static const QString high = [] {
+            const uchar bytes[] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A,
+                                   0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x91, 0x92, 0x93, 0x94, 0x95,
+                                   0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F};
+            QString text
+                = _reference_single_byte(bytes, bytes + sizeof bytes, QStringLiteral("cp1252"));
+            return text.remove(QChar(replacement));
+        }();
+        return cp < 0x80 || (cp >= 0xA0 && cp < 0x100)
+               || (cp < 0x10000 && high.contains(QChar(char16_t(cp))));
+    }
+    return true;
+}
+
+// Any text, unpaired surrogates included (no decoder yields them, but an editor may hold them):
+// encoding never fails, and what it writes reads back with "?" for each character the encoding
+// cannot represent.
 void _check_encoding(const QString &text, const QString &id)
 {
     const auto encoded = textcodec::encode(text, id);
     FUZZ_REQUIRE(encoded.has_value(), id);
     const auto decoded = textcodec::decode(*encoded, id);
     FUZZ_REQUIRE(decoded && !fuzzsupport::has_unpaired_surrogate(decoded->text), id);
-    if (_is_single_byte(id))
-        return;
-    QString expected = text;
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (expected[i].isHighSurrogate() && i + 1 < expected.size()
-            && expected[i + 1].isLowSurrogate())
-            ++i;
-        else if (expected[i].isSurrogate())
-            expected[i] = QLatin1Char('?');
+    QString expected;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (text[i].isSurrogate() && !pair)
+            expected.append(QLatin1Char('?'));
+        else if (!_representable(id, cp))
+            expected.append(QLatin1Char('?'));
+        else
+            expected.append(text.mid(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
     }
     FUZZ_REQUIRE(decoded->strict_valid && decoded->text == expected,
-                 QStringLiteral("%1 of \"%2\" read back as \"%3\"")
-                     .arg(id, escaped(text), escaped(decoded->text)));
+                 QStringLiteral("%1 of \"%2\" read back as \"%3\", expected \"%4\"")
+                     .arg(id, escaped(text), escaped(decoded->text), escaped(expected)));
 }
 
 } // namespace

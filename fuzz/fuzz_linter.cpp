@@ -34,12 +34,11 @@ public:
 
     QString string_value()
     {
-        const int length = next() % 12;
-        const QString text = fuzzsupport::text_from_bytes(
-            _bytes.sliced(std::min(_at, _bytes.size()))
-                .first(std::min<qsizetype>(length, _bytes.size() - std::min(_at, _bytes.size()))));
-        _at += length;
-        return _quoted(text);
+        const int wanted = next() % 12;
+        const qsizetype from = std::min(_at, _bytes.size());
+        const qsizetype length = std::min<qsizetype>(wanted, _bytes.size() - from);
+        _at = from + length;
+        return _quoted(fuzzsupport::text_from_bytes(_bytes.sliced(from, length)));
     }
 
     // A member's value: mostly of the kind the reader wants, otherwise anything.
@@ -73,38 +72,18 @@ public:
         }
     }
 
+    // Whole numbers at the edges of int, qint64 and double, fractions, and numbers beyond them.
     QString number()
     {
-        static const std::array<const char *, 26> literals = {"0",
-                                                              "1",
-                                                              "-1",
-                                                              "41",
-                                                              "2147483646",
-                                                              "2147483647",
-                                                              "2147483648",
-                                                              "-2147483649",
-                                                              "4294967296",
-                                                              "9007199254740993",
-                                                              "9223372036854775807",
-                                                              "9223372036854775808",
-                                                              "-9223372036854775809",
-                                                              "1e19",
-                                                              "-1e19",
-                                                              "1e300",
-                                                              "-1e300",
-                                                              "1e400",
-                                                              "-1e400",
-                                                              "0.5",
-                                                              "1.9999",
-                                                              "-0.5",
-                                                              "-0",
-                                                              "1E2",
-                                                              "2.5e-3",
-                                                              "-2147483648"};
+        static const QStringList literals
+            = QStringLiteral("0 1 -1 41 2147483646 2147483647 2147483648 "
+                             "-2147483648 -2147483649 4294967296 9007199254740993 "
+                             "9223372036854775807 9223372036854775808 "
+                             "-9223372036854775809 1e19 -1e19 1e300 -1e300 1e400 "
+                             "-1e400 0.5 1.9999 -0.5 -0 1E2 2.5e-3")
+                  .split(QLatin1Char(' '));
         const int choice = next();
-        if (choice < int(literals.size()))
-            return QString::fromLatin1(literals[choice]);
-        return QString::number(choice - 128);
+        return choice < literals.size() ? literals[choice] : QString::number(choice - 128);
     }
 
     // An object with the given members, each present or not; `members` gives name and wanted
@@ -117,8 +96,8 @@ public:
             const int presence = next() % 8;
             if (presence == 0)
                 continue;
-            QString value = kind.isEmpty() && presence > 2 ? nested(name) : value_for(kind);
-            parts.append(_quoted(name) + QLatin1Char(':') + value);
+            const QString text = kind.isEmpty() && presence > 2 ? nested() : value_for(kind);
+            parts.append(_quoted(name) + QLatin1Char(':') + text);
         }
         return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
     }
@@ -127,8 +106,6 @@ public:
     {
         return value(kind.isEmpty() ? QStringLiteral("object") : kind, 1);
     }
-
-    bool at_end() const { return _at >= _bytes.size(); }
 
 private:
     static QString _quoted(const QString &text)
@@ -156,13 +133,13 @@ QString _pyright_text(Generator &in)
              {QStringLiteral("range"), QString()},
              {QStringLiteral("severity"), QStringLiteral("string")},
              {QStringLiteral("message"), QStringLiteral("string")}},
-            [&](const QString &) {
+            [&] {
                 return in.object(
                     {{QStringLiteral("start"), QString()}, {QStringLiteral("end"), QString()}},
-                    [&](const QString &) {
+                    [&] {
                         return in.object({{QStringLiteral("line"), QStringLiteral("number")},
                                           {QStringLiteral("character"), QStringLiteral("number")}},
-                                         [](const QString &) { return QStringLiteral("{}"); });
+                                         [] { return QStringLiteral("{}"); });
                     });
             }));
     }
@@ -193,11 +170,11 @@ QString _ruff_text(Generator &in)
         entries.append(in.object({{QStringLiteral("code"), QStringLiteral("string")},
                                   {QStringLiteral("location"), QString()},
                                   {QStringLiteral("message"), QStringLiteral("string")}},
-                                 [&](const QString &) {
+                                 [&] {
                                      return in.object(
                                          {{QStringLiteral("row"), QStringLiteral("number")},
                                           {QStringLiteral("column"), QStringLiteral("number")}},
-                                         [](const QString &) { return QStringLiteral("{}"); });
+                                         [] { return QStringLiteral("{}"); });
                                  }));
     }
     const QString array = QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');

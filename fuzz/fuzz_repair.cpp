@@ -243,8 +243,11 @@ void _check_repair(const QString &text)
     // Repair only removes and shortens: never a NUL more, never a longer text.
     FUZZ_REQUIRE(!repaired.text.contains(QChar(0)) && repaired.text.size() <= text.size(),
                  account());
-    // A text without any finding and without CR needs nothing.
-    if (encoding_issues::detect(text).isEmpty() && !text.contains(QLatin1Char('\r')))
+    // A text without any finding needs nothing, unless it has CRs (one kind of line ending is
+    // no finding) or a few Hangul syllables among 200 suspicious characters (too many to list).
+    const qsizetype hangul = std::count_if(text.cbegin(), text.cend(), _is_hangul);
+    if (encoding_issues::detect(text).isEmpty() && !text.contains(QLatin1Char('\r'))
+        && (hangul == 0 || hangul >= 50))
         FUZZ_REQUIRE(!repaired.changed(), account());
     // In place on an unshared text, the same.
     const encoding_repair::Repaired in_place

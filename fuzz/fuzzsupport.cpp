@@ -86,13 +86,17 @@ bool has_unpaired_surrogate(QStringView text)
 
 QString escaped(QStringView text)
 {
+    // The input is saved whole; the message needs only enough to read the case.
+    constexpr qsizetype shown_units = 600;
     QString shown;
-    for (const QChar c : text) {
+    for (const QChar c : text.first(std::min(text.size(), shown_units))) {
         if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('\\'))
             shown.append(c);
         else
             shown.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
     }
+    if (text.size() > shown_units)
+        shown.append(QStringLiteral("... (%1 units in all)").arg(text.size()));
     return shown;
 }
 

@@ -30,7 +30,8 @@ QByteArrayView input(const uint8_t *data, size_t size);
 
 bool has_unpaired_surrogate(QStringView text);
 
-// A form of `text` that survives a terminal: printable ASCII as is, the rest as \uXXXX.
+// A form of `text` that survives a terminal: printable ASCII as is, the rest as \uXXXX; long
+// texts are cut.
 QString escaped(QStringView text);
 QString hex(QByteArrayView bytes);
 

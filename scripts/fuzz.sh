@@ -27,7 +27,9 @@ else
 fi
 
 # The settings of the sanitizer build of the test suite, whatever the caller had set.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+# A smaller quarantine than the default 256 MB: with it, a long run of the codec target grew by
+# a megabyte a second until it met the memory limit.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
@@ -39,6 +41,7 @@ run_target() {
     local target=$1 name=${1#fuzz_}
     local corpus=$build/fuzz/corpus/$name log=$build/fuzz/logs/${1#fuzz_}.log
     mkdir -p "$corpus"
+    rm -f "$log.result"
     if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$findings/$name-" \
            "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
