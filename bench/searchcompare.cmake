@@ -2,3 +2,7 @@
 # plain Qt ways of doing the same in the same run.
 qt_add_executable(bench_searchcompare searchcompare_main.cpp)
 target_link_libraries(bench_searchcompare PRIVATE vexlin_core Qt6::Widgets)
+
+# The same work through the window's commands, with the interactive events afterwards.
+qt_add_executable(bench_commands_large ${CMAKE_CURRENT_LIST_DIR}/commands_large.cpp)
+target_link_libraries(bench_commands_large PRIVATE vexlin_ui Qt6::Test)

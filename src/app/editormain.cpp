@@ -15,6 +15,9 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "output/outputcommands.h"
+#include "pytools/consolecommands.h"
+#include "pytools/pythontools.h"
+#include "repair/repaircommands.h"
 #include "search/editorsearch.h"
 
 #include <QAction>
@@ -55,6 +58,7 @@ EditorMain::EditorMain()
     mode = QStringLiteral("Mono");
     _last_focused_editor.clear();
 
+    python_tools = std::make_unique<PythonTools>(*this);
     _build_ui();
     apply_theme();
 
@@ -1214,15 +1218,52 @@ void EditorMain::file_print()
     output_commands::print_document(this, _current());
 }
 
-void EditorMain::fix_garbled_text() {}
-void EditorMain::remove_artifacts() {}
+RepairContext EditorMain::_repair_context()
+{
+    return {this,
+            status_sink(),
+            [this](CodeEditor *ed) { _retitle(ed); },
+            [this](CodeEditor *ed) { _update_encoding_status(ed); }};
+}
+
+void EditorMain::fix_garbled_text()
+{
+    repair_commands::fix_garbled_text(_repair_context(), _current());
+}
+
+void EditorMain::remove_artifacts()
+{
+    repair_commands::remove_artifacts(_repair_context(), _current());
+}
+
+void EditorMain::tools_encoding_diagnostics()
+{
+    repair_commands::encoding_diagnostics(_repair_context(), _current());
+}
 void EditorMain::compute_hash(const QString &algorithm, bool from_file)
 {
     output_commands::compute_hash(
         this, from_file ? nullptr : _current(), algorithm, from_file, status_sink());
 }
 
-void EditorMain::syntax_check_current() {}
-void EditorMain::run_selected_in_console() {}
-void EditorMain::toggle_run_with_errors(bool) {}
-void EditorMain::tools_encoding_diagnostics() {}
+void EditorMain::syntax_check_current()
+{
+    python_tools->syntax_check_current();
+}
+
+void EditorMain::run_selected_in_console()
+{
+    python_tools->run_selected_in_console(run_with_syntax_errors);
+}
+
+void EditorMain::toggle_run_with_errors(bool checked)
+{
+    run_with_syntax_errors = checked;
+    settings.setValue(QStringLiteral("run_with_syntax_errors"), checked);
+    show_status(console_commands::toggle_status(checked), console_commands::toggle_status_ms);
+}
+
+void EditorMain::tools_set_status_style(const QString &style_sheet)
+{
+    status->setStyleSheet(style_sheet);
+}

@@ -4,6 +4,7 @@
 
 #include "compare/panehost.h"
 #include "editor/editorhost.h"
+#include "pytools/pytoolshost.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -13,8 +14,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CodeEditor;
+class PythonTools;
+struct RepairContext;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -24,7 +28,7 @@ class QTabWidget;
 
 // The one main window: two panes of document tabs, the status bar, the settings and the commands.
 // Each command picks its target editor and hands the work to its subsystem.
-class EditorMain : public QMainWindow, public EditorHost, public PaneHost
+class EditorMain : public QMainWindow, public EditorHost, public PaneHost, public PyToolsHost
 {
     Q_OBJECT
 public:
@@ -55,6 +59,15 @@ public:
     QTabWidget *right_pane() const override { return right_tabs; }
     void page_became_target(QWidget *page) override;
     void compare_switch_on() override;
+
+    // --- PyToolsHost
+    QWidget *tools_window() override { return this; }
+    CodeEditor *tools_target_editor() override { return _current(); }
+    void tools_show_status(const QString &text, int timeout_ms) override
+    {
+        show_status(text, timeout_ms);
+    }
+    void tools_set_status_style(const QString &style_sheet) override;
 
     // --- panes
     void _move_tab_between(QTabWidget *source,
@@ -193,6 +206,7 @@ public:
     QActionGroup *mode_group = nullptr;
     QList<QPair<QString, QAction *>> mode_actions; // mode name -> action, LANG_MODES order
     bool _menus_built = false;
+    std::unique_ptr<PythonTools> python_tools;
     // Builds the nine menus once; a second call adds nothing.
     void _create_menus();
 
@@ -205,6 +219,7 @@ private:
     void _setup_tabbar_context_menus();
     void _write_settings();
     void _open_path_or_placeholder(const QString &path);
+    RepairContext _repair_context();
     QAction *
     _action(const QString &text, const QKeySequence &shortcut, void (EditorMain::*handler)());
 };

@@ -86,11 +86,10 @@ Comparison compare(const QStringList &left, const QStringList &right)
 
 QStringList document_lines(const QTextDocument &document)
 {
-    QStringList lines;
-    lines.reserve(document.blockCount());
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines;
+    // One copy of the whole text split at the block separators: asking each block for its
+    // text walks the document's fragment tree once per line, about 40 times slower on a million
+    // lines.
+    return document.toRawText().split(QChar::ParagraphSeparator);
 }
 
 } // namespace line_compare

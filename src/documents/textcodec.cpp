@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textcodec.h"
 
+#include "documents/hugepages.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -10,9 +12,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
 #endif
 
 // Every codec is written out here rather than taken from QStringDecoder/QStringEncoder: in Qt 6.4
@@ -462,29 +461,12 @@ bool _valid_cp1252(const uchar *p, const uchar *end)
 
 // ---- decoding by codec ------------------------------------------------------------------------
 
-// Large texts ask for transparent huge pages: faulting in and clearing 4 KiB pages one by one
-// took about half the time of loading a 50 MB ASCII file.
-void _prefer_huge_pages(void *data, qsizetype bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    if (bytes < qsizetype(4 * huge))
-        return;
-    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr last = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
-    madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
-
 template<typename Decoder>
 Decoded _run(const uchar *p, const uchar *end, qsizetype capacity, Decoder decoder)
 {
     QString text(capacity, Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    _prefer_huge_pages(begin, capacity * qsizetype(sizeof(char16_t)));
+    prefer_huge_pages(begin, capacity * qsizetype(sizeof(char16_t)));
     const Written written = decoder(p, end, begin);
     text.resize(written.end - begin);
     if (capacity - text.size() > capacity / 8)

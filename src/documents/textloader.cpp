@@ -3,33 +3,13 @@
 #include "documents/textloader.h"
 
 #include "documents/encodingdetect.h"
+#include "documents/hugepages.h"
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
 
 #include <QFile>
 
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
-
 namespace {
-
-// Same reason as for the decoders' buffers: on a 50 MB file, faulting in 4 KiB pages one at a
-// time cost more than reading the bytes.
-void _prefer_huge_pages(char *data, qsizetype bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    if (bytes < qsizetype(4 * huge))
-        return;
-    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr last = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
-    madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 // Reads the whole file into one buffer of its size. Mapping the file instead would be a little
 // faster, but a file truncated by another program while mapped kills the process (SIGBUS).
@@ -38,7 +18,7 @@ QByteArray _read_all(QFile &file)
 {
     const qint64 expected = file.size();
     QByteArray bytes(expected, Qt::Uninitialized);
-    _prefer_huge_pages(bytes.data(), bytes.size());
+    prefer_huge_pages(bytes.data(), bytes.size());
     qint64 got = 0;
     while (got < expected) {
         const qint64 n = file.read(bytes.data() + got, expected - got);

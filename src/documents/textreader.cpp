@@ -13,7 +13,8 @@ LoadedText read_text_as(const QString &path, const QString &encoding)
     LoadedText result;
     result.encoding = encoding;
     if (!textcodec::is_known(encoding)) {
-        result.error = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
+        result.error
+            = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
         return result;
     }
     QFile file(path);

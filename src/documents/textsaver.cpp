@@ -22,8 +22,8 @@ QByteArray byte_order_mark_of(const QString &detected)
     return {};
 }
 
-std::optional<QByteArray> encode_for_save(const QString &text, const QString &encoding,
-                                          const QByteArray &keep_mark)
+std::optional<QByteArray>
+encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark)
 {
     std::optional<QByteArray> bytes = textcodec::encode(normalize_line_endings(text), encoding);
     if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
@@ -31,14 +31,16 @@ std::optional<QByteArray> encode_for_save(const QString &text, const QString &en
     return bytes;
 }
 
-SavedText save_text_file(const QString &path, const QString &text, const QString &encoding,
+SavedText save_text_file(const QString &path,
+                         const QString &text,
+                         const QString &encoding,
                          const QByteArray &keep_mark)
 {
     SavedText result;
     const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark);
     if (!bytes) {
-        result.error = QCoreApplication::translate("documents", "Unknown encoding: %1")
-                           .arg(encoding);
+        result.error
+            = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
         return result;
     }
     QSaveFile file(path);

@@ -21,10 +21,12 @@ QByteArray byte_order_mark_of(const QString &detected);
 // The bytes a save writes: `text` normalised and encoded in `encoding` with replacement, LF line
 // endings, preceded by `keep_mark` when the identifier itself writes no mark.
 // Nothing for an identifier that names no encoding.
-std::optional<QByteArray> encode_for_save(const QString &text, const QString &encoding,
-                                          const QByteArray &keep_mark = {});
+std::optional<QByteArray>
+encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark = {});
 
 // Writes `text` to `path` through a temporary file that replaces the old one only once every
 // byte is on disk, so that a failed write leaves the old file as it was.
-SavedText save_text_file(const QString &path, const QString &text, const QString &encoding,
+SavedText save_text_file(const QString &path,
+                         const QString &text,
+                         const QString &encoding,
                          const QByteArray &keep_mark = {});

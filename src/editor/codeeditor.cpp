@@ -95,7 +95,10 @@ void CodeEditor::set_mode(const QString &mode, bool dark)
         _clear_all_formatting();
     else
         _highlighter = std::make_unique<BaseHighlighter>(document(), dark);
-    setStyleSheet(QString());
+    // Setting a style sheet, even the empty one again, repolishes the editor and lays out the
+    // whole document anew: seconds on a million lines.
+    if (!styleSheet().isEmpty())
+        setStyleSheet(QString());
 }
 
 // A document only ever gets character formats from issue tints or pasted rich text; when the

@@ -4,6 +4,12 @@
 
 #include "editor/basehighlighter.h"
 
+#include <QSet>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <array>
+
 // Colours Python source line by line and follows multi-line strings through block states.
 class PythonHighlighter : public BaseHighlighter
 {
@@ -13,6 +19,13 @@ public:
 
     explicit PythonHighlighter(QTextDocument *document, bool dark = false);
 
+    static const QSet<QString> &kw();
+    static const QSet<QString> &builtins();
+
 protected:
     void highlightBlock(const QString &text) override;
+
+private:
+    // One format per colouring role, built once rather than for every coloured range.
+    std::array<QTextCharFormat, 9> _formats;
 };

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "pytools/linterjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace linter_json {
+
+namespace {
+
+// A shape error ends the reading; carried out of the loops as an exception-free early return.
+struct Shape
+{
+    QString error;
+};
+
+QString _kind(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+// A value written into a message: text as it is, a JSON null as "None".
+QString _text(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Null:
+        return QStringLiteral("None");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number);
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QString();
+}
+
+// An object member that must be an object when present; absent reads as an empty object.
+std::optional<QJsonObject>
+_object_member(const QJsonObject &owner, const QString &name, Shape &shape)
+{
+    const QJsonValue value = owner.value(name);
+    if (value.isUndefined())
+        return QJsonObject();
+    if (!value.isObject()) {
+        shape.error = QStringLiteral("'%1' is %2, not an object").arg(name, _kind(value));
+        return std::nullopt;
+    }
+    return value.toObject();
+}
+
+// A whole-number member; absent reads as `fallback`.
+std::optional<qint64>
+_number_member(const QJsonObject &owner, const QString &name, qint64 fallback, Shape &shape)
+{
+    const QJsonValue value = owner.value(name);
+    if (value.isUndefined())
+        return fallback;
+    if (!value.isDouble()) {
+        shape.error = QStringLiteral("'%1' is %2, not a number").arg(name, _kind(value));
+        return std::nullopt;
+    }
+    return qint64(value.toDouble());
+}
+
+std::optional<QJsonDocument> _parse(const QString &text, LinterReading &reading)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        reading.error
+            = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
+        return std::nullopt;
+    }
+    return document;
+}
+
+int _clamped(qint64 value)
+{
+    return int(std::clamp<qint64>(
+        value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+LinterReading read_pyright(const QString &text, const QString &checked_file_name)
+{
+    LinterReading reading;
+    const std::optional<QJsonDocument> document = _parse(text, reading);
+    if (!document)
+        return reading;
+    if (!document->isObject()) {
+        reading.error = QStringLiteral("the top-level value is not an object");
+        return reading;
+    }
+    const QJsonValue diagnostics = document->object().value(QLatin1String("generalDiagnostics"));
+    if (!diagnostics.isUndefined() && !diagnostics.isArray()) {
+        reading.error
+            = QStringLiteral("'generalDiagnostics' is %1, not an array").arg(_kind(diagnostics));
+        return reading;
+    }
+    const QJsonArray entries = diagnostics.toArray();
+    reading.count = entries.size();
+
+    Shape shape;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonValue entry = entries.at(i);
+        if (!entry.isObject()) {
+            reading.error
+                = QStringLiteral("diagnostic %1 is %2, not an object").arg(i).arg(_kind(entry));
+            return reading;
+        }
+        const QJsonObject diagnostic = entry.toObject();
+        const QJsonValue file = diagnostic.value(QLatin1String("file"));
+        if (!file.isUndefined() && !file.isString()) {
+            reading.error
+                = QStringLiteral("'file' of diagnostic %1 is %2, not text").arg(i).arg(_kind(file));
+            return reading;
+        }
+        if (!file.toString().endsWith(checked_file_name))
+            continue;
+
+        const auto range = _object_member(diagnostic, QStringLiteral("range"), shape);
+        const auto start
+            = range ? _object_member(*range, QStringLiteral("start"), shape) : std::nullopt;
+        const auto line
+            = start ? _number_member(*start, QStringLiteral("line"), 0, shape) : std::nullopt;
+        const auto character
+            = line ? _number_member(*start, QStringLiteral("character"), 0, shape) : std::nullopt;
+        if (!character) {
+            reading.error = QStringLiteral("diagnostic %1: %2").arg(i).arg(shape.error);
+            return reading;
+        }
+        const QJsonValue severity = diagnostic.value(QLatin1String("severity"));
+        const QJsonValue message = diagnostic.value(QLatin1String("message"));
+        reading.issues.append(
+            {_clamped(*line + 1),
+             _clamped(*character + 1),
+             QStringLiteral("[pyright:%1] %2")
+                 .arg(severity.isUndefined() ? QStringLiteral("error") : _text(severity),
+                      message.isUndefined() ? QStringLiteral("Unknown error") : _text(message))});
+    }
+    return reading;
+}
+
+LinterReading read_ruff(const QString &text)
+{
+    LinterReading reading;
+    const std::optional<QJsonDocument> document = _parse(text, reading);
+    if (!document)
+        return reading;
+    if (!document->isArray()) {
+        reading.error = QStringLiteral("the top-level value is not an array");
+        return reading;
+    }
+    const QJsonArray entries = document->array();
+    reading.count = entries.size();
+
+    Shape shape;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QJsonValue entry = entries.at(i);
+        if (!entry.isObject()) {
+            reading.error
+                = QStringLiteral("issue %1 is %2, not an object").arg(i).arg(_kind(entry));
+            return reading;
+        }
+        const QJsonObject finding = entry.toObject();
+        const auto location = _object_member(finding, QStringLiteral("location"), shape);
+        const auto row
+            = location ? _number_member(*location, QStringLiteral("row"), 1, shape) : std::nullopt;
+        const auto column
+            = row ? _number_member(*location, QStringLiteral("column"), 1, shape) : std::nullopt;
+        if (!column) {
+            reading.error = QStringLiteral("issue %1: %2").arg(i).arg(shape.error);
+            return reading;
+        }
+        const QJsonValue code = finding.value(QLatin1String("code"));
+        const QJsonValue message = finding.value(QLatin1String("message"));
+        reading.issues.append(
+            {_clamped(*row),
+             _clamped(*column),
+             QStringLiteral("[ruff:%1] %2")
+                 .arg(code.isUndefined() ? QString() : _text(code),
+                      message.isUndefined() ? QStringLiteral("Unknown issue") : _text(message))});
+    }
+    return reading;
+}
+
+} // namespace linter_json

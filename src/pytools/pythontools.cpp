@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "pytools/pythontools.h"
+
+#include "editor/codeeditor.h"
+#include "pytools/consolecommands.h"
+#include "pytools/issuesdialog.h"
+#include "pytools/pytoolshost.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
+
+PythonTools::PythonTools(PyToolsHost &host)
+    : _host(host)
+{}
+
+QString PythonTools::_saved_path(CodeEditor *editor)
+{
+    if (editor->path.isEmpty() || editor->document()->isModified())
+        return QString();
+    return editor->path;
+}
+
+IssueList PythonTools::_syntax_check_python(const QString &text, const QString &path)
+{
+    const CheckOutcome outcome = LinterRunner(runner_setup).syntax_check_python(text, path);
+    if (outcome.notice) {
+        if (outcome.notice->kind == RunnerNotice::Kind::Warning)
+            QMessageBox::warning(_host.tools_window(), outcome.notice->title, outcome.notice->text);
+        else
+            QMessageBox::critical(
+                _host.tools_window(), outcome.notice->title, outcome.notice->text);
+    }
+    return outcome.issues;
+}
+
+void PythonTools::syntax_check_current()
+{
+    CodeEditor *editor = _host.tools_target_editor();
+    if (!editor) {
+        QMessageBox::information(
+            _host.tools_window(), syntax_check::box_title(), syntax_check::no_document_text());
+        return;
+    }
+    const QString text = editor->toPlainText();
+    const QString mode = editor->mode().toLower();
+    const QString name = console_commands::name_of(editor->path);
+    if (mode != QLatin1String("python")) {
+        QMessageBox::information(
+            _host.tools_window(), syntax_check::box_title(), syntax_check::not_python_text(mode));
+        return;
+    }
+    QPointer<CodeEditor> guard(editor);
+    const IssueList issues = _syntax_check_python(text, _saved_path(editor));
+    if (!guard)
+        return;
+    if (issues.isEmpty()) {
+        const bool pyright
+            = syntax_check::locator_finds(runner_setup.platform, QStringLiteral("pyright"));
+        const bool ruff
+            = syntax_check::locator_finds(runner_setup.platform, QStringLiteral("ruff"));
+        QMessageBox::information(
+            _host.tools_window(),
+            syntax_check::box_title(),
+            syntax_check::no_issues_text(name, syntax_check::tools_text(pyright, ruff)));
+        return;
+    }
+    _highlight_issue_lines(editor, issues, syntax_check::check_tint);
+    _goto_line_in_editor(editor, issues.first().line, issues.first().column);
+    _show_issues_table(issues, name);
+}
+
+void PythonTools::_highlight_issue_lines(CodeEditor *editor,
+                                         const IssueList &issues,
+                                         const QColor &colour)
+{
+    syntax_check::tint_issue_lines(editor->document(), issues, colour);
+}
+
+void PythonTools::_goto_line_in_editor(QPlainTextEdit *editor, int line, int column)
+{
+    // Blocks are the document's lines; findBlockByLineNumber would count wrapped visual lines.
+    const QTextBlock block = editor->document()->findBlockByNumber(std::max(0, line - 1));
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::max(1, column) - 1);
+    editor->setTextCursor(cursor);
+    editor->centerCursor();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void PythonTools::_goto_line(int line, int column)
+{
+    if (CodeEditor *editor = _host.tools_target_editor())
+        _goto_line_in_editor(editor, line, column);
+}
+
+void PythonTools::_show_issues_table(const IssueList &issues, const QString &name)
+{
+    IssuesDialog dialog(issues, name, _host.tools_window());
+    dialog.on_status = [this](const QString &text, int timeout_ms) {
+        _host.tools_show_status(text, timeout_ms);
+    };
+    dialog.on_goto = [this](int line, int column) {
+        _goto_line(line, column);
+    };
+    dialog.exec();
+}
+
+bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const QString &text)
+{
+    using namespace console_commands;
+    _host.tools_show_status(checking_status(), checking_status_ms);
+    // Paint the message before the window blocks on the linters.
+    QCoreApplication::processEvents();
+
+    QPointer<CodeEditor> guard(editor);
+    const IssueList issues = _syntax_check_python(text, _saved_path(editor));
+    if (!guard)
+        return false;
+    const IssueList errors = issues::errors_of(issues);
+    if (!errors.isEmpty()) {
+        _host.tools_show_status(errors_status(errors.size()), errors_status_ms);
+        _host.tools_set_status_style(QString::fromLatin1(errors_style));
+        _highlight_issue_lines(editor, errors, syntax_check::run_error_tint);
+        _goto_line_in_editor(editor, errors.first().line, errors.first().column);
+        QMessageBox::warning(
+            _host.tools_window(), errors_box_title(), errors_box_text(name, errors));
+        // Whatever style a later run sets meanwhile, this timer clears it. It holds the host,
+        // whose window is its context, not this object, which may be gone by then.
+        QTimer::singleShot(timing.errors_style_ms, _host.tools_window(), [host = &_host] {
+            host->tools_set_status_style(QString());
+        });
+        return false;
+    }
+    if (!issues.isEmpty()) {
+        _host.tools_show_status(warnings_status(issues.size()), warnings_status_ms);
+        _host.tools_set_status_style(QString::fromLatin1(warnings_style));
+        QTimer::singleShot(timing.warnings_style_ms, _host.tools_window(), [host = &_host] {
+            host->tools_set_status_style(QString());
+        });
+        return true;
+    }
+    _host.tools_show_status(clean_status(), clean_status_ms);
+    return true;
+}
+
+void PythonTools::run_selected_in_console(bool run_with_errors)
+{
+    using namespace console_commands;
+    QWidget *window = _host.tools_window();
+    CodeEditor *editor = _host.tools_target_editor();
+    if (!editor) {
+        QMessageBox::information(window, QStringLiteral("Run"), no_document_text());
+        return;
+    }
+    const QString mode = editor->mode().toLower();
+    const QString text = editor->toPlainText();
+    const QString name = name_of(editor->path);
+    if (mode != QLatin1String("python")) {
+        QMessageBox::information(window, QStringLiteral("Run"), not_python_text(mode));
+        return;
+    }
+    if (run_with_errors) {
+        _host.tools_show_status(skip_check_status(), skip_check_status_ms);
+    } else if (!_pre_run_check(editor, name, text)) {
+        return;
+    }
+
+    const ConsoleLauncher launcher(launcher_setup);
+    const std::optional<QString> interpreter = launcher.find_interpreter();
+    if (!interpreter) {
+        QMessageBox::warning(window, python_not_found_title(), python_not_found_text());
+        return;
+    }
+    const LaunchOutcome outcome = launcher.launch(*interpreter, _saved_path(editor), text, name);
+    switch (outcome.kind) {
+    case LaunchOutcome::Kind::Started:
+        _host.tools_show_status(outcome.status, launch_status_ms);
+        break;
+    case LaunchOutcome::Kind::NoTerminal:
+        QMessageBox::warning(
+            window, QStringLiteral("Run"), no_terminal_text(*interpreter, outcome.script_path));
+        break;
+    case LaunchOutcome::Kind::Failed:
+        QMessageBox::critical(window, run_error_title(), run_error_text(outcome.error));
+        break;
+    }
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "repair/artifactremoval.h"
+
+#include "documents/normalize.h"
+#include "repair/codepoints.h"
+
+namespace artifact_removal {
+
+Stripped strip(const QString &text)
+{
+    QString cleaned = clean_text_aggressive(text);
+    cleaned.remove(QChar(0x200B));
+    if (cleaned.size() == text.size())
+        return {text, 0};
+    const qsizetype removed = codepoints::count(text) - codepoints::count(cleaned);
+    return {std::move(cleaned), removed};
+}
+
+} // namespace artifact_removal

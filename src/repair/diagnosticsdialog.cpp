@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "repair/diagnosticsdialog.h"
+
+#include "repair/documenttext.h"
+#include "repair/encodingrepair.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DiagnosticsDialog::DiagnosticsDialog(QList<encoding_issues::EncodingIssue> issues,
+                                     const QString &display_name,
+                                     QPlainTextEdit *editor,
+                                     std::function<void(const QString &, int)> show_status,
+                                     QWidget *parent)
+    : QDialog(parent)
+    , _issues(std::move(issues))
+    , _display_name(display_name)
+    , _editor(editor)
+    , _show_status(std::move(show_status))
+{
+    setWindowTitle(tr("Encoding Issues \u2014 %1").arg(display_name));
+    resize(700, 450);
+    setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #ccc; font-size: 10pt; }\n"
+                                 "QListWidget::item { padding: 10px; }\n"
+                                 "QPushButton { padding: 8px 16px; border-radius: 4px; "
+                                 "font-size: 10pt; }\n"
+                                 "QLabel { padding: 8px; font-size: 11pt; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+
+    // The name goes into rich text escaped, so that a "<" or "&" in it shows as typed.
+    _header = new QLabel(tr("<b>Found %1 encoding issue(s) in %2</b>")
+                             .arg(QString::number(_issues.size()), display_name.toHtmlEscaped()),
+                         this);
+    _header->setTextFormat(Qt::RichText);
+    layout->addWidget(_header);
+
+    _list = new QListWidget(this);
+    for (const encoding_issues::EncodingIssue &issue : std::as_const(_issues))
+        _list->addItem(encoding_issues::row_text(issue));
+    layout->addWidget(_list);
+
+    auto *hint
+        = new QLabel(tr("Click 'Attempt Auto-Repair' to automatically fix detected issues."), this);
+    hint->setStyleSheet(QStringLiteral("font-style: italic; color: #888;"));
+    layout->addWidget(hint);
+
+    auto *buttons = new QHBoxLayout;
+    _repair = new QPushButton(QStringLiteral("\U0001F527 ") + tr("Attempt Auto-Repair"), this);
+    _repair->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    _copy = new QPushButton(QStringLiteral("\U0001F4CB ") + tr("Copy Report"), this);
+    _close = new QPushButton(tr("Close"), this);
+    buttons->addWidget(_repair);
+    buttons->addWidget(_copy);
+    buttons->addStretch();
+    buttons->addWidget(_close);
+    layout->addLayout(buttons);
+
+    connect(_repair, &QPushButton::clicked, this, &DiagnosticsDialog::_attempt_repair);
+    connect(_copy, &QPushButton::clicked, this, &DiagnosticsDialog::_copy_report);
+    connect(_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_list, &QListWidget::itemDoubleClicked, this, &DiagnosticsDialog::_show_details);
+}
+
+void DiagnosticsDialog::_attempt_repair()
+{
+    if (!_editor)
+        return;
+    QTextDocument *document = _editor->document();
+    const encoding_repair::Repaired repaired
+        = encoding_repair::repair(document_text::plain(*document));
+    if (!repaired.changed()) {
+        QMessageBox::information(this,
+                                 tr("No Repairs Applied"),
+                                 tr("Could not automatically repair the detected issues.\n\n"
+                                    "Manual intervention may be required, or the issues detected "
+                                    "may not be automatically fixable."));
+        return;
+    }
+    document_text::replace_undoable(*document, repaired.text);
+    document->setModified(true);
+    QMessageBox::information(this, tr("Repair Complete"), encoding_repair::summary(repaired));
+    if (_show_status)
+        _show_status(tr("Repaired %1 encoding issue(s)").arg(repaired.lines.size()), 4000);
+    accept();
+}
+
+void DiagnosticsDialog::_copy_report()
+{
+    QGuiApplication::clipboard()->setText(encoding_issues::report(_display_name, _issues));
+    if (_show_status)
+        _show_status(tr("Report copied to clipboard"), 2000);
+}
+
+void DiagnosticsDialog::_show_details(QListWidgetItem *item)
+{
+    const int row = _list->row(item);
+    if (row < 0 || row >= _issues.size())
+        return;
+    QMessageBox::information(
+        this, tr("Issue Details"), encoding_issues::details_text(_issues[row]));
+}

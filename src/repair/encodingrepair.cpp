@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "repair/encodingrepair.h"
+
+#include "repair/codepoints.h"
+#include "repair/encodingissues.h"
+#include "repair/unitmask.h"
+
+#include <array>
+
+// The repair is specified as six steps, each over the previous step's result. Removals can bring
+// characters together (a NUL between CR and LF, between the halves of a mojibake sequence), so
+// every step has to see the adjacency its predecessors leave. The first pass does the removals
+// and the line endings, comparing each unit with what it has written, which is exactly the text
+// the next step would see. The second pass replaces mojibake looking ahead in the first pass's
+// result and drops Hangul syllables afterwards: a replacement never creates, breaks or overlaps
+// another pattern, so one left-to-right pass gives what six replace-alls in a row give. Hangul
+// syllables are counted in the first pass, since no earlier step removes or creates them.
+
+namespace encoding_repair {
+
+namespace {
+
+constexpr char16_t marker_first = 0x0A0D;
+constexpr char16_t marker_second = 0x0D00;
+constexpr qsizetype hangul_keep_limit = 50;
+
+bool _is_hangul(char16_t c)
+{
+    return c >= 0xAC00 && c <= 0xD7AF;
+}
+
+struct Removals
+{
+    qsizetype markers = 0;
+    qsizetype nuls = 0;
+    qsizetype hangul = 0;
+    bool mark_removed = false;
+    bool had_cr = false;
+};
+
+bool _starts_marker(const char16_t *p, const char16_t *end)
+{
+    return *p == marker_first && p + 1 < end && p[1] == marker_second;
+}
+
+// Steps 1 to 4, in place: `out` trails `p` and only units already read are written.
+Removals _remove_and_join_lines(QString &text)
+{
+    Removals removals;
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const end = begin + text.size();
+    const char16_t *p = begin;
+    char16_t *out = begin;
+
+    while (end - p >= 2 && _starts_marker(p, end)) {
+        ++removals.markers;
+        p += 2;
+    }
+    if (p < end && *p == 0xFEFF) {
+        removals.mark_removed = true;
+        ++p;
+    }
+
+    const auto special = [](char16_t c) {
+        return c == u'\0' || c == u'\r' || c == marker_first;
+    };
+    bool after_cr = false;
+    while (p < end) {
+        if (!after_cr) {
+#if defined(__SSE2__)
+            using namespace unitmask;
+            for (; end - p >= width; p += width, out += width) {
+                const __m128i v = load(p);
+                const unsigned found = bits(_mm_or_si128(
+                    _mm_or_si128(equal(v, u'\0'), equal(v, u'\r')), equal(v, marker_first)));
+                const unsigned hangul = bits(in_range(v, 0xAC00, 0xD7AF));
+                if (found != 0) {
+                    const int run = first(found);
+                    removals.hangul += units(before(hangul, run));
+                    if (out != p)
+                        std::copy(p, p + run, out);
+                    p += run;
+                    out += run;
+                    break;
+                }
+                removals.hangul += units(hangul);
+                if (out != p)
+                    store(out, v);
+            }
+#endif
+            for (; p < end && !special(*p); ++p, ++out) {
+                removals.hangul += _is_hangul(*p);
+                *out = *p;
+            }
+            if (p == end)
+                break;
+        }
+        const char16_t c = *p;
+        if (_starts_marker(p, end)) {
+            ++removals.markers;
+            p += 2;
+        } else if (c == u'\0') {
+            ++removals.nuls;
+            ++p;
+        } else if (c == u'\r') {
+            *out++ = u'\n';
+            removals.had_cr = true;
+            after_cr = true;
+            ++p;
+        } else if (c == u'\n' && after_cr) {
+            after_cr = false;
+            ++p;
+        } else {
+            removals.hangul += _is_hangul(c);
+            after_cr = false;
+            *out++ = c;
+            ++p;
+        }
+    }
+    text.resize(out - begin);
+    return removals;
+}
+
+// Steps 5 and 6, in place. Returns the occurrences replaced per pattern.
+std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
+{
+    std::array<qsizetype, 6> replaced{};
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const end = begin + text.size();
+    const char16_t *p = begin;
+    char16_t *out = begin;
+    const auto next = [&](qsizetype ahead) {
+        return p + ahead < end ? p[ahead] : char16_t(0xFFFF);
+    };
+    const auto special = [drop_hangul](char16_t c) {
+        return c == 0x00E2 || c == 0x00C3 || (drop_hangul && _is_hangul(c));
+    };
+    while (p < end) {
+#if defined(__SSE2__)
+        using namespace unitmask;
+        const __m128i hangul_range_or_none = _mm_set1_epi16(short(drop_hangul ? 0xFFFF : 0));
+        for (; end - p >= width; p += width, out += width) {
+            const __m128i v = load(p);
+            const __m128i leads = _mm_or_si128(equal(v, 0x00E2), equal(v, 0x00C3));
+            const __m128i hangul = _mm_and_si128(in_range(v, 0xAC00, 0xD7AF), hangul_range_or_none);
+            const unsigned found = bits(_mm_or_si128(leads, hangul));
+            if (found != 0) {
+                const int run = first(found);
+                if (out != p)
+                    std::copy(p, p + run, out);
+                p += run;
+                out += run;
+                break;
+            }
+            if (out != p)
+                store(out, v);
+        }
+#endif
+        for (; p < end && !special(*p); ++p, ++out)
+            *out = *p;
+        if (p == end)
+            break;
+
+        const char16_t c = *p;
+        int taken = 1;
+        char16_t written = c;
+        int pattern = -1;
+        if (c == 0x00E2 && next(1) == 0x20AC) {
+            pattern = next(2) == 0x2122 ? 0 : next(2) == 0x0153 ? 1 : 2;
+            taken = pattern == 2 ? 2 : 3;
+        } else if (c == 0x00C3) {
+            const char16_t second = next(1);
+            pattern = second == 0x00A9 ? 3 : second == 0x00A8 ? 4 : second == u' ' ? 5 : -1;
+            taken = pattern < 0 ? 1 : 2;
+        } else if (_is_hangul(c)) {
+            ++p;
+            continue;
+        }
+        if (pattern >= 0) {
+            ++replaced[size_t(pattern)];
+            written = encoding_issues::mojibake_patterns()[pattern].replacement.at(0).unicode();
+        }
+        *out++ = written;
+        p += taken;
+    }
+    text.resize(out - begin);
+    return replaced;
+}
+
+} // namespace
+
+Repaired repair(QString text)
+{
+    Repaired repaired;
+    repaired.old_length = codepoints::count(text);
+    text.detach();
+
+    const Removals removals = _remove_and_join_lines(text);
+    if (removals.markers > 0) {
+        repaired.lines.append(
+            QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)")
+                .arg(QString::number(removals.markers), encoding_issues::marker_pair()));
+    }
+    if (removals.mark_removed)
+        repaired.lines.append(QStringLiteral("Removed UTF-8 BOM"));
+    if (removals.nuls > 0)
+        repaired.lines.append(QStringLiteral("Removed %1 null bytes").arg(removals.nuls));
+    if (removals.had_cr)
+        repaired.lines.append(QStringLiteral("Normalized line endings to LF (Unix style)"));
+
+    const bool drop_hangul = removals.hangul > 0 && removals.hangul < hangul_keep_limit;
+    const std::array<qsizetype, 6> replaced = _replace_mojibake(text, drop_hangul);
+    const QList<encoding_issues::MojibakePattern> &patterns = encoding_issues::mojibake_patterns();
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        if (replaced[size_t(i)] == 0)
+            continue;
+        repaired.lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
+                                  .arg(QString::number(replaced[size_t(i)]),
+                                       patterns[i].pattern,
+                                       patterns[i].replacement));
+    }
+    if (drop_hangul) {
+        repaired.lines.append(
+            QStringLiteral("Removed %1 suspicious characters (likely encoding artifacts)")
+                .arg(removals.hangul));
+    }
+
+    const qsizetype capacity = text.capacity();
+    if (capacity - text.size() > capacity / 8)
+        text.squeeze();
+    repaired.new_length = codepoints::count(text);
+    repaired.text = std::move(text);
+    return repaired;
+}
+
+QString summary(const Repaired &repaired)
+{
+    QStringList bullets;
+    for (const QString &line : repaired.lines)
+        bullets.append(QStringLiteral("  \u2022 ") + line);
+    return QStringLiteral("\u2713 Repairs Applied Successfully\n\n")
+           + bullets.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nOriginal: %1 chars\nRepaired: %2 chars")
+                 .arg(QString::number(repaired.old_length), QString::number(repaired.new_length));
+}
+
+} // namespace encoding_repair

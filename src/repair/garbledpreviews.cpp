@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "repair/garbledpreviews.h"
+
+#include "documents/normalize.h"
+#include "documents/textcodec.h"
+#include "repair/codepoints.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace garbled_previews {
+
+namespace {
+
+constexpr qsizetype preview_limit = 2000;
+
+QString _decoded(const QByteArray &bytes, const QString &encoding)
+{
+    std::optional<textcodec::Decoded> decoded = textcodec::decode(bytes, encoding);
+    return decoded ? normalize_line_endings(std::move(decoded->text)) : QString();
+}
+
+bool _starts_with(const QByteArray &bytes, const char *prefix, qsizetype size)
+{
+    return bytes.size() >= size && std::equal(prefix, prefix + size, bytes.constData());
+}
+
+// What decides whether two rows read alike, found in one pass over the bytes.
+struct ByteTraits
+{
+    bool ascii = true;     // no byte from 80 up
+    bool c1_bytes = false; // some byte in 80-9F
+    bool utf16_be_mark = false;
+    bool utf32_be_mark = false;
+};
+
+ByteTraits _traits(const QByteArray &bytes)
+{
+    ByteTraits traits;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *const end = p + bytes.size();
+#if defined(__SSE2__)
+    for (; end - p >= 16 && !traits.c1_bytes; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(v) == 0)
+            continue;
+        traits.ascii = false;
+        // Bytes 80-9F are exactly those whose signed value lies below -96.
+        traits.c1_bytes = _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-96))) != 0;
+    }
+#endif
+    for (; p < end && !traits.c1_bytes; ++p) {
+        traits.ascii = traits.ascii && *p < 0x80;
+        traits.c1_bytes = *p >= 0x80 && *p <= 0x9F;
+    }
+    if (traits.c1_bytes)
+        traits.ascii = false;
+    traits.utf16_be_mark = _starts_with(bytes, "\xFE\xFF", 2);
+    traits.utf32_be_mark = _starts_with(bytes, "\x00\x00\xFE\xFF", 4);
+    return traits;
+}
+
+// The earlier row whose normalised text is certain to equal that of `encoding`, or empty.
+// Normalisation removes every U+FEFF, so a dropped byte-order mark and one read as U+FEFF end up
+// alike; Windows-1252 and ISO 8859-1 differ only in bytes 80-9F; below 80 the single-byte
+// encodings and UTF-8 agree.
+QString _same_text_as(const QString &encoding, const ByteTraits &traits)
+{
+    const auto is = [&](const char *id) {
+        return encoding == QLatin1String(id);
+    };
+    if (is("utf-8-sig"))
+        return QStringLiteral("utf-8");
+    if ((is("utf-16-le") && !traits.utf16_be_mark) || (is("utf-16-be") && traits.utf16_be_mark))
+        return QStringLiteral("utf-16");
+    if ((is("utf-32-le") && !traits.utf32_be_mark) || (is("utf-32-be") && traits.utf32_be_mark))
+        return QStringLiteral("utf-32");
+    if ((is("cp1252") || is("latin-1") || is("ascii")) && traits.ascii)
+        return QStringLiteral("utf-8");
+    if (is("latin-1") && !traits.c1_bytes)
+        return QStringLiteral("cp1252");
+    return QString();
+}
+
+} // namespace
+
+QList<Preview> row_names()
+{
+    return {
+        {QStringLiteral("UTF-8"), QStringLiteral("utf-8"), {}},
+        {QStringLiteral("UTF-8 with BOM"), QStringLiteral("utf-8-sig"), {}},
+        {QStringLiteral("UTF-16"), QStringLiteral("utf-16"), {}},
+        {QStringLiteral("UTF-16 LE"), QStringLiteral("utf-16-le"), {}},
+        {QStringLiteral("UTF-16 BE"), QStringLiteral("utf-16-be"), {}},
+        {QStringLiteral("UTF-32"), QStringLiteral("utf-32"), {}},
+        {QStringLiteral("UTF-32 LE"), QStringLiteral("utf-32-le"), {}},
+        {QStringLiteral("UTF-32 BE"), QStringLiteral("utf-32-be"), {}},
+        {QStringLiteral("Windows-1252 (CP1252)"), QStringLiteral("cp1252"), {}},
+        {QStringLiteral("Latin-1 (ISO-8859-1)"), QStringLiteral("latin-1"), {}},
+        {QStringLiteral("ASCII"), QStringLiteral("ascii"), {}},
+    };
+}
+
+QList<Preview> build(const QByteArray &bytes)
+{
+    const ByteTraits traits = _traits(bytes);
+    QList<Preview> rows = row_names();
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        const QString same = _same_text_as(row->encoding, traits);
+        const auto earlier = std::find_if(
+            rows.begin(), row, [&](const Preview &other) { return other.encoding == same; });
+        row->text = earlier != row ? earlier->text : _decoded(bytes, row->encoding);
+    }
+    return rows;
+}
+
+Previews read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, file.errorString()};
+    return {build(bytes), QString()};
+}
+
+qsizetype initial_row(const QList<Preview> &rows, const QString &encoding)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].encoding == encoding)
+            return i;
+    }
+    return rows.isEmpty() ? -1 : 0;
+}
+
+QString preview_box_text(const QString &text)
+{
+    const QStringView head = codepoints::head(text, preview_limit);
+    if (head.size() == text.size())
+        return text;
+    return head.toString() + QStringLiteral("...");
+}
+
+QString applied_name(const QString &encoding)
+{
+    if (encoding == QLatin1String("utf-16-le") || encoding == QLatin1String("utf-16-be"))
+        return QStringLiteral("UTF-16");
+    return encoding.toUpper();
+}
+
+QString fixed_status(const QString &encoding, bool cleaned)
+{
+    QString message
+        = QStringLiteral("\u2713 Fixed! Now using %1 encoding").arg(applied_name(encoding));
+    if (cleaned)
+        message += QStringLiteral(" (artifacts removed)");
+    return message;
+}
+
+QString success_text(const QString &encoding, bool cleaned)
+{
+    QString text = QStringLiteral("Text should now display correctly.\n\nEncoding: ")
+                   + applied_name(encoding);
+    if (cleaned)
+        text += QStringLiteral(
+            "\n\nNote: Artifacts were removed. Save the file to keep these changes.");
+    else
+        text += QStringLiteral("\n\nIf you still see artifacts (squares), reopen this dialog and "
+                               "click 'Clean Artifacts'.");
+    text += QStringLiteral(
+        "\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. Save the file");
+    return text;
+}
+
+} // namespace garbled_previews

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A file read under every encoding, for the user to pick the one that reads right.
+namespace garbled_previews {
+
+struct Preview
+{
+    QString display_name; // "UTF-16 LE", "Windows-1252 (CP1252)", ...
+    QString encoding;     // its identifier
+    QString text;         // the whole file decoded with replacement and normalised
+};
+
+struct Previews
+{
+    QList<Preview> rows; // in list order; empty when the file could not be read
+    QString error;       // the platform's description of a failed read
+};
+
+// The eleven rows as (display name, identifier) with empty texts, in list order.
+QList<Preview> row_names();
+
+// Every row's preview of `bytes`. Rows that are bound to read the same after normalisation share
+// one text (an ASCII file is decoded five times, not eleven), so the eleven texts cost memory only
+// where they differ.
+QList<Preview> build(const QByteArray &bytes);
+
+// build() on the file at `path`, read once.
+Previews read(const QString &path);
+
+// The row to start on: the first whose identifier is `encoding`, else the first row; -1 when
+// there is no row.
+qsizetype initial_row(const QList<Preview> &rows, const QString &encoding);
+
+// What the preview box receives: the first 2000 code points, and "..." when there are more.
+QString preview_box_text(const QString &text);
+
+// How messages name an applied encoding: upper case, and "UTF-16" for both fixed byte orders.
+QString applied_name(const QString &encoding);
+// The status message after applying a row.
+QString fixed_status(const QString &encoding, bool cleaned);
+// The text of the "Success" box after applying a row.
+QString success_text(const QString &encoding, bool cleaned);
+
+} // namespace garbled_previews

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "editor/pythonhighlighter.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+static QSet<QString> set_of(const char *words)
+{
+    QSet<QString> set;
+    for (const QString &word : QString::fromLatin1(words).split(QLatin1Char(' ')))
+        set.insert(word);
+    return set;
+}
+
+// One letter per character of the block, read back from the formats Qt holds for it: the role
+// whose colour, weight and slant the format has, "." where nothing was set, "?" for a format that
+// is none of the palette's.
+static QString letters(const QTextBlock &block, const PythonHighlighter &h)
+{
+    struct Look
+    {
+        QChar letter;
+        QColor colour;
+        bool bold;
+        bool italic;
+    };
+    const Look looks[] = {
+        {QLatin1Char('s'), h.c_string, false, false},
+        {QLatin1Char('n'), h.c_number, false, false},
+        {QLatin1Char('c'), h.c_comment, false, true},
+        {QLatin1Char('t'), h.c_type, false, false},
+        {QLatin1Char('k'), h.c_kw, true, false},
+        {QLatin1Char('f'), h.c_func, false, false},
+        {QLatin1Char('d'), h.c_deco, true, false},
+        {QLatin1Char('r'), h.c_regex, false, false},
+    };
+    QString out(block.text().size(), QLatin1Char('.'));
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        QChar letter = QLatin1Char('?');
+        const bool bold = range.format.fontWeight() == QFont::Bold;
+        for (const Look &look : looks) {
+            if (range.format.foreground().color() == look.colour && bold == look.bold
+                && range.format.fontItalic() == look.italic) {
+                letter = look.letter;
+            }
+        }
+        if (!range.format.hasProperty(QTextFormat::ForegroundBrush))
+            letter = QLatin1Char('.');
+        for (int i = range.start; i < range.start + range.length && i < out.size(); ++i)
+            out[i] = letter;
+    }
+    return out;
+}
+
+static QStringList all_letters(const QTextDocument &document, const PythonHighlighter &h)
+{
+    QStringList out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        out << letters(block, h);
+    return out;
+}
+
+static QList<int> all_states(const QTextDocument &document)
+{
+    QList<int> out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        out << block.userState();
+    return out;
+}
+
+static const char *const sample = "@decorator\n"
+                                  "def f(x):\n"
+                                  "    s = \"\"\"doc if 1\n"
+                                  "still 2 \"inside\"\n"
+                                  "end\"\"\" + len(x)\n"
+                                  "    return x # done";
+
+static const QStringList sample_letters = {
+    QStringLiteral("dddddddddd"),
+    QStringLiteral("kkk.f...."),
+    QStringLiteral("........sssssssssss"),
+    QStringLiteral("ssssssssssssssss"),
+    QStringLiteral("ssssss...fff..."),
+    QStringLiteral("....kkkkkk...cccccc"),
+};
+
+class TestPythonHighlighter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void word_sets();
+    void palette_data();
+    void palette();
+    void document_lines_and_states();
+    void opening_a_string_recolours_the_lines_below();
+    void detaching_removes_the_colours();
+};
+
+void TestPythonHighlighter::word_sets()
+{
+    const QSet<QString> keywords = set_of(
+        "False await else import pass None break except in raise True class finally is return "
+        "and continue for lambda try as def from nonlocal while assert del global not with async "
+        "elif if or yield");
+    const QSet<QString> builtins = set_of(
+        "abs dict help min setattr all dir hex next slice any divmod id object sorted ascii "
+        "enumerate input oct staticmethod bin eval int open str bool exec isinstance ord sum "
+        "bytearray filter issubclass pow super bytes float iter print tuple callable format len "
+        "property type chr frozenset list range vars classmethod getattr locals repr zip compile "
+        "globals map reversed __import__ complex hasattr max round");
+    QCOMPARE(keywords.size(), 35);
+    QCOMPARE(builtins.size(), 64);
+    QCOMPARE(PythonHighlighter::kw(), keywords);
+    QCOMPARE(PythonHighlighter::builtins(), builtins);
+    QVERIFY(!PythonHighlighter::kw().intersects(PythonHighlighter::builtins()));
+    for (const char *name : {"set", "hash", "delattr", "memoryview", "breakpoint"})
+        QVERIFY2(!PythonHighlighter::builtins().contains(QLatin1String(name)), name);
+}
+
+void TestPythonHighlighter::palette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    struct Case
+    {
+        const char *what;
+        int position;
+        QColor light;
+        QColor dark;
+        bool bold;
+        bool italic;
+    };
+    // Positions in the line below.
+    const Case cases[] = {
+        {"decorator, bold", 1, QColor(128, 0, 128), QColor(197, 134, 192), true, false},
+        {"f-string prefix", 6, QColor(163, 21, 21), QColor(206, 145, 120), false, false},
+        {"brace in an f-string", 8, QColor(255, 140, 0), QColor(255, 198, 109), false, false},
+        {"number", 13, QColor(9, 134, 88), QColor(181, 206, 168), false, false},
+        {"builtin name", 15, QColor(0, 128, 128), QColor(78, 201, 176), false, false},
+        {"call", 19, QColor(121, 94, 38), QColor(220, 220, 170), false, false},
+        {"keyword, bold", 25, QColor(0, 0, 255), QColor(86, 156, 214), true, false},
+        {"keyword before ( in the call colour, not bold",
+         29,
+         QColor(121, 94, 38),
+         QColor(220, 220, 170),
+         false,
+         false},
+        {"comment, italic", 35, QColor(0, 128, 0), QColor(106, 153, 85), false, true},
+    };
+    for (const Case &c : cases) {
+        QTest::addRow("light: %s", c.what) << false << c.position << c.light << c.bold << c.italic;
+        QTest::addRow("dark: %s", c.what) << true << c.position << c.dark << c.bold << c.italic;
+    }
+}
+
+void TestPythonHighlighter::palette()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, position);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    QTextDocument document(QStringLiteral("@deco f\"{x}\" 1 len print(if) if(x) # c"));
+    PythonHighlighter highlighter(&document, dark);
+    highlighter.rehighlight();
+
+    const QTextBlock block = document.firstBlock();
+    bool found = false;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (position < range.start || position >= range.start + range.length)
+            continue;
+        found = true;
+        QCOMPARE(range.format.foreground().color(), colour);
+        QCOMPARE(range.format.fontWeight() == QFont::Bold, bold);
+        QCOMPARE(range.format.fontItalic(), italic);
+    }
+    QVERIFY(found);
+}
+
+void TestPythonHighlighter::document_lines_and_states()
+{
+    QTextDocument document(QString::fromUtf8(sample));
+    document.setModified(false);
+    const int undo_steps = document.availableUndoSteps();
+    PythonHighlighter highlighter(&document);
+    // Qt colours the document from the event loop once the highlighter is attached.
+    QTRY_COMPARE(document.lastBlock().userState(), int(PythonHighlighter::STATE_NONE));
+
+    QCOMPARE(all_letters(document, highlighter), sample_letters);
+    QCOMPARE(all_states(document), (QList<int>{0, 0, 2, 2, 0, 0}));
+    QVERIFY(!document.isModified());
+    QCOMPARE(document.availableUndoSteps(), undo_steps);
+}
+
+void TestPythonHighlighter::opening_a_string_recolours_the_lines_below()
+{
+    QTextDocument document(QString::fromUtf8(sample));
+    // A document announces its edits only once it has a layout, as an editor's always has.
+    document.documentLayout();
+    PythonHighlighter highlighter(&document);
+    // Qt follows edits only after its first colouring from the event loop.
+    QTRY_COMPARE(document.lastBlock().userState(), int(PythonHighlighter::STATE_NONE));
+
+    QTextCursor cursor(document.findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QStringLiteral(" '''"));
+    // The opening line keeps no keyword or call colour: nothing runs after an unclosed opener.
+    const QStringList opened = {
+        sample_letters.at(0),
+        QStringLiteral("..........sss"),
+        QStringLiteral("sssssssssssssssssss"),
+        QStringLiteral("ssssssssssssssss"),
+        QStringLiteral("sssssssssssssss"),
+        QStringLiteral("sssssssssssssssssss"),
+    };
+    QCOMPARE(all_letters(document, highlighter), opened);
+    QCOMPARE(all_states(document), (QList<int>{0, 1, 1, 1, 1, 1}));
+
+    document.undo();
+    QCOMPARE(all_letters(document, highlighter), sample_letters);
+    QCOMPARE(all_states(document), (QList<int>{0, 0, 2, 2, 0, 0}));
+}
+
+void TestPythonHighlighter::detaching_removes_the_colours()
+{
+    QTextDocument document(QString::fromUtf8(sample));
+    document.setModified(false);
+    auto highlighter = std::make_unique<PythonHighlighter>(&document);
+    highlighter->rehighlight();
+    QVERIFY(!document.firstBlock().layout()->formats().isEmpty());
+
+    highlighter.reset();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        QVERIFY(block.layout()->formats().isEmpty());
+    QVERIFY(!document.isModified());
+}
+
+VEXLIN_TEST_MAIN(TestPythonHighlighter)
+#include "tst_pythonhighlighter.moc"

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include "pytools/issue.h"
+
+#include <QtTest>
+
+namespace QTest {
+template<>
+inline char *toString(const Issue &issue)
+{
+    return qstrdup(QStringLiteral("%1:%2 %3")
+                       .arg(issue.line)
+                       .arg(issue.column)
+                       .arg(issue.message)
+                       .toUtf8()
+                       .constData());
+}
+} // namespace QTest

@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "dialoganswerer.h"
+#include "editor/codeeditor.h"
+#include "fakeprograms.h"
+#include "pytools/consolecommands.h"
+#include "pytools/pythontools.h"
+#include "pytools/pytoolshost.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+
+// The window side of the commands: records what the commands asked of it.
+class Window : public QMainWindow, public PyToolsHost
+{
+public:
+    Window()
+    {
+        editor = new CodeEditor(this);
+        setCentralWidget(editor);
+        target = editor;
+        resize(600, 400);
+    }
+
+    QWidget *tools_window() override { return this; }
+    CodeEditor *tools_target_editor() override { return target; }
+    void tools_show_status(const QString &text, int timeout_ms) override
+    {
+        statuses.append(text);
+        timeouts.append(timeout_ms);
+        statusBar()->showMessage(text, timeout_ms);
+    }
+    void tools_set_status_style(const QString &style_sheet) override
+    {
+        styles.append(style_sheet);
+        statusBar()->setStyleSheet(style_sheet);
+    }
+
+    CodeEditor *editor = nullptr;
+    CodeEditor *target = nullptr;
+    QStringList statuses;
+    QList<int> timeouts;
+    QStringList styles;
+};
+
+QColor _background(const QTextDocument *document, int block_number)
+{
+    const QTextBlock block = document->findBlockByNumber(block_number);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + 1);
+    return cursor.charFormat().background().color();
+}
+
+// ruff stand-in: answers with the JSON in ruff.json beside it and records the file it checked.
+const QByteArray fake_ruff = R"(
+dir=$(/usr/bin/dirname "$0")
+printf '%s' "$3" > "$dir/checked"
+/usr/bin/cat "$dir/ruff.json"
+)";
+
+const QByteArray recording_terminal = R"(
+dir=$(/usr/bin/dirname "$0")
+shift
+"$@" > "$dir/output" 2>&1 < /dev/null
+/usr/bin/touch "$dir/done"
+)";
+
+} // namespace
+
+class TestPythonTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void no_document();
+    void plain_text_mode_data();
+    void plain_text_mode();
+    void check_tints_moves_and_lists();
+    void saved_and_modified_documents_data();
+    void saved_and_modified_documents();
+    void check_without_issues_names_the_tools();
+    void neither_tool_then_no_issues_box();
+    void goto_line_data();
+    void goto_line();
+    void goto_beyond_the_end_changes_nothing();
+    void tints_follow_document_lines_with_wrap_on();
+    void run_refused_on_errors();
+    void run_with_warnings_launches();
+    void run_with_switch_on_skips_the_check();
+    void run_without_python();
+    void run_without_terminal();
+    void run_with_broken_terminal();
+
+private:
+    void _ruff_answers(const QByteArray &json);
+    QString _checked() const;
+    PythonTools _tools();
+
+    std::unique_ptr<FakePrograms> _fakes;
+    std::unique_ptr<PathScope> _path;
+    std::unique_ptr<Window> _window;
+    QTemporaryDir _system;
+};
+
+void TestPythonTools::initTestCase()
+{
+    // The interpreter itself, not a version manager's shim that needs the full PATH.
+    QProcess probe;
+    probe.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        QSKIP("python3 is not installed");
+    const QString python = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+    QVERIFY(QFile::link(python, _system.filePath(QStringLiteral("python3"))));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("bash")),
+                        _system.filePath(QStringLiteral("bash"))));
+}
+
+void TestPythonTools::init()
+{
+    _fakes = std::make_unique<FakePrograms>();
+    _fakes->add(QStringLiteral("npx"), "exit 1\n");
+    _fakes->add(QStringLiteral("ruff"), fake_ruff);
+    _fakes->add(QStringLiteral("which"),
+                "[ -x \"$(/usr/bin/dirname \"$0\")/$1\" ] && echo found\n");
+    _ruff_answers("[]");
+    // The fakes and the few programs that started commands need; the machine's own terminals
+    // and linters stay out of sight.
+    _path = std::make_unique<PathScope>(_fakes->path() + QLatin1Char(':') + _system.path());
+    _window = std::make_unique<Window>();
+    _window->editor->set_mode(QStringLiteral("Python"));
+    _window->show();
+    _window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+}
+
+void TestPythonTools::cleanup()
+{
+    _window.reset();
+    _path.reset();
+    _fakes.reset();
+}
+
+void TestPythonTools::_ruff_answers(const QByteArray &json)
+{
+    QFile file(_fakes->program(QStringLiteral("ruff.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(json);
+}
+
+QString TestPythonTools::_checked() const
+{
+    QFile file(_fakes->program(QStringLiteral("checked")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+PythonTools TestPythonTools::_tools()
+{
+    PythonTools tools(*_window);
+    tools.runner_setup.platform = Platform::Other;
+    tools.runner_setup.progress = [](const QString &) {
+    };
+    tools.launcher_setup.platform = Platform::Other;
+    tools.timing.errors_style_ms = 50;
+    tools.timing.warnings_style_ms = 50;
+    return tools;
+}
+
+void TestPythonTools::no_document()
+{
+    _window->target = nullptr;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"));
+    PythonTools tools = _tools();
+    tools.syntax_check_current();
+    tools.run_selected_in_console(false);
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Syntax"));
+    QCOMPARE(answerer.seen().at(0).text, QStringLiteral("No document open."));
+    QCOMPARE(answerer.seen().at(0).icon, QStringLiteral("information"));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Run"));
+    QCOMPARE(answerer.seen().at(1).text, QStringLiteral("No document open."));
+    QVERIFY(_checked().isEmpty());
+}
+
+void TestPythonTools::plain_text_mode_data()
+{
+    QTest::addColumn<bool>("run");
+    QTest::newRow("syntax check") << false;
+    QTest::newRow("run") << true;
+}
+
+void TestPythonTools::plain_text_mode()
+{
+    QFETCH(bool, run);
+    _window->editor->set_mode(QStringLiteral("Plain Text"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    PythonTools tools = _tools();
+    if (run)
+        tools.run_selected_in_console(true);
+    else
+        tools.syntax_check_current();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().text,
+             run ? console_commands::not_python_text(QStringLiteral("plain text"))
+                 : QStringLiteral("Syntax checking is only available for Python.\n\nCurrent "
+                                  "mode: plain text"));
+    QVERIFY(_checked().isEmpty());
+    QVERIFY(_window->statuses.isEmpty());
+}
+
+void TestPythonTools::check_tints_moves_and_lists()
+{
+    _window->editor->setPlainText(QStringLiteral("import os\nx = 1\n\nprint(x)\n"));
+    _window->editor->document()->setModified(false);
+    _ruff_answers(R"([{"code": "F401", "message": "unused", "location": {"row": 1, "column": 8}},
+                      {"code": "W1", "message": "blank", "location": {"row": 3, "column": 1}},
+                      {"code": "E1", "message": "late", "location": {"row": 4, "column": 3}}])");
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Close"));
+    PythonTools tools = _tools();
+    tools.syntax_check_current();
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax Issues \u2014 Untitled"));
+    QVERIFY(answerer.unexpected().isEmpty());
+
+    const QTextDocument *document = _window->editor->document();
+    QCOMPARE(_background(document, 0), syntax_check::check_tint);
+    QVERIFY(_background(document, 1) != syntax_check::check_tint);
+    QCOMPARE(_background(document, 3), syntax_check::check_tint);
+    QVERIFY(document->isModified());
+    QCOMPARE(_window->editor->textCursor().position(), 7);
+    // The table took the focus while it was open; the window hands it back to the editor.
+    QCOMPARE(_window->focusWidget(), _window->editor);
+
+    // Unsaved text went through a temporary file, gone again.
+    const QString checked = _checked();
+    QVERIFY(checked.endsWith(QStringLiteral(".py")));
+    QVERIFY(!QFile::exists(checked));
+}
+
+void TestPythonTools::saved_and_modified_documents_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("unchanged: the file on disk is checked") << false;
+    QTest::newRow("changed: the text through a temporary file") << true;
+}
+
+void TestPythonTools::saved_and_modified_documents()
+{
+    QFETCH(bool, modified);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved one.py"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x = 1\n");
+    file.close();
+    _window->editor->path = path;
+    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
+    _window->editor->document()->setModified(modified);
+
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().syntax_check_current();
+    if (modified)
+        QVERIFY(_checked() != path && _checked().endsWith(QStringLiteral(".py")));
+    else
+        QCOMPARE(_checked(), path);
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("\u2713 No issues detected in saved one.py\n\nChecked with ruff."));
+    QCOMPARE(QFile(path).size(), 6);
+}
+
+void TestPythonTools::check_without_issues_names_the_tools()
+{
+    _fakes->add(QStringLiteral("pyright"), "echo '{}'\n");
+    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().syntax_check_current();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("\u2713 No issues detected in Untitled\n\nChecked with pyright and "
+                            "ruff."));
+}
+
+void TestPythonTools::neither_tool_then_no_issues_box()
+{
+    QFile::remove(_fakes->program(QStringLiteral("ruff")));
+    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"));
+    _tools().syntax_check_current();
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Syntax Checkers Not Found"));
+    QCOMPARE(answerer.seen().at(0).icon, QStringLiteral("warning"));
+    QCOMPARE(answerer.seen().at(1).text,
+             QStringLiteral("\u2713 No issues detected in Untitled\n\nChecked with linters."));
+}
+
+void TestPythonTools::goto_line_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("position");
+
+    // "abc\nde\nfgh": line starts at 0, 4 and 7.
+    QTest::newRow("line and column") << 2 << 2 << 5;
+    QTest::newRow("column beyond the line continues on the next") << 2 << 5 << 8;
+    QTest::newRow("column 0 puts the cursor at the start") << 3 << 0 << 7;
+    QTest::newRow("line 0 visits the first line") << 0 << 3 << 2;
+    QTest::newRow("negative line visits the first line") << -5 << 1 << 0;
+}
+
+void TestPythonTools::goto_line()
+{
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, position);
+    _window->editor->setPlainText(QStringLiteral("abc\nde\nfgh"));
+    _window->editor->clearFocus();
+    _tools()._goto_line(line, column);
+    QCOMPARE(_window->editor->textCursor().position(), position);
+    QVERIFY(_window->editor->hasFocus());
+}
+
+void TestPythonTools::goto_beyond_the_end_changes_nothing()
+{
+    _window->editor->setPlainText(QStringLiteral("abc\nde"));
+    QTextCursor cursor = _window->editor->textCursor();
+    cursor.setPosition(2);
+    _window->editor->setTextCursor(cursor);
+    _window->editor->clearFocus();
+    _tools()._goto_line(9, 1);
+    QCOMPARE(_window->editor->textCursor().position(), 2);
+    QVERIFY(!_window->editor->hasFocus());
+}
+
+void TestPythonTools::tints_follow_document_lines_with_wrap_on()
+{
+    CodeEditor *editor = _window->editor;
+    editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor->setWordWrapMode(QTextOption::WrapAnywhere);
+    editor->setPlainText(QString(400, QLatin1Char('w')) + QStringLiteral("\nsecond\nthird"));
+    QTRY_VERIFY(editor->document()->firstBlock().layout()->lineCount() > 1);
+    PythonTools tools = _tools();
+    tools._highlight_issue_lines(editor, {{2, 1, QStringLiteral("m")}});
+    QVERIFY(_background(editor->document(), 0) != syntax_check::check_tint);
+    QCOMPARE(_background(editor->document(), 1), syntax_check::check_tint);
+    tools._goto_line_in_editor(editor, 3, 2);
+    QCOMPARE(editor->textCursor().block().text(), QStringLiteral("third"));
+}
+
+void TestPythonTools::run_refused_on_errors()
+{
+    _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
+    _window->editor->setPlainText(QStringLiteral("a\nb\nc\nd\n"));
+    _window->editor->document()->setModified(false);
+    _ruff_answers(R"([{"code": "W1", "message": "style", "location": {"row": 1, "column": 1}},
+                      {"code": "E9", "message": "SyntaxError: bad", "location": {"row": 2, "column": 1}},
+                      {"code": "E9", "message": "Another ERROR", "location": {"row": 4, "column": 1}}])");
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().run_selected_in_console(false);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax Errors Prevent Execution"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("Cannot run Untitled due to syntax errors:\n\nLine 2: [ruff:E9] "
+                            "SyntaxError: bad\nLine 4: [ruff:E9] Another ERROR\n\n\nTo run "
+                            "anyway, enable 'Run Even With Syntax Errors' in Tools menu."));
+    QCOMPARE(_window->statuses,
+             (QStringList{QStringLiteral("Checking syntax before running..."),
+                          QStringLiteral("\u26A0\uFE0F Cannot run: 2 syntax errors found")}));
+    QCOMPARE(_window->timeouts, (QList<int>{2000, 10000}));
+    const QTextDocument *document = _window->editor->document();
+    QVERIFY(_background(document, 0) != syntax_check::run_error_tint);
+    QCOMPARE(_background(document, 1), syntax_check::run_error_tint);
+    QCOMPARE(_background(document, 3), syntax_check::run_error_tint);
+    QCOMPARE(_window->editor->textCursor().blockNumber(), 1);
+    QCOMPARE(_window->styles.first(),
+             QStringLiteral("QStatusBar { background-color: #4a0000; color: #ff6666; }"));
+    QTRY_COMPARE(_window->styles.last(), QString());
+    QVERIFY(!QFile::exists(_fakes->program(QStringLiteral("done"))));
+}
+
+void TestPythonTools::run_with_warnings_launches()
+{
+    _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
+    _window->editor->setPlainText(QStringLiteral("print('hello from the run')\n"));
+    _ruff_answers(R"([{"code": "W1", "message": "style", "location": {"row": 1, "column": 1}}])");
+    DialogAnswerer answerer;
+    _tools().run_selected_in_console(false);
+
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(_window->statuses,
+             (QStringList{QStringLiteral("Checking syntax before running..."),
+                          QStringLiteral("\u2139\uFE0F Running with 1 warning"),
+                          QStringLiteral("Running Untitled in terminal...")}));
+    QCOMPARE(_window->timeouts, (QList<int>{2000, 5000, 3000}));
+    QCOMPARE(_window->styles.first(),
+             QStringLiteral("QStatusBar { background-color: #4a4a00; color: #ffff66; }"));
+    QTRY_COMPARE(_window->styles.last(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_fakes->program(QStringLiteral("done"))), 20000);
+    QFile output(_fakes->program(QStringLiteral("output")));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(output.readAll(), QByteArray("hello from the run\n\nPress Enter to close...\n"));
+}
+
+void TestPythonTools::run_with_switch_on_skips_the_check()
+{
+    _fakes->add(QStringLiteral("gnome-terminal"), recording_terminal);
+    _window->editor->setPlainText(QStringLiteral("print('unchecked')\n"));
+    DialogAnswerer answerer;
+    _tools().run_selected_in_console(true);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(_window->statuses,
+             (QStringList{
+                 QStringLiteral("\u26A0\uFE0F Running without syntax check (enabled in settings)"),
+                 QStringLiteral("Running Untitled in terminal...")}));
+    QVERIFY(_checked().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_fakes->program(QStringLiteral("done"))), 20000);
+}
+
+void TestPythonTools::run_without_python()
+{
+    _path.reset(); // the old scope restores the machine's PATH before the new one starts
+    _path = std::make_unique<PathScope>(_fakes->path());
+    _window->editor->setPlainText(QStringLiteral("print(1)\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().run_selected_in_console(true);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Python Not Found"));
+    QCOMPARE(answerer.last().text, console_commands::python_not_found_text());
+}
+
+void TestPythonTools::run_without_terminal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("it's.py"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    _window->editor->path = path;
+    _window->editor->document()->setModified(false);
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().run_selected_in_console(true);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Run"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("Could not find a terminal emulator.\n\nPlease run this command "
+                            "manually:\npython3 \"%1\"")
+                 .arg(path));
+}
+
+void TestPythonTools::run_with_broken_terminal()
+{
+    QFile broken(_fakes->program(QStringLiteral("konsole")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("#!/nonexistent/shell\n");
+    broken.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    broken.close();
+    _window->editor->setPlainText(QStringLiteral("print(1)\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().run_selected_in_console(true);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Run Error"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QVERIFY(answerer.last().text.startsWith(QStringLiteral("Error running code:\n\n")));
+    QVERIFY(answerer.last().text.size() > QStringLiteral("Error running code:\n\n").size());
+}
+
+VEXLIN_TEST_MAIN(TestPythonTools)
+#include "tst_pythontools.moc"

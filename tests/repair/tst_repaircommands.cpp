@@ -1,0 +1,704 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "dialoganswerer.h"
+#include "documents/normalize.h"
+#include "documents/textcodec.h"
+#include "documents/textloader.h"
+#include "editor/codeeditor.h"
+#include "repair/encodingissues.h"
+#include "repair/garbledpreviews.h"
+#include "repair/repaircommands.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// What the window would show: status messages, retitles and encoding-label updates.
+struct Window
+{
+    QWidget widget;
+    QStringList statuses;
+    int retitles = 0;
+    int encoding_updates = 0;
+
+    RepairContext context()
+    {
+        return {&widget,
+                [this](const QString &message, int timeout) {
+                    statuses.append(QStringLiteral("%1 | %2").arg(message).arg(timeout));
+                },
+                [this](CodeEditor *) { ++retitles; },
+                [this](CodeEditor *) {
+                    ++encoding_updates;
+                }};
+    }
+};
+
+QByteArray encoded(const QString &text, const QString &encoding)
+{
+    return *textcodec::encode(text, encoding);
+}
+
+// An editor holding `bytes` read as `encoding`, as if the file had been opened that way.
+std::unique_ptr<CodeEditor>
+opened(const QString &path, const QByteArray &bytes, const QString &encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    auto editor = std::make_unique<CodeEditor>();
+    editor->setPlainText(normalize_line_endings(textcodec::decode(bytes, encoding)->text));
+    editor->path = path;
+    editor->encoding = encoding;
+    editor->document()->setModified(false);
+    return editor;
+}
+
+std::function<void(QWidget *)> choose_row(const QString &display_name)
+{
+    return [display_name](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>();
+        QVERIFY(list);
+        const auto items = list->findItems(display_name, Qt::MatchExactly);
+        QCOMPARE(items.size(), qsizetype(1));
+        list->setCurrentItem(items.first());
+    };
+}
+
+QPushButton *button(QWidget *dialog, const QString &text)
+{
+    for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// A button whose handler opens boxes of its own runs while the answerer that pressed it is still
+// inside its poll, where its timer cannot fire again; a second answerer, started just before the
+// press, answers those boxes.
+std::function<void(QWidget *)> answer_inner_boxes(std::unique_ptr<DialogAnswerer> &inner,
+                                                  const QStringList &answers)
+{
+    return [&inner, answers](QWidget *) {
+        inner = std::make_unique<DialogAnswerer>();
+        for (const QString &answer : answers)
+            inner->answer(answer);
+    };
+}
+
+QString with_nuls(QString text)
+{
+    return text.replace(QLatin1Char('~'), QChar(0));
+}
+
+QString raw_text(const CodeEditor &editor)
+{
+    return editor.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+const QString quoted = QStringLiteral("It\u2019s \u201Cdone\u201D \u2013 caf\u00E9 \u00E0 la "
+                                      "m\u00E8re.\nSecond line.\n");
+
+} // namespace
+
+class TestRepairCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fix_garbled_refuses_data();
+    void fix_garbled_refuses();
+    void fix_garbled_asks_before_dropping_changes();
+    void fix_garbled_reloads_in_chosen_encoding_data();
+    void fix_garbled_reloads_in_chosen_encoding();
+    void fix_garbled_accepting_the_initial_row();
+    void fix_garbled_after_clean_artifacts();
+    void fix_garbled_clean_then_other_row_and_back();
+    void fix_garbled_unreadable_file();
+
+    void remove_artifacts_boxes_data();
+    void remove_artifacts_boxes();
+    void remove_artifacts_declined();
+    void remove_artifacts_removes_data();
+    void remove_artifacts_removes();
+
+    void diagnostics_boxes_data();
+    void diagnostics_boxes();
+    void diagnostics_dialog_rows_data();
+    void diagnostics_dialog_rows();
+    void diagnostics_repair_and_undo_data();
+    void diagnostics_repair_and_undo();
+    void diagnostics_copy_report();
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::unique_ptr<DialogAnswerer> _answerer;
+    QString _path(const QString &name) const { return _dir->filePath(name); }
+};
+
+void TestRepairCommands::init()
+{
+    _dir = std::make_unique<QTemporaryDir>(vexlin_test_root()
+                                           + QStringLiteral("/tmp/repair-XXXXXX"));
+    _answerer = std::make_unique<DialogAnswerer>();
+}
+
+void TestRepairCommands::cleanup()
+{
+    QVERIFY(_answerer->unexpected().isEmpty());
+    QCOMPARE(_answerer->pending(), 0);
+    _answerer.reset();
+    _dir.reset();
+}
+
+// ------------------------------------------------------------------ Fix Garbled Text
+
+void TestRepairCommands::fix_garbled_refuses_data()
+{
+    QTest::addColumn<bool>("with_editor");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no target editor") << false << QStringLiteral("No file open.");
+    QTest::newRow("untitled document") << true
+                                       << QStringLiteral("File has not been saved yet.\n\nSave the "
+                                                         "file first, then use this feature.");
+}
+
+void TestRepairCommands::fix_garbled_refuses()
+{
+    QFETCH(bool, with_editor);
+    QFETCH(QString, text);
+    Window window;
+    CodeEditor editor;
+    editor.setPlainText(QStringLiteral("kept"));
+    _answerer->answer(QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(window.context(), with_editor ? &editor : nullptr);
+    QCOMPARE(_answerer->seen().size(), qsizetype(1));
+    QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text"));
+    QCOMPARE(_answerer->last().text, text);
+    QCOMPARE(_answerer->last().icon, QStringLiteral("information"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
+    QVERIFY(window.statuses.isEmpty());
+}
+
+void TestRepairCommands::fix_garbled_asks_before_dropping_changes()
+{
+    Window window;
+    auto editor
+        = opened(_path(QStringLiteral("a.txt")), QByteArray("on disk\n"), QStringLiteral("utf-8"));
+    editor->setPlainText(QStringLiteral("edited"));
+    editor->document()->setModified(true);
+
+    QString default_button;
+    _answerer->answer(QStringLiteral("No"), [&](QWidget *w) {
+        default_button
+            = qobject_cast<QMessageBox *>(w)->defaultButton()->text().remove(QLatin1Char('&'));
+    });
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QCOMPARE(_answerer->seen().size(), qsizetype(1));
+    const SeenDialog question = _answerer->last();
+    QCOMPARE(question.title, QStringLiteral("Unsaved Changes"));
+    QCOMPARE(question.text,
+             QStringLiteral("File has unsaved changes. These changes will be lost.\n\nContinue?"));
+    QCOMPARE(question.buttons.size(), qsizetype(2));
+    QVERIFY(question.buttons.contains(QStringLiteral("Yes")));
+    QCOMPARE(default_button, QStringLiteral("No"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("edited"));
+
+    _answerer->clear();
+    _answerer->answer(QStringLiteral("Yes"));
+    _answerer->answer(QStringLiteral("Cancel"));
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QCOMPARE(_answerer->seen().size(), qsizetype(2));
+    QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text - Preview Encodings"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("edited"));
+    QVERIFY(editor->document()->isModified());
+    QVERIFY(window.statuses.isEmpty());
+}
+
+void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written_as");
+    QTest::addColumn<QString>("opened_as");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("UTF-8 file opened as Windows-1252") << quoted << "utf-8"
+                                                       << "cp1252"
+                                                       << "UTF-8"
+                                                       << "utf-8"
+                                                       << "UTF-8";
+    QTest::newRow("Windows-1252 file opened as Latin-1 lost its quotes") << quoted << "cp1252"
+                                                                         << "latin-1"
+                                                                         << "Windows-1252 (CP1252)"
+                                                                         << "cp1252"
+                                                                         << "CP1252";
+    QTest::newRow("Windows-1252 file of an even length is detected as UTF-16")
+        << QStringLiteral("caf\u00E9 \u201Cok\u201D!") << "cp1252"
+        << "detected"
+        << "Windows-1252 (CP1252)"
+        << "cp1252"
+        << "CP1252";
+    QTest::newRow("UTF-16 without mark opened as UTF-8")
+        << QStringLiteral("caf\u00E9\n") << "utf-16-le"
+        << "utf-8"
+        << "UTF-16 LE"
+        << "utf-16-le"
+        << "UTF-16";
+    QTest::newRow("UTF-32 LE is named with its byte order")
+        << QStringLiteral("1 \u20AC\n") << "utf-32-le"
+        << "latin-1"
+        << "UTF-32 LE"
+        << "utf-32-le"
+        << "UTF-32-LE";
+    QTest::newRow("UTF-16 big-endian with mark read little-endian") << quoted << "utf-16-be"
+                                                                    << "utf-16-le"
+                                                                    << "UTF-16 BE"
+                                                                    << "utf-16-be"
+                                                                    << "UTF-16";
+    QTest::newRow("UTF-8 with mark") << quoted << "utf-8-sig"
+                                     << "latin-1"
+                                     << "UTF-8 with BOM"
+                                     << "utf-8-sig"
+                                     << "UTF-8-SIG";
+}
+
+void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written_as);
+    QFETCH(QString, opened_as);
+    QFETCH(QString, row);
+    QFETCH(QString, encoding);
+    QFETCH(QString, name);
+    const QString path = _path(QStringLiteral("garbled.txt"));
+    const QByteArray bytes = encoded(text, written_as);
+    if (opened_as == QLatin1String("detected")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        opened_as = load_text_file(path, QStringLiteral("utf-8")).encoding;
+    }
+    auto editor = opened(path, bytes, opened_as);
+    QVERIFY(editor->toPlainText() != normalize_line_endings(text));
+    editor->insertPlainText(QStringLiteral("typed, then undone"));
+    editor->document()->setModified(false);
+    QVERIFY(editor->document()->isUndoAvailable());
+
+    Window window;
+    _answerer->answer(QStringLiteral("Use This Encoding"), choose_row(row));
+    _answerer->answer(QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+
+    QCOMPARE(_answerer->seen().size(), qsizetype(2));
+    const SeenDialog dialog = _answerer->seen().first();
+    QCOMPARE(dialog.title, QStringLiteral("Fix Garbled Text - Preview Encodings"));
+    QCOMPARE(dialog.text,
+             QStringLiteral("Select the encoding that displays the text correctly.\nCurrent "
+                            "encoding: ")
+                 + opened_as.toUpper());
+    QCOMPARE(dialog.buttons,
+             (QStringList{QStringLiteral("Clean Artifacts"),
+                          QStringLiteral("Use This Encoding"),
+                          QStringLiteral("Cancel")}));
+
+    QCOMPARE(editor->toPlainText(), normalize_line_endings(text));
+    QCOMPARE(editor->encoding, encoding);
+    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!editor->document()->isUndoAvailable());
+    QVERIFY(!editor->title().startsWith(QLatin1Char('*')));
+    QVERIFY(window.retitles > 0);
+    QVERIFY(window.encoding_updates > 0);
+    QCOMPARE(window.statuses,
+             QStringList{QStringLiteral("\u2713 Fixed! Now using %1 encoding | 4000").arg(name)});
+    const SeenDialog success = _answerer->last();
+    QCOMPARE(success.title, QStringLiteral("Success"));
+    QCOMPARE(success.icon, QStringLiteral("information"));
+    QCOMPARE(success.text, garbled_previews::success_text(encoding, false));
+    QVERIFY(success.text.contains(QStringLiteral("Encoding: ") + name + QLatin1Char('\n')));
+}
+
+void TestRepairCommands::fix_garbled_accepting_the_initial_row()
+{
+    const QString path = _path(QStringLiteral("le.txt"));
+    auto editor
+        = opened(path, encoded(quoted, QStringLiteral("utf-16-le")), QStringLiteral("utf-16-le"));
+    Window window;
+    QString initial;
+    _answerer->answer(QStringLiteral("Use This Encoding"), [&](QWidget *w) {
+        initial = w->findChild<QListWidget *>()->currentItem()->text();
+    });
+    _answerer->answer(QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QCOMPARE(initial, QStringLiteral("UTF-16 LE"));
+    QCOMPARE(editor->toPlainText(), quoted);
+    QVERIFY(!editor->document()->isModified());
+    QCOMPARE(editor->title(), QStringLiteral("le.txt"));
+    QVERIFY(_answerer->last().text.endsWith(
+        QStringLiteral("If you still see artifacts (squares), reopen this dialog and click 'Clean "
+                       "Artifacts'.\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. "
+                       "Save the file")));
+}
+
+void TestRepairCommands::fix_garbled_after_clean_artifacts()
+{
+    auto editor = opened(_path(QStringLiteral("c.txt")),
+                         encoded(quoted, QStringLiteral("utf-8")),
+                         QStringLiteral("utf-8"));
+    Window window;
+    _answerer->answer(QStringLiteral("Use This Encoding"),
+                      [](QWidget *w) { button(w, QStringLiteral("Clean Artifacts"))->click(); });
+    _answerer->answer(QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QCOMPARE(editor->toPlainText(), quoted);
+    QVERIFY(editor->document()->isModified());
+    QCOMPARE(editor->title(), QStringLiteral("*c.txt"));
+    QCOMPARE(window.statuses,
+             (QStringList{QStringLiteral("Artifacts removed from preview | 2000"),
+                          QStringLiteral("\u2713 Fixed! Now using UTF-8 encoding (artifacts "
+                                         "removed) | 4000")}));
+    QCOMPARE(_answerer->last().text, garbled_previews::success_text(QStringLiteral("utf-8"), true));
+}
+
+void TestRepairCommands::fix_garbled_clean_then_other_row_and_back()
+{
+    auto editor = opened(_path(QStringLiteral("d.txt")),
+                         encoded(quoted, QStringLiteral("utf-8")),
+                         QStringLiteral("utf-8"));
+    Window window;
+    _answerer->answer(QStringLiteral("Use This Encoding"), [](QWidget *w) {
+        button(w, QStringLiteral("Clean Artifacts"))->click();
+        auto *list = w->findChild<QListWidget *>();
+        list->setCurrentRow(5);
+        list->setCurrentRow(0);
+    });
+    _answerer->answer(QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QVERIFY(!editor->document()->isModified());
+    QCOMPARE(window.statuses.last(),
+             QStringLiteral("\u2713 Fixed! Now using UTF-8 encoding | 4000"));
+    QCOMPARE(_answerer->last().text,
+             garbled_previews::success_text(QStringLiteral("utf-8"), false));
+}
+
+void TestRepairCommands::fix_garbled_unreadable_file()
+{
+    auto editor = std::make_unique<CodeEditor>();
+    editor->setPlainText(QStringLiteral("still here"));
+    editor->path = _path(QStringLiteral("gone.txt"));
+    editor->document()->setModified(false);
+    Window window;
+    int rows = -1;
+    QString preview = QStringLiteral("<unset>");
+    _answerer->answer(QStringLiteral("Cancel"), [&](QWidget *w) {
+        rows = w->findChild<QListWidget *>()->count();
+        preview = w->findChild<QPlainTextEdit *>()->toPlainText();
+    });
+    repair_commands::fix_garbled_text(window.context(), editor.get());
+    QCOMPARE(rows, 0);
+    QCOMPARE(preview, QString());
+    QCOMPARE(_answerer->seen().size(), qsizetype(1));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("still here"));
+    QVERIFY(window.statuses.isEmpty());
+}
+
+// ------------------------------------------------------------------ Remove Artifacts
+
+void TestRepairCommands::remove_artifacts_boxes_data()
+{
+    QTest::addColumn<bool>("with_editor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no target editor") << false << QString() << QStringList{QStringLiteral("OK")}
+                                      << QStringLiteral("No file open.");
+    QTest::newRow("empty document") << true << QString() << QStringList{QStringLiteral("OK")}
+                                    << QStringLiteral("Document is empty.");
+    QTest::newRow("no-break space and NEL only")
+        << true << QStringLiteral("a\u00A0b\u0085c\u200Cd")
+        << QStringList{QStringLiteral("Yes"), QStringLiteral("OK")}
+        << QStringLiteral("No artifacts found. Document is already clean.");
+}
+
+void TestRepairCommands::remove_artifacts_boxes()
+{
+    QFETCH(bool, with_editor);
+    QFETCH(QString, text);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+    CodeEditor editor;
+    editor.setPlainText(text);
+    for (const QString &answer : answers)
+        _answerer->answer(answer);
+    Window window;
+    repair_commands::remove_artifacts(window.context(), with_editor ? &editor : nullptr);
+    QCOMPARE(_answerer->seen().size(), answers.size());
+    QCOMPARE(_answerer->last().title, QStringLiteral("Remove Artifacts"));
+    QCOMPARE(_answerer->last().text, message);
+    QCOMPARE(raw_text(editor), text);
+    QVERIFY(!editor.document()->isModified());
+    QVERIFY(window.statuses.isEmpty());
+}
+
+void TestRepairCommands::remove_artifacts_declined()
+{
+    CodeEditor editor;
+    editor.setPlainText(QStringLiteral("bell\u0007"));
+    editor.document()->setModified(false);
+    QString default_button;
+    _answerer->answer(QStringLiteral("No"), [&](QWidget *w) {
+        default_button
+            = qobject_cast<QMessageBox *>(w)->defaultButton()->text().remove(QLatin1Char('&'));
+    });
+    Window window;
+    repair_commands::remove_artifacts(window.context(), &editor);
+    const SeenDialog question = _answerer->last();
+    QCOMPARE(question.title, QStringLiteral("Remove Artifacts"));
+    QCOMPARE(question.icon, QStringLiteral("question"));
+    QCOMPARE(question.text,
+             QStringLiteral("This will remove all control characters and invisible characters from "
+                            "the document.\n\nExamples of what will be removed:\n\u2022 Null "
+                            "bytes\n\u2022 Carriage returns (keeping newlines)\n\u2022 Control "
+                            "characters that display as squares\n\u2022 Zero-width spaces\n\n"
+                            "Continue?"));
+    QCOMPARE(default_button, QStringLiteral("Yes"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("bell\u0007"));
+    QVERIFY(!editor.document()->isModified());
+}
+
+void TestRepairCommands::remove_artifacts_removes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cleaned");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("two BEL and one ESC")
+        << QStringLiteral("ding\u0007\u0007 \u001B[1mbold") << QStringLiteral("ding [1mbold") << 3;
+    QTest::newRow("a zero-width space typed after loading; joiners and marks stay")
+        << QStringLiteral("a\u200Bb\u200Cc\u200Dd\uFEFFe")
+        << QStringLiteral("ab\u200Cc\u200Dd\uFEFFe") << 1;
+    QTest::newRow("UTF-16 text decoded as UTF-8 without normalising: its NULs")
+        << textcodec::decode(encoded(QStringLiteral("hi\nyo"), QStringLiteral("utf-16-le")),
+                             QStringLiteral("utf-8"))
+               ->text
+        << QStringLiteral("hi\nyo") << 5;
+}
+
+void TestRepairCommands::remove_artifacts_removes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cleaned);
+    QFETCH(int, removed);
+    CodeEditor editor;
+    editor.path = _path(QStringLiteral("notes.txt"));
+    editor.setPlainText(text);
+    editor.document()->setModified(false);
+    _answerer->answer(QStringLiteral("Yes"));
+    _answerer->answer(QStringLiteral("OK"));
+    Window window;
+    repair_commands::remove_artifacts(window.context(), &editor);
+    QCOMPARE(raw_text(editor), cleaned);
+    QVERIFY(editor.document()->isModified());
+    QVERIFY(!editor.document()->isUndoAvailable());
+    QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));
+    QVERIFY(window.retitles > 0);
+    QCOMPARE(
+        window.statuses,
+        QStringList{QStringLiteral("\u2713 Removed %1 artifact character(s) | 4000").arg(removed)});
+    QCOMPARE(_answerer->last().title, QStringLiteral("Success"));
+    QCOMPARE(
+        _answerer->last().text,
+        QStringLiteral("Artifacts removed!\n\nRemoved %1 character(s)\n\nSave the file to keep "
+                       "these changes.")
+            .arg(removed));
+}
+
+// ------------------------------------------------------------------ Encoding diagnostics
+
+void TestRepairCommands::diagnostics_boxes_data()
+{
+    QTest::addColumn<bool>("with_editor");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no target editor")
+        << false << QString() << QString() << QStringLiteral("No document is open.");
+    QTest::newRow("clean document with a path")
+        << true << "/tmp/notes.txt" << quoted
+        << QStringLiteral("\u2713 No encoding issues detected in notes.txt");
+    QTest::newRow("untitled document") << true << QString() << QString()
+                                       << QStringLiteral("\u2713 No encoding issues detected in "
+                                                         "Untitled");
+    QTest::newRow("250 Hangul syllables are no issue")
+        << true << QString() << QStringLiteral("\uAC00").repeated(250)
+        << QStringLiteral("\u2713 No encoding issues detected in Untitled");
+    // The document turns every CR into a block break, so no editor holds mixed line endings.
+    QTest::newRow("Windows and Unix lines decoded together")
+        << true << QString()
+        << textcodec::decode(QByteArray("dos\r\nunix\nold mac\r"), QStringLiteral("cp1252"))->text
+        << QStringLiteral("\u2713 No encoding issues detected in Untitled");
+}
+
+void TestRepairCommands::diagnostics_boxes()
+{
+    QFETCH(bool, with_editor);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    CodeEditor editor;
+    editor.path = path;
+    editor.setPlainText(text);
+    _answerer->answer(QStringLiteral("OK"));
+    Window window;
+    repair_commands::encoding_diagnostics(window.context(), with_editor ? &editor : nullptr);
+    QCOMPARE(_answerer->seen().size(), qsizetype(1));
+    QCOMPARE(_answerer->last().title, QStringLiteral("Encoding Diagnostics"));
+    QCOMPARE(_answerer->last().text, message);
+    QCOMPARE(_answerer->last().icon, QStringLiteral("information"));
+}
+
+void TestRepairCommands::diagnostics_dialog_rows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("UTF-8 opened as Windows-1252") << normalize_line_endings(
+        textcodec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))->text)
+                                                  << QStringList(6, QStringLiteral("Mojibake"));
+    QTest::newRow("UTF-16 with mark decoded little-endian and pasted")
+        << textcodec::decode(encoded(quoted, QStringLiteral("utf-16")), QStringLiteral("utf-16-le"))
+               ->text
+        << QStringList{QStringLiteral("UTF-8 BOM")};
+    QTest::newRow("UTF-16 decoded as UTF-8 and pasted")
+        << textcodec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
+                             QStringLiteral("utf-8"))
+               ->text
+        << QStringList{QStringLiteral("Null Bytes")};
+}
+
+void TestRepairCommands::diagnostics_dialog_rows()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, kinds);
+    CodeEditor editor;
+    editor.path = QStringLiteral("/tmp/notes.txt");
+    editor.setPlainText(text);
+    editor.document()->setModified(false);
+    QStringList rows;
+    _answerer->answer(QStringLiteral("Close"), [&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>();
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+    });
+    Window window;
+    repair_commands::encoding_diagnostics(window.context(), &editor);
+
+    const SeenDialog dialog = _answerer->last();
+    QCOMPARE(dialog.title, QStringLiteral("Encoding Issues \u2014 notes.txt"));
+    QCOMPARE(dialog.text,
+             QStringLiteral("<b>Found %1 encoding issue(s) in notes.txt</b>\nClick 'Attempt "
+                            "Auto-Repair' to automatically fix detected issues.")
+                 .arg(kinds.size()));
+    QCOMPARE(dialog.buttons,
+             (QStringList{QStringLiteral("\U0001F527 Attempt Auto-Repair"),
+                          QStringLiteral("\U0001F4CB Copy Report"),
+                          QStringLiteral("Close")}));
+    QStringList expected;
+    for (const auto &issue : encoding_issues::detect(text)) {
+        QVERIFY(kinds.contains(issue.kind));
+        expected.append(encoding_issues::row_text(issue));
+    }
+    QCOMPARE(rows, expected);
+    QCOMPARE(rows.size(), kinds.size());
+    QCOMPARE(raw_text(editor), text);
+    QVERIFY(!editor.document()->isModified());
+    QVERIFY(window.statuses.isEmpty());
+}
+
+void TestRepairCommands::diagnostics_repair_and_undo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("repaired");
+    QTest::addColumn<int>("repairs");
+    QTest::newRow("UTF-8 opened as Windows-1252")
+        << normalize_line_endings(
+               textcodec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))
+                   ->text)
+        << QStringLiteral(
+               "It's \"done\"\uFFFD \"\u201C caf\u00E9 \u00E0 la m\u00E8re.\nSecond line.\n")
+        << 6;
+    QTest::newRow("UTF-16 decoded as UTF-8 and pasted")
+        << textcodec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
+                             QStringLiteral("utf-8"))
+               ->text
+        << QStringLiteral("ab\ncd") << 1;
+    QTest::newRow("mark and marker pairs around a no-break space")
+        << QStringLiteral("\uFEFFone\u0A0D\u0D00\u00A0two") << QStringLiteral("one\u00A0two") << 2;
+}
+
+void TestRepairCommands::diagnostics_repair_and_undo()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, repaired);
+    QFETCH(int, repairs);
+    CodeEditor editor;
+    editor.path = QStringLiteral("/tmp/notes.txt");
+    editor.setPlainText(text);
+    editor.document()->setModified(false);
+    std::unique_ptr<DialogAnswerer> inner;
+    _answerer->answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"),
+                      answer_inner_boxes(inner, {QStringLiteral("OK")}));
+    Window window;
+    repair_commands::encoding_diagnostics(window.context(), &editor);
+
+    QVERIFY(inner);
+    QCOMPARE(inner->seen().size(), qsizetype(1));
+    QCOMPARE(inner->last().title, QStringLiteral("Repair Complete"));
+    QVERIFY(inner->last().text.startsWith(QStringLiteral("\u2713 Repairs Applied Successfully")));
+    QCOMPARE(raw_text(editor), repaired);
+    QVERIFY(editor.document()->isModified());
+    QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));
+    QCOMPARE(window.statuses,
+             QStringList{QStringLiteral("Repaired %1 encoding issue(s) | 4000").arg(repairs)});
+
+    editor.undo();
+    QCOMPARE(raw_text(editor), text);
+    QVERIFY(!editor.document()->isUndoAvailable());
+}
+
+void TestRepairCommands::diagnostics_copy_report()
+{
+    CodeEditor editor;
+    editor.setPlainText(with_nuls(QStringLiteral("a~~~")));
+    QGuiApplication::clipboard()->clear();
+    _answerer->answer(QStringLiteral("Close"), [](QWidget *w) {
+        button(w, QStringLiteral("\U0001F4CB Copy Report"))->click();
+    });
+    Window window;
+    repair_commands::encoding_diagnostics(window.context(), &editor);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), qsizetype(9));
+    QCOMPARE(lines[1], QStringLiteral("File: Untitled"));
+    QCOMPARE(lines[4], QStringLiteral("[INFO] Null Bytes"));
+    QCOMPARE(lines[5], QStringLiteral("  Found 3 null bytes (possible binary data)"));
+    QCOMPARE(lines[8], QStringLiteral("Total issues: 1"));
+    QCOMPARE(window.statuses, QStringList{QStringLiteral("Report copied to clipboard | 2000")});
+}
+
+VEXLIN_TEST_MAIN(TestRepairCommands)
+#include "tst_repaircommands.moc"
