@@ -99,6 +99,10 @@ def atspi_available():
     return True
 
 
+# What the window names itself beyond Qt's defaults comes from one call in its construction.
+UNNAMED = "the window's widgets carry no names of their own: is name_for_accessibility called?"
+
+
 class TestAtspi(unittest.TestCase):
     """One running editor, read and then driven in the order a user would."""
 
@@ -206,7 +210,7 @@ class TestAtspi(unittest.TestCase):
     def test_3_status_bar_reads_the_encoding(self):
         bars = find_all(self.frame, pyatspi.ROLE_STATUS_BAR)
         self.assertEqual(len(bars), 1)
-        self.assertEqual(bars[0].name, "Status bar")
+        self.assertEqual(bars[0].name, "Status bar", UNNAMED)
         labels = find_all(bars[0], pyatspi.ROLE_LABEL, "UTF-8")
         self.assertEqual(len(labels), 1)
         self.assertEqual(labels[0].description, "Encoding of the current document")
@@ -216,7 +220,7 @@ class TestAtspi(unittest.TestCase):
                    if n.getState().contains(pyatspi.STATE_SHOWING)]
         self.assertEqual(len(editors), 1)
         editor = editors[0]
-        self.assertEqual(editor.name, "script.py")
+        self.assertEqual(editor.name, "script.py", UNNAMED)
         self.assertEqual(editor.description, self.script)
         self.assertTrue(editor.getState().contains(pyatspi.STATE_EDITABLE))
         text = editor.queryText()
