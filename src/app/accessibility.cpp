@@ -49,8 +49,10 @@ AccessibilityNamer::AccessibilityNamer(EditorMain &w)
             continue;
         _name_editors(pane);
         pane->tabBar()->installEventFilter(this);
-        connect(
-            pane, &QTabWidget::currentChanged, this, [this, pane](int) { _name_editors(pane); });
+        connect(pane, &QTabWidget::currentChanged, this, [this, pane](int) {
+            if (_window.isVisible())
+                _name_editors(pane);
+        });
     }
     // Named before Qt tells assistive technology about the new focus, which it does only after
     // this notification.
@@ -104,9 +106,12 @@ void AccessibilityNamer::_name_editors(QTabWidget *pane)
     }
 }
 
+// Only a shown window is read by assistive technology, and a window that is being destroyed
+// has been hidden first: its panes, losing their tabs then, are left alone. Showing the window
+// repaints its tab bars, which names the editors.
 void AccessibilityNamer::_focus_changed(QWidget *now)
 {
-    if (!now)
+    if (!now || !_window.isVisible())
         return;
     if (auto *ed = qobject_cast<CodeEditor *>(now)) {
         if (QTabWidget *pane = _window.pane_of(ed))
