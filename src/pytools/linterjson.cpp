@@ -94,7 +94,7 @@ _number_member(const QJsonObject &owner, const QString &name, qint64 fallback, S
         shape.error = QStringLiteral("'%1' is %2, not a number").arg(name, _kind(value));
         return std::nullopt;
     }
-    return qint64(value.toDouble());
+    return qint64(std::clamp(value.toDouble(), -9.0e18, 9.0e18)); // 1e300 as qint64 is undefined
 }
 
 std::optional<QJsonDocument> _parse(const QString &text, LinterReading &reading)
