@@ -7,6 +7,8 @@ want=${1:-run}
 run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
               libssl-dev fonts-dejavu-core)
 test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
+               desktop-file-utils appstream shared-mime-info dpkg-dev binutils
+               at-spi2-core dbus-daemon python3-pyatspi
                clang libclang-rt-dev)
 
 packages=("${run_packages[@]}")

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
 
+#include "app/accessibility.h"
 #include "app/appearance.h"
 #include "app/handoff.h"
 #include "compare/diffhighlighter.h"
@@ -115,6 +116,7 @@ void EditorMain::_build_ui()
     });
 
     _setup_tabbar_context_menus();
+    name_for_accessibility(*this);
 }
 
 QAction *EditorMain::_action(const QString &text,

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "app/accessibility.h"
+#include "app/editormain.h"
+#include "editor/codeeditor.h"
+#include "testenv.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// What assistive technology reads for a widget, not what the widget stores.
+QString accessible_text(QWidget *widget, QAccessible::Text kind = QAccessible::Name)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(kind) : QString();
+}
+
+QAccessible::Role accessible_role(QWidget *widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+// A dialog like the ones the commands build: a list and a line edit with no label of their
+// own, a line edit with a buddy label, and a button.
+std::unique_ptr<QDialog> make_dialog(const QString &title)
+{
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(dialog.get());
+    auto *list = new QListWidget(dialog.get());
+    list->setObjectName(QStringLiteral("list"));
+    list->addItems({QStringLiteral("left: notes.txt"), QStringLiteral("right: Untitled")});
+    auto *label = new QLabel(QStringLiteral("Find:"), dialog.get());
+    auto *labelled = new QLineEdit(dialog.get());
+    labelled->setObjectName(QStringLiteral("labelled"));
+    label->setBuddy(labelled);
+    auto *bare = new QLineEdit(dialog.get());
+    bare->setObjectName(QStringLiteral("bare"));
+    auto *button = new QPushButton(QStringLiteral("Compare"), dialog.get());
+    button->setObjectName(QStringLiteral("button"));
+    for (QWidget *widget : {static_cast<QWidget *>(list),
+                            static_cast<QWidget *>(label),
+                            static_cast<QWidget *>(labelled),
+                            static_cast<QWidget *>(bare),
+                            static_cast<QWidget *>(button)})
+        layout->addWidget(widget);
+    return dialog;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+
+    void editor_name_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no path yet") << QString() << QStringLiteral("Untitled");
+        QTest::newRow("absolute path: last component")
+            << QStringLiteral("/home/ana/notes/todo.txt") << QStringLiteral("todo.txt");
+        QTest::newRow("relative path")
+            << QStringLiteral("src/main.py") << QStringLiteral("main.py");
+        QTest::newRow("spaces and non-ASCII letters kept")
+            << QStringLiteral("/tmp/\u00DCberblick der Kosten.py")
+            << QStringLiteral("\u00DCberblick der Kosten.py");
+    }
+
+    void editor_name()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(accessibility::editor_name(path), expected);
+    }
+
+    void window_parts_are_named()
+    {
+        EditorMain w;
+        name_for_accessibility(w);
+        QCOMPARE(accessible_text(w.left_tabs), QStringLiteral("Left pane"));
+        QCOMPARE(accessible_text(w.right_tabs), QStringLiteral("Right pane"));
+        QCOMPARE(accessible_text(w.status), QStringLiteral("Status bar"));
+        QCOMPARE(accessible_role(w.status), QAccessible::StatusBar);
+        // The encoding label is read as the encoding; its description says what that is.
+        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("UTF-8"));
+        QCOMPARE(accessible_text(w.encoding_label, QAccessible::Description),
+                 QStringLiteral("Encoding of the current document"));
+        w.encoding_label->setText(QStringLiteral("CP1252"));
+        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("CP1252"));
+    }
+
+    void every_reachable_widget_has_name_and_role()
+    {
+        EditorMain w;
+        name_for_accessibility(w);
+        w._new_tab(w.left_tabs, QStringLiteral("print(1)\n"))->path = QStringLiteral("/tmp/a.py");
+        w._new_tab(w.left_tabs);
+        w.compare_switch_on();
+        w._new_tab(w.right_tabs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int reachable = 0;
+        const QList<QWidget *> widgets = w.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            // A widget with a focus proxy hands the focus on; the proxy is what the user reaches.
+            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy()
+                || !widget->isVisibleTo(&w))
+                continue;
+            ++reachable;
+            const QByteArray who = widget->metaObject()->className();
+            QVERIFY2(!accessible_text(widget).isEmpty(), who.constData());
+            QVERIFY2(accessible_role(widget) != QAccessible::NoRole, who.constData());
+            QVERIFY2(accessible_role(widget) != QAccessible::Client, who.constData());
+        }
+        // The two tab bars and the current editor of each pane at least.
+        QVERIFY(reachable >= 4);
+    }
+
+    void editor_name_follows_document_data()
+    {
+        QTest::addColumn<bool>("right_pane");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new tab without path")
+            << false << QString() << QString() << QStringLiteral("Untitled");
+        QTest::newRow("path given after the tab exists")
+            << false << QStringLiteral("/tmp/notes.txt") << QString()
+            << QStringLiteral("notes.txt");
+        QTest::newRow("modified document: name without the star")
+            << false << QStringLiteral("/tmp/notes.txt") << QStringLiteral("x")
+            << QStringLiteral("notes.txt");
+        QTest::newRow("right pane")
+            << true << QStringLiteral("/tmp/other.py") << QString() << QStringLiteral("other.py");
+    }
+
+    void editor_name_follows_document()
+    {
+        QFETCH(bool, right_pane);
+        QFETCH(QString, path);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        EditorMain w;
+        name_for_accessibility(w);
+        if (right_pane)
+            w.compare_switch_on();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTabWidget *pane = right_pane ? w.right_tabs : w.left_tabs;
+        CodeEditor *ed = w._new_tab(pane);
+        QCOMPARE(accessible_text(ed), QStringLiteral("Untitled"));
+        QCOMPARE(accessible_role(ed), QAccessible::EditableText);
+        ed->path = path;
+        w._retitle(ed);
+        if (!typed.isEmpty())
+            QTest::keyClicks(ed, typed);
+        QTRY_COMPARE(accessible_text(ed), expected);
+        QCOMPARE(accessible_text(ed, QAccessible::Description), path);
+    }
+
+    void editor_keeps_following_after_move()
+    {
+        EditorMain w;
+        name_for_accessibility(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        CodeEditor *ed = w._new_tab(w.left_tabs);
+        ed->path = QStringLiteral("/tmp/first.txt");
+        w._retitle(ed);
+        QTRY_COMPARE(accessible_text(ed), QStringLiteral("first.txt"));
+        w._move_tab_between(w.left_tabs, w.right_tabs, 0);
+        QCOMPARE(w.pane_of(ed), w.right_tabs);
+        ed->path = QStringLiteral("/tmp/second.txt");
+        w._retitle(ed);
+        QTRY_COMPARE(accessible_text(ed), QStringLiteral("second.txt"));
+    }
+
+    void dialog_fallback_names_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("list without a label takes the title")
+            << QStringLiteral("list") << QStringLiteral("Pick a tab");
+        QTest::newRow("line edit without a label takes the title")
+            << QStringLiteral("bare") << QStringLiteral("Pick a tab");
+        QTest::newRow("line edit with a buddy label keeps the label")
+            << QStringLiteral("labelled") << QStringLiteral("Find:");
+        QTest::newRow("button keeps its text")
+            << QStringLiteral("button") << QStringLiteral("Compare");
+    }
+
+    void dialog_fallback_names()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, expected);
+        auto dialog = make_dialog(QStringLiteral("Pick a tab"));
+        QCOMPARE(accessibility::fill_missing_names(dialog.get(), dialog->windowTitle()), 2);
+        auto *widget = dialog->findChild<QWidget *>(object);
+        QVERIFY(widget);
+        QCOMPARE(accessible_text(widget), expected);
+        // A second pass finds nothing left to name.
+        QCOMPARE(accessibility::fill_missing_names(dialog.get(), dialog->windowTitle()), 0);
+    }
+
+    void dialog_without_title_names_nothing()
+    {
+        auto dialog = make_dialog(QString());
+        QCOMPARE(accessibility::fill_missing_names(dialog.get(), QString()), 0);
+        QVERIFY(accessible_text(dialog->findChild<QWidget *>(QStringLiteral("list"))).isEmpty());
+    }
+
+    void dialog_named_when_focus_enters_it()
+    {
+        EditorMain w;
+        name_for_accessibility(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto dialog = make_dialog(QStringLiteral("Compare with\u2026 (open tab)"));
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("list"));
+        QVERIFY(accessible_text(list).isEmpty());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        list->setFocus();
+        QTRY_COMPARE(accessible_text(list), QStringLiteral("Compare with\u2026 (open tab)"));
+    }
+};
+
+VEXLIN_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
