@@ -501,14 +501,16 @@ CodeEditor *EditorMain::_current()
     return qobject_cast<CodeEditor *>(right_tabs->currentWidget());
 }
 
-CodeEditor *EditorMain::_new_tab(QTabWidget *tabs, const QString &text)
+CodeEditor *EditorMain::_new_tab(QTabWidget *tabs, QString text)
 {
     auto *ed = new CodeEditor();
     ed->setPlainText(text);
+    const bool has_text = !text.isEmpty();
+    text = QString();
     ed->set_mode(QStringLiteral("Plain Text"), dark_mode);
     ed->encoding = default_encoding;
     ed->setWordWrapMode(word_wrap_on ? QTextOption::WordWrap : QTextOption::NoWrap);
-    ed->document()->setModified(!text.isEmpty());
+    ed->document()->setModified(has_text);
     const int index = tabs->addTab(ed, ed->title());
     tabs->setCurrentIndex(index);
     ed->setFocus();
@@ -667,7 +669,7 @@ void EditorMain::compare_with_file()
     if (target)
         target->setPlainText(loaded.text);
     else
-        target = _new_tab(other, loaded.text);
+        target = _new_tab(other, std::exchange(loaded.text, QString()));
     target->path = path;
     target->document()->setModified(false);
     _retitle(target);
@@ -1056,7 +1058,7 @@ CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
         QMessageBox::critical(this, tr("Open Error"), loaded.error);
         return nullptr;
     }
-    CodeEditor *ed = _new_tab(tabs, std::exchange(loaded.text, QString()));
+    CodeEditor *ed = _new_tab(tabs, std::move(loaded.text));
     ed->path = path;
     ed->encoding = loaded.encoding;
     ed->opened_encoding = loaded.encoding;

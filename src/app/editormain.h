@@ -37,7 +37,9 @@ public:
 
     // --- target editor, tabs and titles
     CodeEditor *_current();
-    CodeEditor *_new_tab(QTabWidget *tabs, const QString &text = QString());
+    // Takes the text by value and lets it go once the document holds its own copy, so that
+    // opening a large file never keeps two copies alive while the editor lays itself out.
+    CodeEditor *_new_tab(QTabWidget *tabs, QString text = QString());
     void _retitle(CodeEditor *ed);
     void _set_last_editor_from_tabs(QTabWidget *tabs);
     // Editors of the left pane, then of the right pane, each in tab order.

@@ -5,6 +5,7 @@
 #include "app/handoff.h"
 
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace {
 // A second launch sends one short list of paths; anything far beyond that is not ours.
@@ -46,6 +47,8 @@ void InstanceServer::on_new_connection()
     _pending.insert(socket, QByteArray());
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { on_ready_read(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { on_disconnected(socket); });
+    // Parented to the socket, so the timer goes when the connection does.
+    QTimer::singleShot(_stall_timeout_ms, socket, [this, socket] { _drop(socket); });
     if (socket->bytesAvailable() > 0)
         on_ready_read(socket);
     if (socket->state() != QLocalSocket::ConnectedState)
@@ -58,10 +61,17 @@ void InstanceServer::on_ready_read(QLocalSocket *socket)
     if (it == _pending.end())
         return;
     it->append(socket->readAll());
-    if (it->size() > max_message_bytes) {
-        _pending.erase(it);
-        socket->abort();
-    }
+    if (it->size() > max_message_bytes)
+        _drop(socket);
+}
+
+void InstanceServer::_drop(QLocalSocket *socket)
+{
+    if (_pending.remove(socket) == 0)
+        return;
+    // Aborting emits disconnected(), which finds nothing pending any more and so handles nothing.
+    socket->abort();
+    socket->deleteLater();
 }
 
 void InstanceServer::on_disconnected(QLocalSocket *socket)

@@ -31,6 +31,10 @@ public:
 
     QLocalServer *server() { return &_server; }
 
+    // A sender still connected after this long is stuck or not ours: its connection is dropped
+    // and nothing it sent is handled. A real second launch is done within 3.5 s.
+    void set_stall_timeout(int ms) { _stall_timeout_ms = ms; }
+
     // Client side: when a running instance answers within 500 ms, sends it `paths` and returns
     // true; this process should then end.
     static bool forward(const QString &name, const QStringList &paths);
@@ -39,10 +43,12 @@ private:
     void on_new_connection();
     void on_ready_read(QLocalSocket *socket);
     void on_disconnected(QLocalSocket *socket);
+    void _drop(QLocalSocket *socket);
 
     QLocalServer _server;
     Handler _handler;
     // A message is complete only when its sender disconnects: a path split across two reads
     // must not become two wrong paths.
     QHash<QLocalSocket *, QByteArray> _pending;
+    int _stall_timeout_ms = 10000;
 };

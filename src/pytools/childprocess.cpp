@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "pytools/childprocess.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
@@ -71,19 +73,46 @@ ChildResult run(const ChildRequest &request)
         return result;
     }
     result.started = true;
-    if (!process.waitForFinished(request.timeout_ms)) {
-        if (process.state() != QProcess::NotRunning) {
-            _kill_tree(process);
+    // The output is taken as it comes, in short waits, so that a child that floods a stream is
+    // stopped near its limit instead of at its time-out.
+    const QDeadlineTimer deadline = request.timeout_ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                            : QDeadlineTimer(request.timeout_ms);
+    QByteArray output;
+    QByteArray error_output;
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
             result.timed_out = true;
-            result.failure = QStringLiteral("Command '%1' timed out after %2 seconds")
-                                 .arg(request.arguments.join(QLatin1Char(' ')))
-                                 .arg(request.timeout_ms / 1000.0);
+            break;
+        }
+        const qint64 left = deadline.remainingTime();
+        process.waitForFinished(int(left < 0 ? 50 : qMin<qint64>(left, 50)));
+        output += process.readAllStandardOutput();
+        error_output += process.readAllStandardError();
+        if (output.size() > request.max_output_bytes
+            || error_output.size() > request.max_output_bytes) {
+            result.flooded = true;
+            break;
         }
     }
-    result.output = unify_line_breaks(QString::fromLocal8Bit(process.readAllStandardOutput()));
-    result.error_output = unify_line_breaks(QString::fromLocal8Bit(process.readAllStandardError()));
-    if (result.timed_out)
+    const QString command = request.arguments.join(QLatin1Char(' '));
+    if (result.timed_out || result.flooded) {
+        _kill_tree(process);
+        result.failure
+            = result.timed_out
+                  ? QCoreApplication::translate("pytools", "Command '%1' timed out after %2 seconds")
+                        .arg(command)
+                        .arg(request.timeout_ms / 1000.0)
+                  : QCoreApplication::translate("pytools",
+                                                "Command '%1' wrote more than %2 MB of output")
+                        .arg(command)
+                        .arg(request.max_output_bytes / (1024 * 1024));
         return result;
+    }
+    output += process.readAllStandardOutput();
+    error_output += process.readAllStandardError();
+    result.output = unify_line_breaks(QString::fromLocal8Bit(output));
+    output = QByteArray();
+    result.error_output = unify_line_breaks(QString::fromLocal8Bit(error_output));
     if (process.exitStatus() == QProcess::CrashExit) {
         // Killed by a signal: no exit status, but like any status not a failure by itself.
         result.exit_code = -1;

@@ -40,9 +40,11 @@ QString _tool_path(const QProcessEnvironment &environment)
 ChildRequest _request(const QStringList &arguments,
                       int timeout_ms,
                       const std::optional<QProcessEnvironment> &environment = std::nullopt,
-                      const QString &working_directory = QString())
+                      const QString &working_directory = QString(),
+                      qint64 max_output_bytes = ChildRequest().max_output_bytes)
 {
     ChildRequest request;
+    request.max_output_bytes = max_output_bytes;
     request.arguments = arguments;
     request.timeout_ms = timeout_ms;
     request.environment = environment;
@@ -185,7 +187,8 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
         _request(linter_commands::npx_run_arguments(file),
                  _setup.timeouts.npx_run_ms,
                  environment,
-                 linter_commands::working_directory(_setup.platform, file, QDir::currentPath())));
+                 linter_commands::working_directory(_setup.platform, file, QDir::currentPath()),
+                 _setup.max_output_bytes));
     if (run.failed()) {
         _say(QStringLiteral("npx pyright failed: %1").arg(run.failure));
         return {};
@@ -214,7 +217,11 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
     const QStringList command = QStringList{location} + arguments;
     _say(QStringLiteral("Executing: %1").arg(command.join(QLatin1Char(' '))));
     const ChildResult run = child_process::run(
-        _request(command, _setup.timeouts.direct_run_ms, environment, working_directory));
+        _request(command,
+                 _setup.timeouts.direct_run_ms,
+                 environment,
+                 working_directory,
+                 _setup.max_output_bytes));
     if (run.failed()) {
         _say(QStringLiteral("\u2717 Direct execution failed for %1: %2").arg(tool, run.failure));
     } else {
@@ -246,7 +253,8 @@ ToolOutput LinterRunner::_run_shell(const QString &location,
     ChildRequest request = _request(linter_commands::shell_arguments(_setup.platform, line),
                                     _setup.timeouts.shell_run_ms,
                                     environment,
-                                    working_directory);
+                                    working_directory,
+                                    _setup.max_output_bytes);
     if (_setup.platform == Platform::Windows)
         request.native_command_tail = linter_commands::windows_shell_tail(line);
     const ChildResult run = child_process::run(request);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "pytools/childprocess.h"
 #include "pytools/filelookup.h"
 #include "pytools/issue.h"
 #include "pytools/lintercommands.h"
@@ -57,6 +58,8 @@ public:
         // Receives each progress line without its line break; unset: standard error.
         Progress progress;
         linter_commands::Timeouts timeouts;
+        // A tool run that writes more than this to either stream is stopped and counts as failed.
+        qint64 max_output_bytes = ChildRequest().max_output_bytes;
     };
 
     LinterRunner();

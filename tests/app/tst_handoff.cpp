@@ -70,6 +70,8 @@ private slots:
     void connection_during_splash_is_served_later();
     void message_in_two_parts_is_one_message();
     void invalid_utf8_changes_nothing();
+    void oversized_or_stalled_sender_is_dropped_data();
+    void oversized_or_stalled_sender_is_dropped();
     void first_instance_command_line();
 };
 
@@ -293,6 +295,53 @@ void TestHandoff::invalid_utf8_changes_nothing()
     QCOMPARE(handled, 0);
     QCOMPARE(w.left_tabs->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
+}
+
+void TestHandoff::oversized_or_stalled_sender_is_dropped_data()
+{
+    QTest::addColumn<bool>("oversized");
+    QTest::newRow("more than 16 MiB") << true;
+    QTest::newRow("stops halfway and stays connected") << false;
+}
+
+void TestHandoff::oversized_or_stalled_sender_is_dropped()
+{
+    QFETCH(bool, oversized);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    QFile(good).open(QIODevice::WriteOnly);
+    EditorMain w;
+    w.show();
+    w.showMinimized();
+    InstanceServer server;
+    server.set_stall_timeout(400);
+    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QList<QStringList> handled;
+    server.set_handler([&](const QStringList &paths) {
+        handled.append(paths);
+        w.receive_handoff(paths);
+    });
+
+    // Every line names a file that could be created, so handling any of it would add tabs.
+    const QByteArray line = dir.filePath(QStringLiteral("bad.txt")).toUtf8() + '\n';
+    QByteArray message;
+    while (message.size() <= (oversized ? 17 : 0) * 1024 * 1024 + line.size())
+        message += line;
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    QVERIFY(socket.waitForConnected(1000));
+    socket.write(oversized ? message : message.left(line.size() / 2));
+    // The server hangs up on the sender; the sender never hangs up itself.
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 10000);
+    QTest::qWait(100);
+    QVERIFY(handled.isEmpty());
+    QCOMPARE(w.left_tabs->count(), 0);
+    QVERIFY(w.windowState() & Qt::WindowMinimized);
+
+    // The server is not stuck: the next launch is served as usual.
+    QCOMPARE(second_launch({good}), 0);
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(handled, QList<QStringList>{QStringList{good}});
 }
 
 void TestHandoff::first_instance_command_line()

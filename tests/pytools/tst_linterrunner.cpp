@@ -32,6 +32,8 @@ private slots:
     void json_on_standard_error_is_read();
     void shell_fallback_passes_names_unchanged();
     void hanging_tool_is_killed_and_temporary_removed();
+    void tool_writing_megabytes_data();
+    void tool_writing_megabytes();
     void npx_route_and_stable_order();
     void candidate_not_executable_is_passed_over();
     void fixed_path_wins_without_a_line();
@@ -107,6 +109,8 @@ LinterRunner TestLinterRunner::_runner(QStringList &lines,
     // Long enough for a loaded machine to start a shell script; the hanging tool shortens them.
     setup.timeouts.direct_run_ms = hang_timeout_ms ? hang_timeout_ms : 5000;
     setup.timeouts.shell_run_ms = hang_timeout_ms ? hang_timeout_ms : 5000;
+    // Small enough for a flooding fake to reach quickly, large enough for every real output.
+    setup.max_output_bytes = 32 * 1024 * 1024;
     return LinterRunner(setup);
 }
 
@@ -440,6 +444,66 @@ exec sleep 60
             QStringLiteral("\u2717 Shell execution failed for pyright: {*}timed out{*}"),
             QStringLiteral("No issues found. Tools: pyright=%1, ruff=None").arg(pyright),
         }));
+}
+
+void TestLinterRunner::tool_writing_megabytes_data()
+{
+    QTest::addColumn<QByteArray>("pyright_body");
+    QTest::addColumn<int>("pyright_issues");
+    QTest::addColumn<QString>("flood_line");
+
+    QTest::newRow("100000 diagnostics in 15 MB of JSON, within the limit")
+        << QByteArray(R"(cat "$(dirname "$0")/big.json")") << 100000 << QString();
+    // Without a limit these would fill memory until the time-out, at up to 1 GB a second.
+    const QString flood = QStringLiteral("\u2717 Direct execution failed for pyright: Command "
+                                         "'{*}' wrote more than 32 MB of output");
+    QTest::newRow("endless standard output") << QByteArray("exec yes '{'\n") << 0 << flood;
+    QTest::newRow("endless standard error") << QByteArray("exec yes x >&2\n") << 0 << flood;
+}
+
+void TestLinterRunner::tool_writing_megabytes()
+{
+    QFETCH(QByteArray, pyright_body);
+    QFETCH(int, pyright_issues);
+    QFETCH(QString, flood_line);
+    FakePrograms fakes;
+    fakes.add(QStringLiteral("npx"), npx_refuses);
+    fakes.add(QStringLiteral("pyright"), pyright_body);
+    fakes.add(
+        QStringLiteral("ruff"),
+        R"(echo '[{"code": "F841", "message": "unused", "location": {"row": 3, "column": 1}}]')");
+    PathScope path(_fake_path(fakes));
+    QTemporaryDir dir;
+    const QString file = _write(dir.filePath(QStringLiteral("big.py")), "x\n");
+
+    // Written last line first, so that the result shows the sort as well.
+    QByteArray json = R"({"generalDiagnostics": [)";
+    for (int i = 100000; i >= 1; --i) {
+        json += R"({"file": ")" + file.toUtf8() + R"(", "severity": "error", "message": "m)"
+                + QByteArray::number(i) + R"(", "range": {"start": {"line": )"
+                + QByteArray::number(i) + R"(, "character": 4}}})" + (i > 1 ? ", " : "]}");
+    }
+    QVERIFY(!_write(fakes.program(QStringLiteral("big.json")), json).isEmpty());
+
+    QStringList lines;
+    const CheckOutcome outcome = _runner(lines).syntax_check_python(QString(), file);
+    QCOMPARE(outcome.issues.size(), pyright_issues + 1);
+    for (qsizetype i = 1; i < outcome.issues.size(); ++i)
+        QVERIFY(outcome.issues[i - 1].line <= outcome.issues[i].line);
+    // The other tool's findings survive a tool that went wrong.
+    QVERIFY(outcome.issues.contains(Issue{3, 1, QStringLiteral("[ruff:F841] unused")}));
+    if (pyright_issues > 0) {
+        QCOMPARE(outcome.issues.last(),
+                 (Issue{100001, 5, QStringLiteral("[pyright:error] m100000")}));
+        QVERIFY(lines.contains(QStringLiteral("Pyright found 100000 diagnostics")));
+    }
+    if (!flood_line.isEmpty()) {
+        QCOMPARE(lines.filter(QStringLiteral("wrote more than 32 MB of output")).size(), 2);
+        if (!progress_lines_match(lines.filter(QStringLiteral("Direct execution failed")),
+                                  QStringList{flood_line}))
+            return;
+        QVERIFY(lines.filter(QStringLiteral("Pyright found")).isEmpty());
+    }
 }
 
 void TestLinterRunner::npx_route_and_stable_order()
