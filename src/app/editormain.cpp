@@ -44,7 +44,7 @@
 EditorMain::EditorMain()
     : settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
 {
-    setWindowTitle(QStringLiteral("Vexlin - Quorvel Software"));
+    setWindowTitle(tr("Vexlin - Quorvel Software"));
 
     // Read before the actions exist: they take their first check marks from these fields.
     // Word wrap is restored as well, so that a switched setting stays switched.
@@ -236,8 +236,16 @@ void EditorMain::_create_actions()
 
     mode_group = new QActionGroup(this);
     mode_group->setExclusive(true);
+    // The mode names double as identifiers; only the menu shows them translated.
+    const auto mode_text = [](const QString &name) {
+        if (name == QLatin1String("Plain Text"))
+            return tr("Plain Text");
+        if (name == QLatin1String("Python"))
+            return tr("Python");
+        return name;
+    };
     for (const QString &name : LANG_MODES) {
-        auto *action = new QAction(name, this);
+        auto *action = new QAction(mode_text(name), this);
         action->setCheckable(true);
         action->setChecked(name == QLatin1String("Plain Text"));
         mode_group->addAction(action);
@@ -1112,7 +1120,7 @@ bool EditorMain::_save_widget(CodeEditor *ed)
 
 bool EditorMain::_save_as_widget(CodeEditor *ed)
 {
-    const QString untitled = QStringLiteral("Untitled.txt");
+    const QString untitled = tr("Untitled.txt");
     QString start = untitled;
     if (!ed->path.isEmpty() && QFileInfo(ed->path).isFile())
         start = ed->path;

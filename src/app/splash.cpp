@@ -48,9 +48,9 @@ Splash create_splash()
     if (pixmap.isNull())
         return splash;
     splash.screen = std::make_unique<QSplashScreen>(pixmap, Qt::WindowStaysOnTopHint);
-    splash.messages = {QStringLiteral("Loading Vexlin..."),
-                       QStringLiteral("Bootstrapping syntax engines..."),
-                       QStringLiteral("Priming highlighters..."),
-                       QStringLiteral("Ready to slay typos.")};
+    splash.messages = {QCoreApplication::translate("app", "Loading Vexlin..."),
+                       QCoreApplication::translate("app", "Bootstrapping syntax engines..."),
+                       QCoreApplication::translate("app", "Priming highlighters..."),
+                       QCoreApplication::translate("app", "Ready to slay typos.")};
     return splash;
 }

@@ -41,10 +41,14 @@ bool display_missing()
 int vexlin_main(int argc, char **argv)
 {
     if (display_missing()) {
-        std::fputs("vexlin: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is "
-                   "set).\nStart Vexlin from a desktop session, or give it a virtual display: "
-                   "xvfb-run -a vexlin [files]\n",
-                   stderr);
+        // No application object yet, so no translator either; routed through translate() all
+        // the same so that the text is collected with the others.
+        const QString text = QCoreApplication::translate(
+            "app",
+            "vexlin: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is "
+            "set).\nStart Vexlin from a desktop session, or give it a virtual display: "
+            "xvfb-run -a vexlin [files]\n");
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return 1;
     }
 
@@ -52,6 +56,8 @@ int vexlin_main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Vexlin"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel Software"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLIN_VERSION));
+    // Lets Wayland compositors and docks match the window with the installed desktop file.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvelsoftware.vexlin"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString server_name = QString::fromLatin1(handoff::server_name);

@@ -15,6 +15,7 @@ TabPickerDialog::TabPickerDialog(const QStringList &rows, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     _list = new QListWidget(this);
     _list->addItems(rows);
+    _list->setAccessibleName(tr("Open tabs"));
     layout->addWidget(_list);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

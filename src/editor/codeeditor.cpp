@@ -73,7 +73,7 @@ CodeEditor::~CodeEditor() = default;
 
 QString CodeEditor::title_for(const QString &path, bool modified)
 {
-    QString name = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    QString name = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
     if (name.isEmpty())
         name = path;
     return modified ? QLatin1Char('*') + name : name;

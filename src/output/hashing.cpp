@@ -4,6 +4,7 @@
 
 #include "output/digest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,7 +16,8 @@ namespace {
 
 HashResult _unknown_algorithm(const QString &algorithm)
 {
-    return {QString(), QStringLiteral("Unknown hash algorithm: %1").arg(algorithm)};
+    return {QString(),
+            QCoreApplication::translate("output", "Unknown hash algorithm: %1").arg(algorithm)};
 }
 
 HashResult _finish(const Digest &digest, const QString &algorithm)
@@ -23,7 +25,8 @@ HashResult _finish(const Digest &digest, const QString &algorithm)
     const QString hex = digest.hex_result();
     if (hex.isEmpty())
         return {QString(),
-                QStringLiteral("The %1 digest could not be computed.").arg(title(algorithm))};
+                QCoreApplication::translate("output", "The %1 digest could not be computed.")
+                    .arg(title(algorithm))};
     return {hex, QString()};
 }
 
@@ -68,13 +71,13 @@ QString title(const QString &algorithm)
 
 QString result_message(const QString &algorithm, const QString &subject, const QString &digest)
 {
-    return QStringLiteral("%1(%2) =\n%3\n\n✅ Copied to clipboard.")
+    return QCoreApplication::translate("output", "%1(%2) =\n%3\n\n✅ Copied to clipboard.")
         .arg(title(algorithm), subject, digest);
 }
 
 QString document_message(const QString &algorithm, const QString &digest)
 {
-    return result_message(algorithm, QStringLiteral("document"), digest);
+    return result_message(algorithm, QCoreApplication::translate("output", "document"), digest);
 }
 
 QString file_message(const QString &algorithm, const QString &path, const QString &digest)
@@ -85,22 +88,22 @@ QString file_message(const QString &algorithm, const QString &path, const QStrin
 
 QString copied_status(const QString &algorithm)
 {
-    return QStringLiteral("%1 copied to clipboard").arg(title(algorithm));
+    return QCoreApplication::translate("output", "%1 copied to clipboard").arg(title(algorithm));
 }
 
 QString select_file_title()
 {
-    return QStringLiteral("Select File");
+    return QCoreApplication::translate("output", "Select File");
 }
 
 QString select_file_filter()
 {
-    return QStringLiteral("All Files (*.*)");
+    return QCoreApplication::translate("output", "All Files (*.*)");
 }
 
 QString error_title()
 {
-    return QStringLiteral("Hash Error");
+    return QCoreApplication::translate("output", "Hash Error");
 }
 
 } // namespace hashing

@@ -19,11 +19,6 @@ namespace output_commands {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("output_commands", text);
-}
-
 enum class Numbers { Cancel, With, Without };
 
 Numbers ask_line_numbers(QWidget *window, const QString &title)
@@ -107,7 +102,9 @@ void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
     if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
         || (before.isValid() && written.lastModified() < before)) {
         QMessageBox::critical(
-            window, printlisting::pdf_title(), tr("Could not write the PDF file:\n%1").arg(path));
+            window,
+            printlisting::pdf_title(),
+            QCoreApplication::translate("output", "Could not write the PDF file:\n%1").arg(path));
         return;
     }
     status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/printlisting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -50,7 +51,7 @@ std::unique_ptr<QTextDocument> listing_document(const QString &text)
 QString pdf_file_name(const QString &path)
 {
     if (path.isEmpty())
-        return QStringLiteral("Untitled.pdf");
+        return QCoreApplication::translate("output", "Untitled.pdf");
     const QString normal = QDir::fromNativeSeparators(path);
     QString name = normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
     qsizetype first = 0;
@@ -64,44 +65,45 @@ QString pdf_file_name(const QString &path)
 
 QString print_question_title()
 {
-    return QStringLiteral("Print Options");
+    return QCoreApplication::translate("output", "Print Options");
 }
 
 QString pdf_question_title()
 {
-    return QStringLiteral("PDF Options");
+    return QCoreApplication::translate("output", "PDF Options");
 }
 
 QString line_numbers_question()
 {
-    return QStringLiteral("Include line numbers?\n\n"
-                          "Yes = code with line numbers\n"
-                          "No = document without line numbers");
+    return QCoreApplication::translate("output",
+                                       "Include line numbers?\n\n"
+                                       "Yes = code with line numbers\n"
+                                       "No = document without line numbers");
 }
 
 QString pdf_title()
 {
-    return QStringLiteral("Save as PDF");
+    return QCoreApplication::translate("output", "Save as PDF");
 }
 
 QString pdf_filter()
 {
-    return QStringLiteral("PDF Files (*.pdf)");
+    return QCoreApplication::translate("output", "PDF Files (*.pdf)");
 }
 
 QString no_document_message()
 {
-    return QStringLiteral("No document open.");
+    return QCoreApplication::translate("output", "No document open.");
 }
 
 QString pdf_saved_status(const QString &path)
 {
-    return QStringLiteral("Saved as PDF: %1").arg(path);
+    return QCoreApplication::translate("output", "Saved as PDF: %1").arg(path);
 }
 
 QString pdf_saved_message(const QString &path)
 {
-    return QStringLiteral("Document saved to:\n%1").arg(path);
+    return QCoreApplication::translate("output", "Document saved to:\n%1").arg(path);
 }
 
 } // namespace printlisting

@@ -4,6 +4,7 @@
 
 #include "pytools/shellquote.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -148,116 +149,136 @@ QStringList windows_launch_arguments(const QString &batch_path)
 QString name_of(const QString &path)
 {
     if (path.isEmpty())
-        return QStringLiteral("Untitled");
+        return QCoreApplication::translate("pytools", "Untitled");
     return QFileInfo(path).fileName();
 }
 
 QString not_python_text(const QString &mode)
 {
-    return QStringLiteral("Only Python code can be run directly in console.\n\nCurrent mode: "
-                          "%1\n\nTo run Python code, set the mode to Python from the Mode menu.")
+    return QCoreApplication::translate(
+               "pytools",
+               "Only Python code can be run directly in console.\n\nCurrent mode: "
+               "%1\n\nTo run Python code, set the mode to Python from the Mode menu.")
         .arg(mode);
 }
 
 QString no_document_text()
 {
-    return QStringLiteral("No document open.");
+    return QCoreApplication::translate("pytools", "No document open.");
 }
 
 QString skip_check_status()
 {
-    return QStringLiteral("\u26A0\uFE0F Running without syntax check (enabled in settings)");
+    return QCoreApplication::translate(
+        "pytools", "\u26A0\uFE0F Running without syntax check (enabled in settings)");
 }
 
 QString checking_status()
 {
-    return QStringLiteral("Checking syntax before running...");
+    return QCoreApplication::translate("pytools", "Checking syntax before running...");
 }
 
 QString errors_status(qsizetype errors)
 {
-    return QStringLiteral("\u26A0\uFE0F Cannot run: %1 syntax error%2 found")
-        .arg(errors)
-        .arg(errors > 1 ? QStringLiteral("s") : QString());
+    // Whole sentences rather than a suffix, so that a translation can inflect the noun.
+    if (errors > 1)
+        return QCoreApplication::translate("pytools",
+                                           "\u26A0\uFE0F Cannot run: %1 syntax errors found")
+            .arg(errors);
+    return QCoreApplication::translate("pytools", "\u26A0\uFE0F Cannot run: %1 syntax error found")
+        .arg(errors);
 }
 
 QString warnings_status(qsizetype warnings)
 {
-    return QStringLiteral("\u2139\uFE0F Running with %1 warning%2")
-        .arg(warnings)
-        .arg(warnings > 1 ? QStringLiteral("s") : QString());
+    if (warnings > 1)
+        return QCoreApplication::translate("pytools", "\u2139\uFE0F Running with %1 warnings")
+            .arg(warnings);
+    return QCoreApplication::translate("pytools", "\u2139\uFE0F Running with %1 warning")
+        .arg(warnings);
 }
 
 QString clean_status()
 {
-    return QStringLiteral("\u2713 No syntax errors found");
+    return QCoreApplication::translate("pytools", "\u2713 No syntax errors found");
 }
 
 QString errors_box_title()
 {
-    return QStringLiteral("Syntax Errors Prevent Execution");
+    return QCoreApplication::translate("pytools", "Syntax Errors Prevent Execution");
 }
 
 QString errors_box_text(const QString &name, const IssueList &errors)
 {
-    QString text = QStringLiteral("Cannot run %1 due to syntax errors:\n\n").arg(name);
+    QString text = QCoreApplication::translate("pytools", "Cannot run %1 due to syntax errors:\n\n")
+                       .arg(name);
     for (qsizetype i = 0; i < std::min<qsizetype>(5, errors.size()); ++i) {
-        text += QStringLiteral("Line %1: %2\n").arg(errors.at(i).line).arg(errors.at(i).message);
+        text += QCoreApplication::translate("pytools", "Line %1: %2\n")
+                    .arg(errors.at(i).line)
+                    .arg(errors.at(i).message);
     }
     if (errors.size() > 5)
-        text += QStringLiteral("\n... and %1 more errors").arg(errors.size() - 5);
-    text
-        += QStringLiteral("\n\nTo run anyway, enable 'Run Even With Syntax Errors' in Tools menu.");
+        text += QCoreApplication::translate("pytools", "\n... and %1 more errors")
+                    .arg(errors.size() - 5);
+    text += QCoreApplication::translate(
+        "pytools", "\n\nTo run anyway, enable 'Run Even With Syntax Errors' in Tools menu.");
     return text;
 }
 
 QString python_not_found_title()
 {
-    return QStringLiteral("Python Not Found");
+    return QCoreApplication::translate("pytools", "Python Not Found");
 }
 
 QString python_not_found_text()
 {
-    return QStringLiteral("Python is not installed or not in PATH.\n\n"
-                          "Please install Python from https://www.python.org/downloads/ to run "
-                          "Python code.\n\n"
-                          "Note: The Windows Store Python stub is not sufficient.");
+    return QCoreApplication::translate(
+        "pytools",
+        "Python is not installed or not in PATH.\n\n"
+        "Please install Python from https://www.python.org/downloads/ to run "
+        "Python code.\n\n"
+        "Note: The Windows Store Python stub is not sufficient.");
 }
 
 QString no_terminal_text(const QString &interpreter, const QString &script_path)
 {
-    return QStringLiteral("Could not find a terminal emulator.\n\nPlease run this command "
-                          "manually:\n%1 \"%2\"")
+    return QCoreApplication::translate(
+               "pytools",
+               "Could not find a terminal emulator.\n\nPlease run this command "
+               "manually:\n%1 \"%2\"")
         .arg(interpreter, script_path);
 }
 
 QString run_error_title()
 {
-    return QStringLiteral("Run Error");
+    return QCoreApplication::translate("pytools", "Run Error");
 }
 
 QString run_error_text(const QString &error)
 {
-    return QStringLiteral("Error running code:\n\n%1").arg(error);
+    return QCoreApplication::translate("pytools", "Error running code:\n\n%1").arg(error);
 }
 
 QString launch_status(Platform platform, const QString &name)
 {
     switch (platform) {
     case Platform::Windows:
-        return QStringLiteral("Running %1 in new console window...").arg(name);
+        return QCoreApplication::translate("pytools", "Running %1 in new console window...")
+            .arg(name);
     case Platform::MacOS:
-        return QStringLiteral("Running %1 in Terminal...").arg(name);
+        return QCoreApplication::translate("pytools", "Running %1 in Terminal...").arg(name);
     case Platform::Other:
         break;
     }
-    return QStringLiteral("Running %1 in terminal...").arg(name);
+    return QCoreApplication::translate("pytools", "Running %1 in terminal...").arg(name);
 }
 
 QString toggle_status(bool checked)
 {
-    return checked ? QStringLiteral("Will now run Python scripts even with syntax errors")
-                   : QStringLiteral("Will check syntax before running Python scripts");
+    return checked ? QCoreApplication::translate(
+               "pytools", "Will now run Python scripts even with syntax errors")
+                   : QCoreApplication::translate("pytools",
+                                                 "Will check syntax before running Python scripts");
 }
 
 } // namespace console_commands

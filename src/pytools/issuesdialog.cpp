@@ -27,6 +27,7 @@ IssuesDialog::IssuesDialog(const IssueList &issues, const QString &name, QWidget
     const QList<QStringList> rows = syntax_check::table_rows(issues);
     _table = new QTableWidget(int(rows.size()), 3, this);
     _table->setHorizontalHeaderLabels(syntax_check::table_header());
+    _table->setAccessibleName(tr("Syntax issues"));
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < 3; ++column)
             _table->setItem(row, column, new QTableWidgetItem(rows.at(row).at(column)));

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "pytools/linterjson.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,21 +27,21 @@ QString _kind(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
-        return QStringLiteral("null");
+        return QCoreApplication::translate("pytools", "null");
     case QJsonValue::Bool:
-        return QStringLiteral("a boolean");
+        return QCoreApplication::translate("pytools", "a boolean");
     case QJsonValue::Double:
-        return QStringLiteral("a number");
+        return QCoreApplication::translate("pytools", "a number");
     case QJsonValue::String:
-        return QStringLiteral("a string");
+        return QCoreApplication::translate("pytools", "a string");
     case QJsonValue::Array:
-        return QStringLiteral("an array");
+        return QCoreApplication::translate("pytools", "an array");
     case QJsonValue::Object:
-        return QStringLiteral("an object");
+        return QCoreApplication::translate("pytools", "an object");
     case QJsonValue::Undefined:
         break;
     }
-    return QStringLiteral("nothing");
+    return QCoreApplication::translate("pytools", "nothing");
 }
 
 // A value written into a message: text as it is, a JSON null as "None".
@@ -77,7 +78,8 @@ _object_member(const QJsonObject &owner, const QString &name, Shape &shape)
     if (value.isUndefined())
         return QJsonObject();
     if (!value.isObject()) {
-        shape.error = QStringLiteral("'%1' is %2, not an object").arg(name, _kind(value));
+        shape.error = QCoreApplication::translate("pytools", "'%1' is %2, not an object")
+                          .arg(name, _kind(value));
         return std::nullopt;
     }
     return value.toObject();
@@ -91,7 +93,8 @@ _number_member(const QJsonObject &owner, const QString &name, qint64 fallback, S
     if (value.isUndefined())
         return fallback;
     if (!value.isDouble()) {
-        shape.error = QStringLiteral("'%1' is %2, not a number").arg(name, _kind(value));
+        shape.error = QCoreApplication::translate("pytools", "'%1' is %2, not a number")
+                          .arg(name, _kind(value));
         return std::nullopt;
     }
     return qint64(std::clamp(value.toDouble(), -9.0e18, 9.0e18)); // 1e300 as qint64 is undefined
@@ -102,8 +105,9 @@ std::optional<QJsonDocument> _parse(const QString &text, LinterReading &reading)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        reading.error
-            = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
+        reading.error = QCoreApplication::translate("pytools", "%1 at offset %2")
+                            .arg(error.errorString())
+                            .arg(error.offset);
         return std::nullopt;
     }
     return document;
@@ -124,13 +128,15 @@ LinterReading read_pyright(const QString &text, const QString &checked_file_name
     if (!document)
         return reading;
     if (!document->isObject()) {
-        reading.error = QStringLiteral("the top-level value is not an object");
+        reading.error
+            = QCoreApplication::translate("pytools", "the top-level value is not an object");
         return reading;
     }
     const QJsonValue diagnostics = document->object().value(QLatin1String("generalDiagnostics"));
     if (!diagnostics.isUndefined() && !diagnostics.isArray()) {
         reading.error
-            = QStringLiteral("'generalDiagnostics' is %1, not an array").arg(_kind(diagnostics));
+            = QCoreApplication::translate("pytools", "'generalDiagnostics' is %1, not an array")
+                  .arg(_kind(diagnostics));
         return reading;
     }
     const QJsonArray entries = diagnostics.toArray();
@@ -141,14 +147,18 @@ LinterReading read_pyright(const QString &text, const QString &checked_file_name
         const QJsonValue entry = entries.at(i);
         if (!entry.isObject()) {
             reading.error
-                = QStringLiteral("diagnostic %1 is %2, not an object").arg(i).arg(_kind(entry));
+                = QCoreApplication::translate("pytools", "diagnostic %1 is %2, not an object")
+                      .arg(i)
+                      .arg(_kind(entry));
             return reading;
         }
         const QJsonObject diagnostic = entry.toObject();
         const QJsonValue file = diagnostic.value(QLatin1String("file"));
         if (!file.isUndefined() && !file.isString()) {
             reading.error
-                = QStringLiteral("'file' of diagnostic %1 is %2, not text").arg(i).arg(_kind(file));
+                = QCoreApplication::translate("pytools", "'file' of diagnostic %1 is %2, not text")
+                      .arg(i)
+                      .arg(_kind(file));
             return reading;
         }
         if (!file.toString().endsWith(checked_file_name))
@@ -162,7 +172,9 @@ LinterReading read_pyright(const QString &text, const QString &checked_file_name
         const auto character
             = line ? _number_member(*start, QStringLiteral("character"), 0, shape) : std::nullopt;
         if (!character) {
-            reading.error = QStringLiteral("diagnostic %1: %2").arg(i).arg(shape.error);
+            reading.error = QCoreApplication::translate("pytools", "diagnostic %1: %2")
+                                .arg(i)
+                                .arg(shape.error);
             return reading;
         }
         const QJsonValue severity = diagnostic.value(QLatin1String("severity"));
@@ -172,7 +184,9 @@ LinterReading read_pyright(const QString &text, const QString &checked_file_name
              _clamped(*character + 1),
              QStringLiteral("[pyright:%1] %2")
                  .arg(severity.isUndefined() ? QStringLiteral("error") : _text(severity),
-                      message.isUndefined() ? QStringLiteral("Unknown error") : _text(message))});
+                      message.isUndefined()
+                          ? QCoreApplication::translate("pytools", "Unknown error")
+                          : _text(message))});
     }
     return reading;
 }
@@ -184,7 +198,8 @@ LinterReading read_ruff(const QString &text)
     if (!document)
         return reading;
     if (!document->isArray()) {
-        reading.error = QStringLiteral("the top-level value is not an array");
+        reading.error
+            = QCoreApplication::translate("pytools", "the top-level value is not an array");
         return reading;
     }
     const QJsonArray entries = document->array();
@@ -194,8 +209,9 @@ LinterReading read_ruff(const QString &text)
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);
         if (!entry.isObject()) {
-            reading.error
-                = QStringLiteral("issue %1 is %2, not an object").arg(i).arg(_kind(entry));
+            reading.error = QCoreApplication::translate("pytools", "issue %1 is %2, not an object")
+                                .arg(i)
+                                .arg(_kind(entry));
             return reading;
         }
         const QJsonObject finding = entry.toObject();
@@ -205,17 +221,19 @@ LinterReading read_ruff(const QString &text)
         const auto column
             = row ? _number_member(*location, QStringLiteral("column"), 1, shape) : std::nullopt;
         if (!column) {
-            reading.error = QStringLiteral("issue %1: %2").arg(i).arg(shape.error);
+            reading.error
+                = QCoreApplication::translate("pytools", "issue %1: %2").arg(i).arg(shape.error);
             return reading;
         }
         const QJsonValue code = finding.value(QLatin1String("code"));
         const QJsonValue message = finding.value(QLatin1String("message"));
-        reading.issues.append(
-            {_clamped(*row),
-             _clamped(*column),
-             QStringLiteral("[ruff:%1] %2")
-                 .arg(code.isUndefined() ? QString() : _text(code),
-                      message.isUndefined() ? QStringLiteral("Unknown issue") : _text(message))});
+        reading.issues.append({_clamped(*row),
+                               _clamped(*column),
+                               QStringLiteral("[ruff:%1] %2")
+                                   .arg(code.isUndefined() ? QString() : _text(code),
+                                        message.isUndefined() ? QCoreApplication::translate(
+                                            "pytools", "Unknown issue")
+                                                              : _text(message))});
     }
     return reading;
 }

@@ -5,6 +5,7 @@
 #include "pytools/childprocess.h"
 #include "pytools/linterjson.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -136,7 +137,7 @@ ToolLocation LinterRunner::find_tool_aggressive(const QString &tool) const
             _request(linter_commands::npx_probe_arguments(), _setup.timeouts.npx_probe_ms));
         if (!probe.failed() && probe.exit_code == 0
             && probe.output.toLower().contains(QLatin1String("pyright"))) {
-            _say(QStringLiteral("Found pyright via npx"));
+            _say(QCoreApplication::translate("pytools", "Found pyright via npx"));
             return linter_commands::NPX_PYRIGHT;
         }
     }
@@ -155,12 +156,13 @@ ToolLocation LinterRunner::find_tool_aggressive(const QString &tool) const
         for (const QString &candidate : files.expand(pattern)) {
             if (!files.exists(candidate))
                 continue;
-            _say(QStringLiteral("Found %1 at: %2").arg(tool, candidate));
+            _say(QCoreApplication::translate("pytools", "Found %1 at: %2").arg(tool, candidate));
             if (files.is_executable(candidate)) {
-                _say(QStringLiteral("  \u2713 Executable, using this path"));
+                _say(
+                    QCoreApplication::translate("pytools", "  \u2713 Executable, using this path"));
                 return candidate;
             }
-            _say(QStringLiteral("  \u2717 Not executable"));
+            _say(QCoreApplication::translate("pytools", "  \u2717 Not executable"));
         }
     }
     return std::nullopt;
@@ -182,7 +184,7 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
         = linter_commands::npx_path(_setup.platform, _setup.home, _tool_path(environment))) {
         environment.insert(QStringLiteral("PATH"), *path);
     }
-    _say(QStringLiteral("Running pyright via npx"));
+    _say(QCoreApplication::translate("pytools", "Running pyright via npx"));
     const ChildResult run = child_process::run(
         _request(linter_commands::npx_run_arguments(file),
                  _setup.timeouts.npx_run_ms,
@@ -190,13 +192,14 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
                  linter_commands::working_directory(_setup.platform, file, QDir::currentPath()),
                  _setup.max_output_bytes));
     if (run.failed()) {
-        _say(QStringLiteral("npx pyright failed: %1").arg(run.failure));
+        _say(QCoreApplication::translate("pytools", "npx pyright failed: %1").arg(run.failure));
         return {};
     }
     if (!run.output.isEmpty())
         return {run.output, run.error_output};
     if (!run.error_output.isEmpty())
-        _say(QStringLiteral("npx pyright stderr: %1").arg(_first(run.error_output, 200)));
+        _say(QCoreApplication::translate("pytools", "npx pyright stderr: %1")
+                 .arg(_first(run.error_output, 200)));
     return {};
 }
 
@@ -209,13 +212,15 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
             _setup.platform, _setup.home, _tool_path(environment), _setup.files)) {
         environment.insert(QStringLiteral("PATH"), *path);
         if (_setup.platform == Platform::MacOS)
-            _say(QStringLiteral("PATH for %1: %2...").arg(tool, _first(*path, 200)));
+            _say(QCoreApplication::translate("pytools", "PATH for %1: %2...")
+                     .arg(tool, _first(*path, 200)));
     }
     const QString working_directory
         = linter_commands::working_directory(_setup.platform, file, QDir::currentPath());
 
     const QStringList command = QStringList{location} + arguments;
-    _say(QStringLiteral("Executing: %1").arg(command.join(QLatin1Char(' '))));
+    _say(QCoreApplication::translate("pytools", "Executing: %1")
+             .arg(command.join(QLatin1Char(' '))));
     const ChildResult run = child_process::run(
         _request(command,
                  _setup.timeouts.direct_run_ms,
@@ -223,17 +228,21 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
                  working_directory,
                  _setup.max_output_bytes));
     if (run.failed()) {
-        _say(QStringLiteral("\u2717 Direct execution failed for %1: %2").arg(tool, run.failure));
+        _say(QCoreApplication::translate("pytools", "\u2717 Direct execution failed for %1: %2")
+                 .arg(tool, run.failure));
     } else {
-        _say(QStringLiteral("%1 return code: %2").arg(tool).arg(run.exit_code));
+        _say(QCoreApplication::translate("pytools", "%1 return code: %2")
+                 .arg(tool)
+                 .arg(run.exit_code));
         if (!run.output.isEmpty()) {
-            _say(QStringLiteral("\u2713 Got %1 output: %2 bytes")
+            _say(QCoreApplication::translate("pytools", "\u2713 Got %1 output: %2 bytes")
                      .arg(tool)
                      .arg(_code_points(run.output)));
             return {run.output, run.error_output};
         }
         if (!run.error_output.isEmpty()) {
-            _say(QStringLiteral("%1 stderr: %2").arg(tool, _first(run.error_output, 500)));
+            _say(QCoreApplication::translate("pytools", "%1 stderr: %2")
+                     .arg(tool, _first(run.error_output, 500)));
             // pyright writes its JSON to standard error in some set-ups.
             if (run.error_output.trimmed().startsWith(QLatin1Char('{')))
                 return {run.error_output, std::nullopt};
@@ -249,7 +258,8 @@ ToolOutput LinterRunner::_run_shell(const QString &location,
                                     const QString &working_directory) const
 {
     const QString line = linter_commands::shell_command_line(_setup.platform, location, tool, file);
-    _say(QStringLiteral("Trying shell execution: %1").arg(_first(line, 100)));
+    _say(QCoreApplication::translate("pytools", "Trying shell execution: %1")
+             .arg(_first(line, 100)));
     ChildRequest request = _request(linter_commands::shell_arguments(_setup.platform, line),
                                     _setup.timeouts.shell_run_ms,
                                     environment,
@@ -259,12 +269,14 @@ ToolOutput LinterRunner::_run_shell(const QString &location,
         request.native_command_tail = linter_commands::windows_shell_tail(line);
     const ChildResult run = child_process::run(request);
     if (run.failed()) {
-        _say(QStringLiteral("\u2717 Shell execution failed for %1: %2").arg(tool, run.failure));
+        _say(QCoreApplication::translate("pytools", "\u2717 Shell execution failed for %1: %2")
+                 .arg(tool, run.failure));
         return {};
     }
     if (run.output.isEmpty())
         return {};
-    _say(QStringLiteral("\u2713 Shell execution succeeded for %1").arg(tool));
+    _say(QCoreApplication::translate("pytools", "\u2713 Shell execution succeeded for %1")
+             .arg(tool));
     return {run.output, run.error_output};
 }
 
@@ -273,20 +285,23 @@ void LinterRunner::_read_pyright(const QString &text, const QString &file, Issue
     const LinterReading reading
         = linter_json::read_pyright(text, linter_commands::file_name(_setup.platform, file));
     if (reading.count)
-        _say(QStringLiteral("Pyright found %1 diagnostics").arg(*reading.count));
+        _say(QCoreApplication::translate("pytools", "Pyright found %1 diagnostics")
+                 .arg(*reading.count));
     issues += reading.issues;
     if (!reading.error.isEmpty())
-        _say(QStringLiteral("Failed to parse pyright output: %1").arg(reading.error));
+        _say(QCoreApplication::translate("pytools", "Failed to parse pyright output: %1")
+                 .arg(reading.error));
 }
 
 void LinterRunner::_read_ruff(const QString &text, IssueList &issues) const
 {
     const LinterReading reading = linter_json::read_ruff(text);
     if (reading.count)
-        _say(QStringLiteral("Ruff found %1 issues").arg(*reading.count));
+        _say(QCoreApplication::translate("pytools", "Ruff found %1 issues").arg(*reading.count));
     issues += reading.issues;
     if (!reading.error.isEmpty())
-        _say(QStringLiteral("Failed to parse ruff output: %1").arg(reading.error));
+        _say(QCoreApplication::translate("pytools", "Failed to parse ruff output: %1")
+                 .arg(reading.error));
 }
 
 CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QString &path) const
@@ -295,11 +310,13 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
     outcome.pyright = find_tool_aggressive(QStringLiteral("pyright"));
     outcome.ruff = find_tool_aggressive(QStringLiteral("ruff"));
     if (!outcome.pyright && !outcome.ruff) {
-        outcome.notice = RunnerNotice{
-            RunnerNotice::Kind::Warning,
-            QStringLiteral("Syntax Checkers Not Found"),
-            QStringLiteral("Could not find pyright or ruff.\n\nPlease install with:\n"
-                           "  pip install pyright ruff\n\nThen restart the application.")};
+        outcome.notice
+            = RunnerNotice{RunnerNotice::Kind::Warning,
+                           QCoreApplication::translate("pytools", "Syntax Checkers Not Found"),
+                           QCoreApplication::translate(
+                               "pytools",
+                               "Could not find pyright or ruff.\n\nPlease install with:\n"
+                               "  pip install pyright ruff\n\nThen restart the application.")};
         return outcome;
     }
 
@@ -308,31 +325,34 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
     if (file.isEmpty()) {
         const TemporaryScript script = _write_temporary(_setup.platform, text);
         if (script.path.isEmpty()) {
-            outcome.notice
-                = RunnerNotice{RunnerNotice::Kind::Critical,
-                               QStringLiteral("Error"),
-                               QStringLiteral("Failed to create temp file: %1").arg(script.error)};
+            outcome.notice = RunnerNotice{
+                RunnerNotice::Kind::Critical,
+                QCoreApplication::translate("pytools", "Error"),
+                QCoreApplication::translate("pytools", "Failed to create temp file: %1")
+                    .arg(script.error)};
             return outcome;
         }
         file = temporary = script.path;
     }
 
     if (outcome.pyright) {
-        _say(QStringLiteral("Running pyright: %1").arg(*outcome.pyright));
+        _say(QCoreApplication::translate("pytools", "Running pyright: %1").arg(*outcome.pyright));
         const ToolOutput output
             = run_tool_aggressive(*outcome.pyright, QStringLiteral("pyright"), file);
         const QString result = output.text.value_or(QString());
         if (!result.isEmpty()) {
-            _say(QStringLiteral("Pyright returned %1 bytes of output").arg(_code_points(result)));
+            _say(QCoreApplication::translate("pytools", "Pyright returned %1 bytes of output")
+                     .arg(_code_points(result)));
             _read_pyright(result, file, outcome.issues);
         }
     }
     if (outcome.ruff) {
-        _say(QStringLiteral("Running ruff: %1").arg(*outcome.ruff));
+        _say(QCoreApplication::translate("pytools", "Running ruff: %1").arg(*outcome.ruff));
         const ToolOutput output = run_tool_aggressive(*outcome.ruff, QStringLiteral("ruff"), file);
         const QString result = output.text.value_or(QString());
         if (!result.isEmpty()) {
-            _say(QStringLiteral("Ruff returned %1 bytes of output").arg(_code_points(result)));
+            _say(QCoreApplication::translate("pytools", "Ruff returned %1 bytes of output")
+                     .arg(_code_points(result)));
             _read_ruff(result, outcome.issues);
         }
     }
@@ -342,7 +362,7 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
 
     issues::sort_by_position(outcome.issues);
     if (outcome.issues.isEmpty()) {
-        _say(QStringLiteral("No issues found. Tools: pyright=%1, ruff=%2")
+        _say(QCoreApplication::translate("pytools", "No issues found. Tools: pyright=%1, ruff=%2")
                  .arg(_shown(outcome.pyright), _shown(outcome.ruff)));
     }
     return outcome;

@@ -156,14 +156,16 @@ void PythonTools::run_selected_in_console(bool run_with_errors)
     QWidget *window = _host.tools_window();
     CodeEditor *editor = _host.tools_target_editor();
     if (!editor) {
-        QMessageBox::information(window, QStringLiteral("Run"), no_document_text());
+        QMessageBox::information(
+            window, QCoreApplication::translate("pytools", "Run"), no_document_text());
         return;
     }
     const QString mode = editor->mode().toLower();
     const QString text = editor->toPlainText();
     const QString name = name_of(editor->path);
     if (mode != QLatin1String("python")) {
-        QMessageBox::information(window, QStringLiteral("Run"), not_python_text(mode));
+        QMessageBox::information(
+            window, QCoreApplication::translate("pytools", "Run"), not_python_text(mode));
         return;
     }
     if (run_with_errors) {
@@ -184,8 +186,9 @@ void PythonTools::run_selected_in_console(bool run_with_errors)
         _host.tools_show_status(outcome.status, launch_status_ms);
         break;
     case LaunchOutcome::Kind::NoTerminal:
-        QMessageBox::warning(
-            window, QStringLiteral("Run"), no_terminal_text(*interpreter, outcome.script_path));
+        QMessageBox::warning(window,
+                             QCoreApplication::translate("pytools", "Run"),
+                             no_terminal_text(*interpreter, outcome.script_path));
         break;
     case LaunchOutcome::Kind::Failed:
         QMessageBox::critical(window, run_error_title(), run_error_text(outcome.error));

@@ -5,6 +5,7 @@
 #include "pytools/childprocess.h"
 #include "pytools/lintercommands.h"
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -16,7 +17,9 @@ namespace syntax_check {
 
 QStringList table_header()
 {
-    return {QStringLiteral("Line"), QStringLiteral("Column"), QStringLiteral("Message")};
+    return {QCoreApplication::translate("pytools", "Line"),
+            QCoreApplication::translate("pytools", "Column"),
+            QCoreApplication::translate("pytools", "Message")};
 }
 
 QList<QStringList> table_rows(const IssueList &issues)
@@ -39,7 +42,7 @@ QString copy_text(const QList<QStringList> &rows)
 
 QString copied_status(qsizetype rows)
 {
-    return QStringLiteral("Copied %1 row(s) to clipboard").arg(rows);
+    return QCoreApplication::translate("pytools", "Copied %1 row(s) to clipboard").arg(rows);
 }
 
 GotoTarget goto_target(const QStringList &row)
@@ -90,33 +93,37 @@ QString tools_text(bool pyright, bool ruff)
         found.append(QStringLiteral("pyright"));
     if (ruff)
         found.append(QStringLiteral("ruff"));
-    return found.isEmpty() ? QStringLiteral("linters") : found.join(QStringLiteral(" and "));
+    return found.isEmpty() ? QCoreApplication::translate("pytools", "linters")
+                           : found.join(QCoreApplication::translate("pytools", " and "));
 }
 
 QString box_title()
 {
-    return QStringLiteral("Syntax");
+    return QCoreApplication::translate("pytools", "Syntax");
 }
 
 QString no_document_text()
 {
-    return QStringLiteral("No document open.");
+    return QCoreApplication::translate("pytools", "No document open.");
 }
 
 QString not_python_text(const QString &mode)
 {
-    return QStringLiteral("Syntax checking is only available for Python.\n\nCurrent mode: %1")
+    return QCoreApplication::translate(
+               "pytools", "Syntax checking is only available for Python.\n\nCurrent mode: %1")
         .arg(mode);
 }
 
 QString no_issues_text(const QString &name, const QString &tools)
 {
-    return QStringLiteral("\u2713 No issues detected in %1\n\nChecked with %2.").arg(name, tools);
+    return QCoreApplication::translate("pytools",
+                                       "\u2713 No issues detected in %1\n\nChecked with %2.")
+        .arg(name, tools);
 }
 
 QString table_title(const QString &name)
 {
-    return QStringLiteral("Syntax Issues \u2014 %1").arg(name);
+    return QCoreApplication::translate("pytools", "Syntax Issues \u2014 %1").arg(name);
 }
 
 } // namespace syntax_check

@@ -47,6 +47,7 @@ DiagnosticsDialog::DiagnosticsDialog(QList<encoding_issues::EncodingIssue> issue
     _list = new QListWidget(this);
     for (const encoding_issues::EncodingIssue &issue : std::as_const(_issues))
         _list->addItem(encoding_issues::row_text(issue));
+    _list->setAccessibleName(tr("Encoding issues"));
     layout->addWidget(_list);
 
     auto *hint

@@ -5,6 +5,8 @@
 #include "repair/codepoints.h"
 #include "repair/unitmask.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace encoding_issues {
@@ -141,13 +143,13 @@ QString report_word(Severity severity)
 {
     switch (severity) {
     case Severity::critical:
-        return QStringLiteral("CRITICAL");
+        return QCoreApplication::translate("repair", "CRITICAL");
     case Severity::warning:
-        return QStringLiteral("WARNING");
+        return QCoreApplication::translate("repair", "WARNING");
     case Severity::info:
         break;
     }
-    return QStringLiteral("INFO");
+    return QCoreApplication::translate("repair", "INFO");
 }
 
 QString marker_pair()
@@ -161,22 +163,22 @@ const QList<MojibakePattern> &mojibake_patterns()
     static const QList<MojibakePattern> patterns = {
         {QStringLiteral("\u00E2\u20AC\u2122"),
          QStringLiteral("'"),
-         QStringLiteral("Smart apostrophe misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Smart apostrophe misencoded"))},
         {QStringLiteral("\u00E2\u20AC\u0153"),
          QStringLiteral("\""),
-         QStringLiteral("Smart quote (open) misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Smart quote (open) misencoded"))},
         {QStringLiteral("\u00E2\u20AC"),
          QStringLiteral("\""),
-         QStringLiteral("Smart quote (close) misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Smart quote (close) misencoded"))},
         {QStringLiteral("\u00C3\u00A9"),
          QStringLiteral("\u00E9"),
-         QStringLiteral("Accented \u00E9 misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Accented \u00E9 misencoded"))},
         {QStringLiteral("\u00C3\u00A8"),
          QStringLiteral("\u00E8"),
-         QStringLiteral("Accented \u00E8 misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Accented \u00E8 misencoded"))},
         {QStringLiteral("\u00C3 "),
          QStringLiteral("\u00E0"),
-         QStringLiteral("Accented \u00E0 misencoded")},
+         QStringLiteral(QT_TRANSLATE_NOOP("repair", "Accented \u00E0 misencoded"))},
     };
     return patterns;
 }
@@ -186,49 +188,56 @@ QList<EncodingIssue> detect(const QString &text)
     const Tally tally = _tally(text);
     QList<EncodingIssue> issues;
     if (tally.markers > 0) {
-        issues.append(
-            {QStringLiteral("UTF-16 CRLF Artifact"),
-             QStringLiteral("Found %1 instances of %2 (UTF-16 line endings read as UTF-8)")
-                 .arg(QString::number(tally.markers), marker_pair()),
-             tally.markers});
+        issues.append({QCoreApplication::translate("repair", "UTF-16 CRLF Artifact"),
+                       QCoreApplication::translate(
+                           "repair", "Found %1 instances of %2 (UTF-16 line endings read as UTF-8)")
+                           .arg(QString::number(tally.markers), marker_pair()),
+                       tally.markers});
     }
     if (tally.nuls > 0) {
-        issues.append({QStringLiteral("Null Bytes"),
-                       QStringLiteral("Found %1 null bytes (possible binary data)").arg(tally.nuls),
-                       tally.nuls});
+        issues.append(
+            {QCoreApplication::translate("repair", "Null Bytes"),
+             QCoreApplication::translate("repair", "Found %1 null bytes (possible binary data)")
+                 .arg(tally.nuls),
+             tally.nuls});
     }
     const qsizetype crlf = tally.crlf;
     const qsizetype lf = tally.lf - crlf;
     const qsizetype cr = tally.cr - crlf;
     if (int(crlf > 0) + int(lf > 0) + int(cr > 0) >= 2) {
-        issues.append({QStringLiteral("Mixed Line Endings"),
-                       QStringLiteral("CRLF: %1, LF: %2, CR: %3")
+        issues.append({QCoreApplication::translate("repair", "Mixed Line Endings"),
+                       QCoreApplication::translate("repair", "CRLF: %1, LF: %2, CR: %3")
                            .arg(QString::number(crlf), QString::number(lf), QString::number(cr)),
                        crlf + cr});
     }
     if (tally.suspicious > 0 && tally.suspicious < suspicious_limit) {
         const qsizetype position
             = codepoints::count(QStringView(text).first(tally.first_suspicious_unit));
-        issues.append({QStringLiteral("Suspicious Characters"),
-                       QStringLiteral("Found %1 characters that may be encoding artifacts at "
-                                      "positions like %2")
-                           .arg(QString::number(tally.suspicious), QString::number(position)),
-                       tally.suspicious});
+        issues.append(
+            {QCoreApplication::translate("repair", "Suspicious Characters"),
+             QCoreApplication::translate("repair",
+                                         "Found %1 characters that may be encoding artifacts at "
+                                         "positions like %2")
+                 .arg(QString::number(tally.suspicious), QString::number(position)),
+             tally.suspicious});
     }
     if (text.startsWith(QChar(0xFEFF))) {
-        issues.append(
-            {QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1});
+        issues.append({QCoreApplication::translate("repair", "UTF-8 BOM"),
+                       QCoreApplication::translate("repair", "File starts with byte order mark"),
+                       1});
     }
     const QList<MojibakePattern> &patterns = mojibake_patterns();
     for (qsizetype i = 0; i < patterns.size(); ++i) {
         const qsizetype count = tally.mojibake[size_t(i)];
         if (count == 0)
             continue;
-        issues.append(
-            {QStringLiteral("Mojibake"),
-             QStringLiteral("%1: %2 instances of \"%3\"")
-                 .arg(patterns[i].description, QString::number(count), patterns[i].pattern),
-             count});
+        issues.append({QCoreApplication::translate("repair", "Mojibake"),
+                       QCoreApplication::translate("repair", "%1: %2 instances of \"%3\"")
+                           .arg(QCoreApplication::translate(
+                                    "repair", patterns[i].description.toUtf8().constData()),
+                                QString::number(count),
+                                patterns[i].pattern),
+                       count});
     }
     return issues;
 }
@@ -241,15 +250,15 @@ QString row_text(const EncodingIssue &issue)
 
 QString details_text(const EncodingIssue &issue)
 {
-    return QStringLiteral("%1\n\n%2\n\nOccurrences: %3")
+    return QCoreApplication::translate("repair", "%1\n\n%2\n\nOccurrences: %3")
         .arg(issue.kind, issue.description, QString::number(issue.count));
 }
 
 QString report(const QString &display_name, const QList<EncodingIssue> &issues)
 {
     const QString rule(60, QLatin1Char('='));
-    QStringList lines = {QStringLiteral("ENCODING DIAGNOSTICS REPORT"),
-                         QStringLiteral("File: ") + display_name,
+    QStringList lines = {QCoreApplication::translate("repair", "ENCODING DIAGNOSTICS REPORT"),
+                         QCoreApplication::translate("repair", "File: %1").arg(display_name),
                          rule,
                          QString()};
     for (const EncodingIssue &issue : issues) {
@@ -259,7 +268,7 @@ QString report(const QString &display_name, const QList<EncodingIssue> &issues)
         lines.append(QString());
     }
     lines.append(rule);
-    lines.append(QStringLiteral("Total issues: %1").arg(issues.size()));
+    lines.append(QCoreApplication::translate("repair", "Total issues: %1").arg(issues.size()));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -6,6 +6,8 @@
 #include "repair/encodingissues.h"
 #include "repair/unitmask.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 // The repair is specified as six steps, each over the previous step's result. Removals can bring
@@ -199,15 +201,17 @@ Repaired repair(QString text)
     const Removals removals = _remove_and_join_lines(text);
     if (removals.markers > 0) {
         repaired.lines.append(
-            QStringLiteral("Removed %1 UTF-16 CRLF artifacts (%2)")
+            QCoreApplication::translate("repair", "Removed %1 UTF-16 CRLF artifacts (%2)")
                 .arg(QString::number(removals.markers), encoding_issues::marker_pair()));
     }
     if (removals.mark_removed)
-        repaired.lines.append(QStringLiteral("Removed UTF-8 BOM"));
+        repaired.lines.append(QCoreApplication::translate("repair", "Removed UTF-8 BOM"));
     if (removals.nuls > 0)
-        repaired.lines.append(QStringLiteral("Removed %1 null bytes").arg(removals.nuls));
+        repaired.lines.append(
+            QCoreApplication::translate("repair", "Removed %1 null bytes").arg(removals.nuls));
     if (removals.had_cr)
-        repaired.lines.append(QStringLiteral("Normalized line endings to LF (Unix style)"));
+        repaired.lines.append(
+            QCoreApplication::translate("repair", "Normalized line endings to LF (Unix style)"));
 
     const bool drop_hangul = removals.hangul > 0 && removals.hangul < hangul_keep_limit;
     const std::array<qsizetype, 6> replaced = _replace_mojibake(text, drop_hangul);
@@ -215,14 +219,16 @@ Repaired repair(QString text)
     for (qsizetype i = 0; i < patterns.size(); ++i) {
         if (replaced[size_t(i)] == 0)
             continue;
-        repaired.lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
-                                  .arg(QString::number(replaced[size_t(i)]),
-                                       patterns[i].pattern,
-                                       patterns[i].replacement));
+        repaired.lines.append(
+            QCoreApplication::translate("repair", "Fixed %1 mojibake: %2 \u2192 %3")
+                .arg(QString::number(replaced[size_t(i)]),
+                     patterns[i].pattern,
+                     patterns[i].replacement));
     }
     if (drop_hangul) {
         repaired.lines.append(
-            QStringLiteral("Removed %1 suspicious characters (likely encoding artifacts)")
+            QCoreApplication::translate(
+                "repair", "Removed %1 suspicious characters (likely encoding artifacts)")
                 .arg(removals.hangul));
     }
 
@@ -239,9 +245,9 @@ QString summary(const Repaired &repaired)
     QStringList bullets;
     for (const QString &line : repaired.lines)
         bullets.append(QStringLiteral("  \u2022 ") + line);
-    return QStringLiteral("\u2713 Repairs Applied Successfully\n\n")
+    return QCoreApplication::translate("repair", "\u2713 Repairs Applied Successfully\n\n")
            + bullets.join(QLatin1Char('\n'))
-           + QStringLiteral("\n\nOriginal: %1 chars\nRepaired: %2 chars")
+           + QCoreApplication::translate("repair", "\n\nOriginal: %1 chars\nRepaired: %2 chars")
                  .arg(QString::number(repaired.old_length), QString::number(repaired.new_length));
 }
 

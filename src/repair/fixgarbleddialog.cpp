@@ -33,8 +33,10 @@ FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
     auto *row = new QHBoxLayout;
     _list = new QListWidget(this);
     _list->setMaximumWidth(200);
+    _list->setAccessibleName(tr("Encodings"));
     _preview = new QPlainTextEdit(this);
     _preview->setReadOnly(true);
+    _preview->setAccessibleName(tr("Preview"));
     _preview->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     row->addWidget(_list);
     row->addWidget(_preview);

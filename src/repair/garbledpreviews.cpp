@@ -6,6 +6,7 @@
 #include "documents/textcodec.h"
 #include "repair/codepoints.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -157,25 +158,28 @@ QString applied_name(const QString &encoding)
 
 QString fixed_status(const QString &encoding, bool cleaned)
 {
-    QString message
-        = QStringLiteral("\u2713 Fixed! Now using %1 encoding").arg(applied_name(encoding));
+    QString message = QCoreApplication::translate("repair", "\u2713 Fixed! Now using %1 encoding")
+                          .arg(applied_name(encoding));
     if (cleaned)
-        message += QStringLiteral(" (artifacts removed)");
+        message += QCoreApplication::translate("repair", " (artifacts removed)");
     return message;
 }
 
 QString success_text(const QString &encoding, bool cleaned)
 {
-    QString text = QStringLiteral("Text should now display correctly.\n\nEncoding: ")
-                   + applied_name(encoding);
+    QString text = QCoreApplication::translate("repair",
+                                               "Text should now display correctly.\n\nEncoding: %1")
+                       .arg(applied_name(encoding));
     if (cleaned)
-        text += QStringLiteral(
-            "\n\nNote: Artifacts were removed. Save the file to keep these changes.");
+        text += QCoreApplication::translate(
+            "repair", "\n\nNote: Artifacts were removed. Save the file to keep these changes.");
     else
-        text += QStringLiteral("\n\nIf you still see artifacts (squares), reopen this dialog and "
-                               "click 'Clean Artifacts'.");
-    text += QStringLiteral(
-        "\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. Save the file");
+        text += QCoreApplication::translate(
+            "repair",
+            "\n\nIf you still see artifacts (squares), reopen this dialog and "
+            "click 'Clean Artifacts'.");
+    text += QCoreApplication::translate(
+        "repair", "\n\nTo convert to UTF-8:\n1. Encoding menu \u2192 UTF-8\n2. Save the file");
     return text;
 }
 

@@ -19,11 +19,6 @@ namespace repair_commands {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("repair_commands", text);
-}
-
 void _status(const RepairContext &context, const QString &message, int timeout_ms)
 {
     if (context.show_status)
@@ -53,7 +48,7 @@ void _apply(const RepairContext &context, CodeEditor *editor, const Choice &choi
         context.update_encoding_status(editor);
     _status(context, garbled_previews::fixed_status(choice.encoding, choice.cleaned), 4000);
     QMessageBox::information(context.parent,
-                             tr("Success"),
+                             QCoreApplication::translate("repair", "Success"),
                              garbled_previews::success_text(choice.encoding, choice.cleaned));
 }
 
@@ -61,25 +56,30 @@ void _apply(const RepairContext &context, CodeEditor *editor, const Choice &choi
 
 void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
 {
-    const QString title = tr("Fix Garbled Text");
+    const QString title = QCoreApplication::translate("repair", "Fix Garbled Text");
     if (!editor) {
-        QMessageBox::information(context.parent, title, tr("No file open."));
+        QMessageBox::information(
+            context.parent, title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
     if (editor->path.isEmpty()) {
-        QMessageBox::information(context.parent,
-                                 title,
-                                 tr("File has not been saved yet.\n\n"
-                                    "Save the file first, then use this feature."));
+        QMessageBox::information(
+            context.parent,
+            title,
+            QCoreApplication::translate("repair",
+                                        "File has not been saved yet.\n\n"
+                                        "Save the file first, then use this feature."));
         return;
     }
     if (editor->document()->isModified()) {
-        const auto answer = QMessageBox::question(context.parent,
-                                                  tr("Unsaved Changes"),
-                                                  tr("File has unsaved changes. These changes will "
-                                                     "be lost.\n\nContinue?"),
-                                                  QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::No);
+        const auto answer = QMessageBox::question(
+            context.parent,
+            QCoreApplication::translate("repair", "Unsaved Changes"),
+            QCoreApplication::translate("repair",
+                                        "File has unsaved changes. These changes will "
+                                        "be lost.\n\nContinue?"),
+            QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -98,32 +98,36 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
     try {
         _apply(context, editor, choice);
     } catch (const std::exception &failure) {
-        QMessageBox::critical(
-            context.parent,
-            tr("Error"),
-            tr("Failed to apply encoding:\n%1").arg(QString::fromLocal8Bit(failure.what())));
+        QMessageBox::critical(context.parent,
+                              QCoreApplication::translate("repair", "Error"),
+                              QCoreApplication::translate("repair", "Failed to apply encoding:\n%1")
+                                  .arg(QString::fromLocal8Bit(failure.what())));
     }
 }
 
 void remove_artifacts(const RepairContext &context, CodeEditor *editor)
 {
-    const QString title = tr("Remove Artifacts");
+    const QString title = QCoreApplication::translate("repair", "Remove Artifacts");
     if (!editor) {
-        QMessageBox::information(context.parent, title, tr("No file open."));
+        QMessageBox::information(
+            context.parent, title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
     const QString text = document_text::plain(*editor->document());
     if (text.isEmpty()) {
-        QMessageBox::information(context.parent, title, tr("Document is empty."));
+        QMessageBox::information(
+            context.parent, title, QCoreApplication::translate("repair", "Document is empty."));
         return;
     }
     const auto answer = QMessageBox::question(
         context.parent,
         title,
-        tr("This will remove all control characters and invisible characters from the document."
-           "\n\nExamples of what will be removed:\n\u2022 Null bytes\n\u2022 Carriage returns "
-           "(keeping newlines)\n\u2022 Control characters that display as squares\n\u2022 "
-           "Zero-width spaces\n\nContinue?"),
+        QCoreApplication::translate(
+            "repair",
+            "This will remove all control characters and invisible characters from the document."
+            "\n\nExamples of what will be removed:\n\u2022 Null bytes\n\u2022 Carriage returns "
+            "(keeping newlines)\n\u2022 Control characters that display as squares\n\u2022 "
+            "Zero-width spaces\n\nContinue?"),
         QMessageBox::Yes | QMessageBox::No,
         QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
@@ -131,26 +135,34 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
 
     const artifact_removal::Stripped stripped = artifact_removal::strip(text);
     if (stripped.removed == 0 && stripped.text == text) {
-        QMessageBox::information(
-            context.parent, title, tr("No artifacts found. Document is already clean."));
+        QMessageBox::information(context.parent,
+                                 title,
+                                 QCoreApplication::translate(
+                                     "repair", "No artifacts found. Document is already clean."));
         return;
     }
     editor->setPlainText(stripped.text);
     editor->document()->setModified(true);
     _retitle(context, editor);
-    _status(context, tr("\u2713 Removed %1 artifact character(s)").arg(stripped.removed), 4000);
-    QMessageBox::information(context.parent,
-                             tr("Success"),
-                             tr("Artifacts removed!\n\nRemoved %1 character(s)\n\n"
-                                "Save the file to keep these changes.")
-                                 .arg(stripped.removed));
+    _status(context,
+            QCoreApplication::translate("repair", "\u2713 Removed %1 artifact character(s)")
+                .arg(stripped.removed),
+            4000);
+    QMessageBox::information(
+        context.parent,
+        QCoreApplication::translate("repair", "Success"),
+        QCoreApplication::translate("repair",
+                                    "Artifacts removed!\n\nRemoved %1 character(s)\n\n"
+                                    "Save the file to keep these changes.")
+            .arg(stripped.removed));
 }
 
 void encoding_diagnostics(const RepairContext &context, CodeEditor *editor)
 {
-    const QString title = tr("Encoding Diagnostics");
+    const QString title = QCoreApplication::translate("repair", "Encoding Diagnostics");
     if (!editor) {
-        QMessageBox::information(context.parent, title, tr("No document is open."));
+        QMessageBox::information(
+            context.parent, title, QCoreApplication::translate("repair", "No document is open."));
         return;
     }
     const QString name = CodeEditor::title_for(editor->path, false);
@@ -158,7 +170,10 @@ void encoding_diagnostics(const RepairContext &context, CodeEditor *editor)
         = encoding_issues::detect(document_text::plain(*editor->document()));
     if (issues.isEmpty()) {
         QMessageBox::information(
-            context.parent, title, tr("\u2713 No encoding issues detected in %1").arg(name));
+            context.parent,
+            title,
+            QCoreApplication::translate("repair", "\u2713 No encoding issues detected in %1")
+                .arg(name));
         return;
     }
     DiagnosticsDialog dialog(issues, name, editor, context.show_status, context.parent);

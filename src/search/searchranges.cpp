@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/searchranges.h"
 
+#include <QCoreApplication>
 #include <QStringMatcher>
 
 namespace search_ranges {
@@ -183,24 +184,28 @@ QString replace_preview(QStringView text, const Ranges &occurrences)
         const qsizetype offset = occurrences[i].first;
         line += text.sliced(counted_to, offset - counted_to).count(QLatin1Char('\n'));
         counted_to = offset;
-        lines.append(
-            QStringLiteral("Line %1: %2").arg(line).arg(_line_head(text, offset, preview_width)));
+        lines.append(QCoreApplication::translate("search", "Line %1: %2")
+                         .arg(line)
+                         .arg(_line_head(text, offset, preview_width)));
     }
     if (occurrences.size() > preview_lines)
-        lines.append(QStringLiteral("... and %1 more").arg(occurrences.size() - preview_lines));
+        lines.append(QCoreApplication::translate("search", "... and %1 more")
+                         .arg(occurrences.size() - preview_lines));
     return lines.join(QLatin1Char('\n'));
 }
 
 QString replace_confirmation_text(qsizetype count, const QString &preview)
 {
-    return QStringLiteral("Found %1 occurrence(s).\n\nPreview:\n%2\n\nReplace all?")
+    return QCoreApplication::translate("search",
+                                       "Found %1 occurrence(s).\n\nPreview:\n%2\n\nReplace all?")
         .arg(count)
         .arg(preview);
 }
 
 QString replace_done_text(qsizetype count)
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "search",
                "Replaced %1 occurrence(s).\n\nUse Find Next/Previous to navigate through "
                "replaced items.")
         .arg(count);
@@ -208,12 +213,14 @@ QString replace_done_text(qsizetype count)
 
 QString found_status_text(qsizetype count)
 {
-    return QStringLiteral("Found %1 occurrence(s). Use Find Next/Previous to navigate.").arg(count);
+    return QCoreApplication::translate(
+               "search", "Found %1 occurrence(s). Use Find Next/Previous to navigate.")
+        .arg(count);
 }
 
 QString result_status_text(int index, int count)
 {
-    return QStringLiteral("Result %1 of %2").arg(index + 1).arg(count);
+    return QCoreApplication::translate("search", "Result %1 of %2").arg(index + 1).arg(count);
 }
 
 int ring_index(int index, int count, bool forward)

@@ -2,7 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/accessibility.h"
 #include "app/editormain.h"
+#include "compare/tabpickerdialog.h"
 #include "editor/codeeditor.h"
+#include "pytools/issuesdialog.h"
+#include "repair/diagnosticsdialog.h"
+#include "repair/encodingissues.h"
+#include "repair/fixgarbleddialog.h"
+#include "repair/garbledpreviews.h"
 #include "testenv.h"
 
 #include <QAccessible>
@@ -11,12 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -62,6 +70,48 @@ std::unique_ptr<QDialog> make_dialog(const QString &title)
                             static_cast<QWidget *>(button)})
         layout->addWidget(widget);
     return dialog;
+}
+
+// One of the command dialogs, built as its command builds it, and the list or table in it that
+// the test looks at.
+struct BuiltDialog
+{
+    std::unique_ptr<QDialog> dialog;
+    QWidget *widget = nullptr;
+};
+
+BuiltDialog build_dialog(const QString &which)
+{
+    BuiltDialog built;
+    const auto no_status = [](const QString &, int) {
+    };
+    if (which == QLatin1String("tab picker")) {
+        auto dialog = std::make_unique<TabPickerDialog>(
+            QStringList{QStringLiteral("[Left] a.py"), QStringLiteral("[Right] Untitled")});
+        built.widget = dialog->list();
+        built.dialog = std::move(dialog);
+    } else if (which == QLatin1String("diagnostics")) {
+        auto dialog = std::make_unique<DiagnosticsDialog>(
+            encoding_issues::detect(QStringLiteral("caf\u00C3\u00A9\r\nnext\n")),
+            QStringLiteral("notes.txt"),
+            nullptr,
+            no_status);
+        built.widget = dialog->issue_list();
+        built.dialog = std::move(dialog);
+    } else if (which.startsWith(QLatin1String("fix garbled"))) {
+        auto dialog = std::make_unique<FixGarbledDialog>(
+            garbled_previews::row_names(), QStringLiteral("utf-8"), no_status);
+        built.widget = which.endsWith(QLatin1String("preview"))
+                           ? static_cast<QWidget *>(dialog->preview_box())
+                           : static_cast<QWidget *>(dialog->encoding_list());
+        built.dialog = std::move(dialog);
+    } else if (which == QLatin1String("syntax issues")) {
+        auto dialog = std::make_unique<IssuesDialog>(
+            IssueList{{3, 5, QStringLiteral("[ruff:F401] unused import")}}, QStringLiteral("a.py"));
+        built.widget = dialog->table();
+        built.dialog = std::move(dialog);
+    }
+    return built;
 }
 
 } // namespace
@@ -220,6 +270,35 @@ private slots:
         QCOMPARE(accessible_text(widget), expected);
         // A second pass finds nothing left to name.
         QCOMPARE(accessibility::fill_missing_names(dialog.get(), dialog->windowTitle()), 0);
+    }
+
+    void command_dialog_lists_are_named_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tab picker: the list of open tabs")
+            << QStringLiteral("tab picker") << QStringLiteral("Open tabs");
+        QTest::newRow("encoding diagnostics: the issue list")
+            << QStringLiteral("diagnostics") << QStringLiteral("Encoding issues");
+        QTest::newRow("fix garbled text: the encoding list")
+            << QStringLiteral("fix garbled list") << QStringLiteral("Encodings");
+        QTest::newRow("fix garbled text: the preview box")
+            << QStringLiteral("fix garbled preview") << QStringLiteral("Preview");
+        QTest::newRow("syntax check: the issue table")
+            << QStringLiteral("syntax issues") << QStringLiteral("Syntax issues");
+    }
+
+    // Without a name of their own these would be read by the dialog's title, which says what
+    // the dialog is for, not what the list holds.
+    void command_dialog_lists_are_named()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, expected);
+        const BuiltDialog built = build_dialog(dialog);
+        QVERIFY(built.dialog && built.widget);
+        QCOMPARE(accessible_text(built.widget), expected);
+        accessibility::fill_missing_names(built.dialog.get(), built.dialog->windowTitle());
+        QCOMPARE(accessible_text(built.widget), expected);
     }
 
     void dialog_without_title_names_nothing()
