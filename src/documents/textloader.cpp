@@ -7,6 +7,7 @@
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -34,7 +35,9 @@ QByteArray _read_all(QFile &file)
 
 } // namespace
 
-LoadedText load_text_file(const QString &path, const QString &default_encoding)
+LoadedText load_text_file(const QString &path,
+                          const QString &default_encoding,
+                          std::optional<qint64> memory_free)
 {
     LoadedText loaded;
     loaded.encoding = default_encoding;
@@ -45,9 +48,22 @@ LoadedText load_text_file(const QString &path, const QString &default_encoding)
             loaded.error = file.errorString();
             return loaded;
         }
+        if (memory_free && memory_budget::needed_at_least(file.size()) > *memory_free) {
+            loaded.error = memory_budget::too_large_message(
+                memory_budget::needed_at_least(file.size()), *memory_free);
+            return loaded;
+        }
         bytes = _read_all(file);
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
+            return loaded;
+        }
+    }
+    if (memory_free) {
+        const qint64 needed
+            = memory_budget::needed_to_open(bytes.size(), memory_budget::count_line_breaks(bytes));
+        if (needed > *memory_free) {
+            loaded.error = memory_budget::too_large_message(needed, *memory_free);
             return loaded;
         }
     }
@@ -56,6 +72,15 @@ LoadedText load_text_file(const QString &path, const QString &default_encoding)
     bytes = QByteArray();
     // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
     loaded.text = normalize_line_endings(std::move(decoded->text));
+    if (loaded.text.size() > memory_budget::max_characters) {
+        loaded = LoadedText{};
+        loaded.encoding = default_encoding;
+        loaded.error = QCoreApplication::translate(
+                           "documents",
+                           "The file is too large to open: it holds more than %L1 characters.")
+                           .arg(memory_budget::max_characters);
+        return loaded;
+    }
     loaded.ok = true;
     return loaded;
 }

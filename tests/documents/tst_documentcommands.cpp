@@ -111,6 +111,7 @@ private slots:
     void close_untitled_modified_tab_goes_through_save_as();
     void close_unmodified_tab_asks_nothing();
     void close_window_saves_first_and_cancels_on_second();
+    void close_window_when_the_folder_vanished();
     void encoding_label_and_check_marks_data();
     void encoding_label_and_check_marks();
     void set_encoding_on_document();
@@ -525,6 +526,40 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     QVERIFY(!settings.contains(QStringLiteral("geometry")));
     answerer.answer(QStringLiteral("Discard"));
     QVERIFY(w.close());
+}
+
+void TestDocumentCommands::close_window_when_the_folder_vanished()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("project")));
+    const QString path = write_file(dir, QStringLiteral("project/notes.txt"), "old");
+    EditorMain w;
+    w.show();
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("work of an hour"));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("project"))).removeRecursively());
+
+    // Saving on the way out fails: the window stays with the work in it, nothing is written.
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Save"));
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save Error"));
+    QVERIFY(answerer.seen().at(1).text.startsWith(QStringLiteral("Failed to save file:\n")));
+    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(ed->toPlainText(), QStringLiteral("work of an hour"));
+    QVERIFY(ed->document()->isModified());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("project"))));
+
+    // With the folder back, the same close saves and ends.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("project")));
+    answerer.answer(QStringLiteral("Save"));
+    QVERIFY(w.close());
+    QCOMPARE(read_file(path), QByteArray("work of an hour"));
 }
 
 void TestDocumentCommands::encoding_label_and_check_marks_data()

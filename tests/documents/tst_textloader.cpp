@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "documents/memorybudget.h"
 #include "documents/textloader.h"
 
 #include "testenv.h"
@@ -27,6 +28,11 @@ private slots:
     void file_without_a_size_is_read_whole();
     void unreadable_file_data();
     void unreadable_file();
+    void too_large_for_memory_data();
+    void too_large_for_memory();
+    void line_breaks_counted_data();
+    void line_breaks_counted();
+    void available_memory_is_plausible();
 };
 
 void TestTextLoader::load_data()
@@ -115,5 +121,95 @@ void TestTextLoader::unreadable_file()
     if (!probe.open(QIODevice::ReadOnly))
         QCOMPARE(loaded.error, probe.errorString());
 }
+
+
+void TestTextLoader::too_large_for_memory_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparse_size"); // 0: the file is `content`
+    QTest::addColumn<std::optional<qint64>>("memory_free");
+    QTest::addColumn<bool>("opens");
+
+    constexpr qint64 mib = 1024 * 1024;
+    const QByteArray empty_lines(1000000, '\n');
+    // Refused from its size alone: the test would otherwise read and decode a whole GiB.
+    QTest::newRow("1 GiB file, 1 GiB free: refused before reading")
+        << QByteArray() << 1024 * mib << std::optional<qint64>(1024 * mib) << false;
+    // A million lines need about 500 MB in the editor although the file has 1 MB.
+    QTest::newRow("a million empty lines, 100 MiB free: refused")
+        << empty_lines << qint64(0) << std::optional<qint64>(100 * mib) << false;
+    QTest::newRow("a million empty lines, 1 GiB free: opens")
+        << empty_lines << qint64(0) << std::optional<qint64>(1024 * mib) << true;
+    QTest::newRow("a million empty lines, nothing known about memory: opens")
+        << empty_lines << qint64(0) << std::optional<qint64>() << true;
+}
+
+void TestTextLoader::too_large_for_memory()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, sparse_size);
+    QFETCH(std::optional<qint64>, memory_free);
+    QFETCH(bool, opens);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("large.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    if (sparse_size > 0)
+        QVERIFY(file.resize(sparse_size)); // a hole: no disk space, reads as NULs
+    file.close();
+
+    const LoadedText loaded
+        = load_text_file(file.fileName(), QStringLiteral("cp1252"), memory_free);
+    QCOMPARE(loaded.ok, opens);
+    if (opens) {
+        QCOMPARE(loaded.text.size(), content.size());
+        return;
+    }
+    QVERIFY(loaded.text.isEmpty());
+    QCOMPARE(loaded.encoding, QStringLiteral("cp1252"));
+    QVERIFY2(loaded.error.startsWith(
+                 QStringLiteral("The file is too large to open: it needs about ")),
+             qPrintable(loaded.error));
+    QVERIFY(loaded.error.endsWith(QStringLiteral(" are free.")));
+}
+
+void TestTextLoader::line_breaks_counted_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("breaks");
+    QTest::newRow("none") << QByteArray("abc") << qint64(0);
+    QTest::newRow("LF") << QByteArray("a\nb\nc\n") << qint64(3);
+    QTest::newRow("CR LF counted once") << QByteArray("a\r\nb\r\n") << qint64(2);
+    QTest::newRow("lone CR, as old Mac files have") << QByteArray("a\rb\rc\rd") << qint64(3);
+    QTest::newRow("UTF-16 LF units") << QByteArray("a\0\n\0b\0\n\0", 8) << qint64(2);
+}
+
+void TestTextLoader::line_breaks_counted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, breaks);
+    QCOMPARE(memory_budget::count_line_breaks(bytes), breaks);
+    // The estimate grows with lines as well as with bytes.
+    QVERIFY(memory_budget::needed_to_open(bytes.size(), breaks + 1)
+            > memory_budget::needed_to_open(bytes.size(), breaks));
+    QVERIFY(memory_budget::needed_to_open(bytes.size(), breaks)
+            >= memory_budget::needed_at_least(bytes.size()));
+}
+
+void TestTextLoader::available_memory_is_plausible()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        QSKIP("needs /proc/meminfo");
+    const QByteArray total_line = meminfo.readAll().split('\n').value(0); // "MemTotal: N kB"
+    const qint64 total = total_line.mid(9).trimmed().split(' ').value(0).toLongLong() * 1024;
+    const auto free = memory_budget::available();
+    QVERIFY(free.has_value());
+    QVERIFY(*free > 0);
+    QVERIFY(*free <= total);
+}
+
 VEXLIN_TEST_MAIN_CORE(TestTextLoader)
 #include "tst_textloader.moc"
