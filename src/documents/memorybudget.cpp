@@ -7,7 +7,10 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace memory_budget {
 
@@ -74,11 +77,47 @@ qint64 needed_at_least(qint64 file_bytes)
     return file_bytes + file_bytes / 4 * bytes_per_character;
 }
 
-qint64 count_line_breaks(const QByteArray &bytes)
+// One pass for both bytes, sixteen at a time: this runs on every file opened, and two plain
+// counting loops took longer than detecting and decoding an ASCII file together.
+void LineBreakCounter::add(QByteArrayView bytes)
 {
-    const qint64 lf = bytes.count('\n');
-    const qint64 cr = bytes.count('\r');
-    return std::max(lf, cr);
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    qint64 lf = 0;
+    qint64 cr = 0;
+#if defined(__SSE2__)
+    // Matches subtract one from per-byte counters; before a counter could wrap (255 rounds)
+    // the sums of absolute differences fold them into two 64-bit lanes.
+    const __m128i lf_bytes = _mm_set1_epi8('\n');
+    const __m128i cr_bytes = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        __m128i lf_counts = zero;
+        __m128i cr_counts = zero;
+        for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            lf_counts = _mm_sub_epi8(lf_counts, _mm_cmpeq_epi8(v, lf_bytes));
+            cr_counts = _mm_sub_epi8(cr_counts, _mm_cmpeq_epi8(v, cr_bytes));
+        }
+        const __m128i lf_sums = _mm_sad_epu8(lf_counts, zero);
+        const __m128i cr_sums = _mm_sad_epu8(cr_counts, zero);
+        lf += _mm_cvtsi128_si64(lf_sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(lf_sums, lf_sums));
+        cr += _mm_cvtsi128_si64(cr_sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(cr_sums, cr_sums));
+    }
+#endif
+    for (; p < end; ++p) {
+        lf += *p == '\n';
+        cr += *p == '\r';
+    }
+    _lf += lf;
+    _cr += cr;
+}
+
+qint64 count_line_breaks(QByteArrayView bytes)
+{
+    LineBreakCounter counter;
+    counter.add(bytes);
+    return counter.count();
 }
 
 std::optional<qint64> available()

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -23,8 +23,20 @@ qint64 needed_to_open(qint64 file_bytes, qint64 line_breaks);
 qint64 needed_at_least(qint64 file_bytes);
 
 // Line breaks as the editor will count them: LF or lone CR, whichever is more frequent. Bytes of
-// other characters that look like either only make the count larger, never smaller.
-qint64 count_line_breaks(const QByteArray &bytes);
+// other characters that look like either only make the count larger, never smaller. Fed in
+// pieces, so that a file can be counted while it is read, each piece still in the cache.
+class LineBreakCounter
+{
+public:
+    void add(QByteArrayView bytes);
+    qint64 count() const { return _lf > _cr ? _lf : _cr; }
+
+private:
+    qint64 _lf = 0;
+    qint64 _cr = 0;
+};
+
+qint64 count_line_breaks(QByteArrayView bytes);
 
 // Memory this process may still take: the system's available memory, lowered by the memory
 // limit of the process's control group when there is one. Empty when the system does not say.

@@ -10,27 +10,45 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
+
+struct ReadBytes
+{
+    QByteArray bytes;
+    qint64 line_breaks = 0;
+};
 
 // Reads the whole file into one buffer of its size. Mapping the file instead would be a little
 // faster, but a file truncated by another program while mapped kills the process (SIGBUS).
-// Files that report no size (or grew meanwhile) get the rest appended.
-QByteArray _read_all(QFile &file)
+// Files that report no size (or grew meanwhile) get the rest appended. Line breaks are counted
+// piece by piece as they arrive, while each piece is still in the cache: a separate pass over
+// the whole buffer cost a tenth of the open pipeline.
+ReadBytes _read_all(QFile &file)
 {
+    constexpr qint64 piece = 512 * 1024;
     const qint64 expected = file.size();
-    QByteArray bytes(expected, Qt::Uninitialized);
-    prefer_huge_pages(bytes.data(), bytes.size());
+    ReadBytes read;
+    read.bytes = QByteArray(expected, Qt::Uninitialized);
+    prefer_huge_pages(read.bytes.data(), read.bytes.size());
+    memory_budget::LineBreakCounter breaks;
     qint64 got = 0;
     while (got < expected) {
-        const qint64 n = file.read(bytes.data() + got, expected - got);
+        const qint64 n = file.read(read.bytes.data() + got, std::min(piece, expected - got));
         if (n <= 0)
             break;
+        breaks.add(QByteArrayView(read.bytes.constData() + got, n));
         got += n;
     }
-    bytes.resize(got);
-    if (got == expected && file.error() == QFileDevice::NoError)
-        bytes += file.readAll();
-    return bytes;
+    read.bytes.resize(got);
+    if (got == expected && file.error() == QFileDevice::NoError) {
+        const QByteArray rest = file.readAll();
+        breaks.add(rest);
+        read.bytes += rest;
+    }
+    read.line_breaks = breaks.count();
+    return read;
 }
 
 } // namespace
@@ -42,6 +60,7 @@ LoadedText load_text_file(const QString &path,
     LoadedText loaded;
     loaded.encoding = default_encoding;
     QByteArray bytes;
+    qint64 line_breaks = 0;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -53,15 +72,16 @@ LoadedText load_text_file(const QString &path,
                 memory_budget::needed_at_least(file.size()), *memory_free);
             return loaded;
         }
-        bytes = _read_all(file);
+        ReadBytes read = _read_all(file);
+        bytes = std::move(read.bytes);
+        line_breaks = read.line_breaks;
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
             return loaded;
         }
     }
     if (memory_free) {
-        const qint64 needed
-            = memory_budget::needed_to_open(bytes.size(), memory_budget::count_line_breaks(bytes));
+        const qint64 needed = memory_budget::needed_to_open(bytes.size(), line_breaks);
         if (needed > *memory_free) {
             loaded.error = memory_budget::too_large_message(needed, *memory_free);
             return loaded;

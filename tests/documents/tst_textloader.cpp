@@ -184,6 +184,14 @@ void TestTextLoader::line_breaks_counted_data()
     QTest::newRow("CR LF counted once") << QByteArray("a\r\nb\r\n") << qint64(2);
     QTest::newRow("lone CR, as old Mac files have") << QByteArray("a\rb\rc\rd") << qint64(3);
     QTest::newRow("UTF-16 LF units") << QByteArray("a\0\n\0b\0\n\0", 8) << qint64(2);
+    // Long enough for the sixteen-byte steps and for the counters' fold every 4080 bytes; the
+    // odd length leaves a tail for the byte-by-byte end.
+    QTest::newRow("100,000 CR LF lines") << QByteArray("ab\r\n").repeated(100000) + "x"
+                                         << qint64(100000);
+    QTest::newRow("only line feeds, more than 255 per counter lane")
+        << QByteArray(70001, '\n') << qint64(70001);
+    QTest::newRow("lone CR outnumbering LF in a long text")
+        << QByteArray("a\rb\r\n").repeated(9000) << qint64(18000);
 }
 
 void TestTextLoader::line_breaks_counted()
@@ -191,6 +199,11 @@ void TestTextLoader::line_breaks_counted()
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, breaks);
     QCOMPARE(memory_budget::count_line_breaks(bytes), breaks);
+    // In pieces, as the loader counts while it reads: the same answer.
+    memory_budget::LineBreakCounter counter;
+    for (qsizetype at = 0; at < bytes.size(); at += 4099)
+        counter.add(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(4099, bytes.size() - at)));
+    QCOMPARE(counter.count(), breaks);
     // The estimate grows with lines as well as with bytes.
     QVERIFY(memory_budget::needed_to_open(bytes.size(), breaks + 1)
             > memory_budget::needed_to_open(bytes.size(), breaks));
