@@ -239,3 +239,80 @@ QString clean_text_aggressive(const QString &text)
                         return p + 1;
                     });
 }
+
+namespace {
+
+bool _dropped_or_changed_ascii(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+}
+
+#if defined(__SSE2__)
+// Bytes that are controls other than TAB and LF, DEL, or 80-FF (negative as signed bytes).
+__m128i _not_plain_bytes(__m128i v)
+{
+    const __m128i low = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    return _mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+}
+#endif
+
+} // namespace
+
+AsciiCheck check_ascii(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    AsciiCheck check;
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    __m128i not_plain = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        high = _mm_or_si128(high, v);
+        not_plain = _mm_or_si128(not_plain, _not_plain_bytes(v));
+    }
+    check.ascii = _mm_movemask_epi8(high) == 0;
+    check.normalised = check.ascii && _mm_movemask_epi8(not_plain) == 0;
+#endif
+    for (; p < end; ++p) {
+        check.ascii = check.ascii && *p < 0x80;
+        check.normalised = check.normalised && *p < 0x80 && !_dropped_or_changed_ascii(*p);
+    }
+    return check;
+}
+
+void normalize_ascii_in_place(QByteArray &bytes)
+{
+    char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype in = 0;
+    qsizetype out = 0;
+    while (in < size) {
+#if defined(__SSE2__)
+        // Clean blocks move down as they are; only the bytes around a change go one by one.
+        while (size - in >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + in));
+            if (_mm_movemask_epi8(_not_plain_bytes(v)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(data + out), v);
+            in += 16;
+            out += 16;
+        }
+        if (in >= size)
+            break;
+#endif
+        const auto c = static_cast<unsigned char>(data[in]);
+        if (c == '\r') {
+            // CR LF and a lone CR both end a line.
+            data[out++] = '\n';
+            in += in + 1 < size && data[in + 1] == '\n' ? 2 : 1;
+        } else if (_dropped_or_changed_ascii(c)) {
+            ++in;
+        } else {
+            data[out++] = data[in++];
+        }
+    }
+    bytes.truncate(out);
+}

@@ -18,13 +18,14 @@ struct ReadBytes
 {
     QByteArray bytes;
     qint64 line_breaks = 0;
+    AsciiCheck ascii;
 };
 
 // Reads the whole file into one buffer of its size. Mapping the file instead would be a little
 // faster, but a file truncated by another program while mapped kills the process (SIGBUS).
 // Files that report no size (or grew meanwhile) get the rest appended. Line breaks are counted
-// piece by piece as they arrive, while each piece is still in the cache: a separate pass over
-// the whole buffer cost a tenth of the open pipeline.
+// and ASCII is recognised piece by piece as the bytes arrive, while each piece is still in
+// the cache: a separate pass over the whole buffer cost a tenth of the open pipeline.
 ReadBytes _read_all(QFile &file)
 {
     constexpr qint64 piece = 512 * 1024;
@@ -38,13 +39,16 @@ ReadBytes _read_all(QFile &file)
         const qint64 n = file.read(read.bytes.data() + got, std::min(piece, expected - got));
         if (n <= 0)
             break;
-        breaks.add(QByteArrayView(read.bytes.constData() + got, n));
+        const QByteArrayView piece_read(read.bytes.constData() + got, n);
+        breaks.add(piece_read);
+        read.ascii = read.ascii && check_ascii(piece_read);
         got += n;
     }
     read.bytes.resize(got);
     if (got == expected && file.error() == QFileDevice::NoError) {
         const QByteArray rest = file.readAll();
         breaks.add(rest);
+        read.ascii = read.ascii && check_ascii(rest);
         read.bytes += rest;
     }
     read.line_breaks = breaks.count();
@@ -61,6 +65,7 @@ LoadedText load_text_file(const QString &path,
     loaded.encoding = default_encoding;
     QByteArray bytes;
     qint64 line_breaks = 0;
+    AsciiCheck ascii{false, false};
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -75,6 +80,7 @@ LoadedText load_text_file(const QString &path,
         ReadBytes read = _read_all(file);
         bytes = std::move(read.bytes);
         line_breaks = read.line_breaks;
+        ascii = read.ascii;
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
             return loaded;
@@ -87,18 +93,28 @@ LoadedText load_text_file(const QString &path,
             return loaded;
         }
     }
-    loaded.encoding = detect_encoding(bytes);
-    auto decoded = textcodec::decode(bytes, loaded.encoding);
-    bytes = QByteArray();
-    // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
-    loaded.text = normalize_line_endings(std::move(decoded->text));
+    if (ascii.ascii) {
+        // Detection can only answer UTF-8 here, and the clean-up, when one is needed at all,
+        // runs on the bytes, before they are widened to twice their size.
+        if (!ascii.normalised)
+            normalize_ascii_in_place(bytes);
+        loaded.encoding = QStringLiteral("utf-8");
+        loaded.text = std::move(textcodec::decode(bytes, loaded.encoding)->text);
+        bytes = QByteArray();
+    } else {
+        loaded.encoding = detect_encoding(bytes);
+        auto decoded = textcodec::decode(bytes, loaded.encoding);
+        bytes = QByteArray();
+        // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
+        loaded.text = normalize_line_endings(std::move(decoded->text));
+    }
     if (loaded.text.size() > memory_budget::max_characters) {
         loaded = LoadedText{};
         loaded.encoding = default_encoding;
-        loaded.error = QCoreApplication::translate(
-                           "documents",
-                           "The file is too large to open: it holds more than %L1 characters.")
-                           .arg(memory_budget::max_characters);
+        loaded.error
+            = QCoreApplication::translate(
+                  "documents", "The file is too large to open: it holds more than %L1 characters.")
+                  .arg(memory_budget::max_characters);
         return loaded;
     }
     loaded.ok = true;

@@ -76,7 +76,7 @@ ChildResult run(const ChildRequest &request)
     // The output is taken as it comes, in short waits, so that a child that floods a stream is
     // stopped near its limit instead of at its time-out.
     const QDeadlineTimer deadline = request.timeout_ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                            : QDeadlineTimer(request.timeout_ms);
+                                                           : QDeadlineTimer(request.timeout_ms);
     QByteArray output;
     QByteArray error_output;
     while (process.state() != QProcess::NotRunning) {
@@ -97,15 +97,15 @@ ChildResult run(const ChildRequest &request)
     const QString command = request.arguments.join(QLatin1Char(' '));
     if (result.timed_out || result.flooded) {
         _kill_tree(process);
-        result.failure
-            = result.timed_out
-                  ? QCoreApplication::translate("pytools", "Command '%1' timed out after %2 seconds")
-                        .arg(command)
-                        .arg(request.timeout_ms / 1000.0)
-                  : QCoreApplication::translate("pytools",
-                                                "Command '%1' wrote more than %2 MB of output")
-                        .arg(command)
-                        .arg(request.max_output_bytes / (1024 * 1024));
+        result.failure = result.timed_out
+                             ? QCoreApplication::translate(
+                                   "pytools", "Command '%1' timed out after %2 seconds")
+                                   .arg(command)
+                                   .arg(request.timeout_ms / 1000.0)
+                             : QCoreApplication::translate(
+                                   "pytools", "Command '%1' wrote more than %2 MB of output")
+                                   .arg(command)
+                                   .arg(request.max_output_bytes / (1024 * 1024));
         return result;
     }
     output += process.readAllStandardOutput();

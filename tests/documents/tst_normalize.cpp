@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "documents/encodingdetect.h"
 #include "documents/normalize.h"
+#include "documents/textcodec.h"
 
 #include "testenv.h"
 
@@ -96,6 +98,9 @@ private slots:
     void shared_input_is_left_alone_data();
     void shared_input_is_left_alone();
     void unshared_text_is_cleaned_in_its_own_buffer();
+    void normalised_ascii_data();
+    void normalised_ascii();
+    void normalised_ascii_needs_no_detection_or_normalisation();
 };
 
 void TestNormalize::normalize_data()
@@ -237,6 +242,76 @@ void TestNormalize::unshared_text_is_cleaned_in_its_own_buffer()
     const QString normalized = normalize_line_endings(std::move(text));
     QCOMPARE(normalized, QStringLiteral("a longer line\n").repeated(1000));
     QCOMPARE(normalized.constData(), buffer);
+}
+
+void TestNormalize::normalised_ascii_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<bool>("plain");
+    const QByteArray line = "def f(x):\treturn x ~ 1  # ok\n";
+    QTest::newRow("empty") << QByteArray() << true << true;
+    QTest::newRow("tab, LF, space to tilde") << line << true << true;
+    // The long rows put the odd byte past the sixteen-byte steps and into the tail.
+    QTest::newRow("long plain text") << line.repeated(50) << true << true;
+    QTest::newRow("CR") << line.repeated(3) + "\r\n" << true << false;
+    QTest::newRow("NUL") << line + QByteArray(1, '\0') + line << true << false;
+    QTest::newRow("vertical tab in a vector") << "\x0b" + line.repeated(2) << true << false;
+    QTest::newRow("DEL in the tail") << line.repeated(2) + "\x7f" << true << false;
+    QTest::newRow("byte 80, negative when signed") << line + "\x80" + line << false << false;
+    QTest::newRow("UTF-8 mark") << "\xef\xbb\xbf" + line << false << false;
+    QTest::newRow("byte FF in the tail") << QByteArray("\xff") << false << false;
+    QTest::newRow("unit separator 1F") << line.repeated(4) + "\x1f" + line << true << false;
+}
+
+void TestNormalize::normalised_ascii()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ascii);
+    QFETCH(bool, plain);
+    const AsciiCheck check = check_ascii(bytes);
+    QCOMPARE(check.ascii, ascii);
+    QCOMPARE(check.normalised, plain);
+    // Checked in pieces, as the loader reads: the same answer.
+    AsciiCheck pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += 17)
+        pieces = pieces
+                 && check_ascii(
+                     QByteArrayView(bytes).sliced(at, std::min<qsizetype>(17, bytes.size() - at)));
+    QCOMPARE(pieces.ascii, ascii);
+    QCOMPARE(pieces.normalised, plain);
+}
+
+// The loader skips detection for ASCII bytes and normalises them before widening: on random
+// bytes over the characters that matter, nothing may come out differently from the long way.
+void TestNormalize::normalised_ascii_needs_no_detection_or_normalisation()
+{
+    std::mt19937 random(20261215);
+    const QByteArray alphabet("\t\n\r\x00\x01\x1f\x7f\x80\xa0\xc2\xef\xff az~", 16);
+    int ascii_seen = 0;
+    int plain_seen = 0;
+    for (int round = 0; round < 6000; ++round) {
+        QByteArray bytes;
+        // Long enough now and then for the sixteen-byte steps, mostly plain bytes.
+        const int length = int(random() % (round % 4 ? 40 : 200));
+        for (int i = 0; i < length; ++i)
+            bytes += random() % 8 ? "a\tz \n~"[random() % 6] : alphabet[int(random() % 16)];
+        const AsciiCheck check = check_ascii(bytes);
+        if (!check.ascii)
+            continue;
+        ++ascii_seen;
+        plain_seen += check.normalised;
+        QCOMPARE(detect_encoding(bytes), QStringLiteral("utf-8"));
+        const QString expected
+            = normalize_line_endings(textcodec::decode(bytes, QStringLiteral("utf-8"))->text);
+        if (check.normalised)
+            QCOMPARE(expected, QString::fromLatin1(bytes));
+        QByteArray in_place = bytes;
+        normalize_ascii_in_place(in_place);
+        QCOMPARE(QString::fromLatin1(in_place), expected);
+    }
+    QVERIFY(ascii_seen > 1000);
+    QVERIFY(plain_seen > 100);
 }
 
 VEXLIN_TEST_MAIN_CORE(TestNormalize)

@@ -122,7 +122,6 @@ void TestTextLoader::unreadable_file()
         QCOMPARE(loaded.error, probe.errorString());
 }
 
-
 void TestTextLoader::too_large_for_memory_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -169,9 +168,9 @@ void TestTextLoader::too_large_for_memory()
     }
     QVERIFY(loaded.text.isEmpty());
     QCOMPARE(loaded.encoding, QStringLiteral("cp1252"));
-    QVERIFY2(loaded.error.startsWith(
-                 QStringLiteral("The file is too large to open: it needs about ")),
-             qPrintable(loaded.error));
+    QVERIFY2(
+        loaded.error.startsWith(QStringLiteral("The file is too large to open: it needs about ")),
+        qPrintable(loaded.error));
     QVERIFY(loaded.error.endsWith(QStringLiteral(" are free.")));
 }
 
@@ -186,8 +185,8 @@ void TestTextLoader::line_breaks_counted_data()
     QTest::newRow("UTF-16 LF units") << QByteArray("a\0\n\0b\0\n\0", 8) << qint64(2);
     // Long enough for the sixteen-byte steps and for the counters' fold every 4080 bytes; the
     // odd length leaves a tail for the byte-by-byte end.
-    QTest::newRow("100,000 CR LF lines") << QByteArray("ab\r\n").repeated(100000) + "x"
-                                         << qint64(100000);
+    QTest::newRow("100,000 CR LF lines")
+        << QByteArray("ab\r\n").repeated(100000) + "x" << qint64(100000);
     QTest::newRow("only line feeds, more than 255 per counter lane")
         << QByteArray(70001, '\n') << qint64(70001);
     QTest::newRow("lone CR outnumbering LF in a long text")
