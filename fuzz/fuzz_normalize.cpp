@@ -3,6 +3,8 @@
 #include "documents/normalize.h"
 #include "fuzzsupport.h"
 
+#include <algorithm>
+
 // Normalisation and aggressive cleaning against their definitions written as separate passes,
 // on shared and on unshared input (the cleaning works in place on the latter).
 
@@ -85,6 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Normalised text holds nothing that the aggressive cleaning would remove.
         const QString cleaned = clean_text_aggressive(normal);
         FUZZ_REQUIRE(cleaned == normal, escaped(text));
+    }
+    // The loader's short cut for ASCII files: its census, and its clean-up on the bytes, against
+    // the reference run on the widened text.
+    const AsciiCheck check = check_ascii(bytes);
+    const QString widened = QString::fromLatin1(bytes);
+    const bool ascii
+        = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    FUZZ_REQUIRE(check.ascii == ascii, escaped(widened));
+    if (ascii) {
+        const QString expected = _reference_normalize(widened);
+        FUZZ_REQUIRE(check.normalised == (expected == widened), escaped(widened));
+        QByteArray in_place = bytes.toByteArray();
+        normalize_ascii_in_place(in_place);
+        FUZZ_REQUIRE(QString::fromLatin1(in_place) == expected, escaped(widened));
     }
     return 0;
 }
