@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/normalize.h"
 #include "fuzzsupport.h"
+#include "normalizereference.h"
 
 #include <algorithm>
 
@@ -11,35 +12,6 @@
 namespace {
 
 using fuzzsupport::escaped;
-
-QString _reference_normalize(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const char16_t removed : {u'\u200B', u'\uFEFF', u'\u200C', u'\u200D', u'\0'})
-        text.remove(QChar(removed));
-    text.replace(QChar(0xA0), QLatin1Char(' '));
-    QString kept;
-    for (const QChar c : std::as_const(text)) {
-        const char16_t u = c.unicode();
-        const bool control = (u >= 0x01 && u <= 0x08) || u == 0x0B || u == 0x0C
-                             || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F);
-        if (!control)
-            kept.append(c);
-    }
-    return kept;
-}
-
-QString _reference_aggressive(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\t' || (u >= 0x20 && u <= 0x7E) || u >= 0x80)
-            kept.append(c);
-    }
-    return kept;
-}
 
 // A copy that shares no data with `text`, as a freshly decoded file would be.
 QString _unshared(const QString &text)
@@ -77,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype i = 0; i < raw.size(); ++i)
         raw[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
     for (const QString &text : {fuzzsupport::text_from_bytes(bytes), raw}) {
-        const QString normal = _reference_normalize(text);
+        const QString normal = normalize_reference::nine_steps(text);
         _check(text, normal, "normalisation", [](QString t) {
             return normalize_line_endings(std::move(t));
         });
-        _check(text, _reference_aggressive(text), "aggressive cleaning", [](const QString &t) {
+        _check(text, normalize_reference::aggressive_by_definition(text), "aggressive cleaning", [](const QString &t) {
             return clean_text_aggressive(t);
         });
         // Normalised text holds nothing that the aggressive cleaning would remove.
@@ -96,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
     FUZZ_REQUIRE(check.ascii == ascii, escaped(widened));
     if (ascii) {
-        const QString expected = _reference_normalize(widened);
+        const QString expected = normalize_reference::nine_steps(widened);
         FUZZ_REQUIRE(check.normalised == (expected == widened), escaped(widened));
         QByteArray in_place = bytes.toByteArray();
         normalize_ascii_in_place(in_place);

@@ -3,6 +3,7 @@
 #include "documents/encodingdetect.h"
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
+#include "normalizereference.h"
 
 #include "testenv.h"
 
@@ -23,38 +24,8 @@ QString code_units(const QString &text)
     return parts.join(QLatin1Char(' '));
 }
 
-// The normalisation as nine passes over the whole text, the way it is defined.
-QString nine_steps(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.remove(QChar(0x200B));
-    text.remove(QChar(0xFEFF));
-    text.remove(QChar(0x200C));
-    text.remove(QChar(0x200D));
-    text.replace(QChar(0xA0), QLatin1Char(' '));
-    text.remove(QChar(0));
-    QString kept;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool removed = (u >= 0x01 && u <= 0x08) || u == 0x0B || u == 0x0C
-                             || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F);
-        if (!removed)
-            kept.append(c);
-    }
-    return kept;
-}
-
-QString aggressive_by_definition(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\t' || (u >= 0x20 && u <= 0x7E) || u >= 0x80)
-            kept.append(c);
-    }
-    return kept;
-}
+using normalize_reference::aggressive_by_definition;
+using normalize_reference::nine_steps;
 
 // Random texts over the characters either cleaning treats specially, with long plain runs now
 // and then so that both the vector and the per-character paths are taken.
