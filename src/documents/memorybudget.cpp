@@ -113,13 +113,6 @@ void LineBreakCounter::add(QByteArrayView bytes)
     _cr += cr;
 }
 
-qint64 count_line_breaks(QByteArrayView bytes)
-{
-    LineBreakCounter counter;
-    counter.add(bytes);
-    return counter.count();
-}
-
 std::optional<qint64> available()
 {
     const auto system = _system_available();

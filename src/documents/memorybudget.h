@@ -36,8 +36,6 @@ private:
     qint64 _cr = 0;
 };
 
-qint64 count_line_breaks(QByteArrayView bytes);
-
 // Memory this process may still take: the system's available memory, lowered by the memory
 // limit of the process's control group when there is one. Empty when the system does not say.
 std::optional<qint64> available();

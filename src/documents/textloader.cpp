@@ -63,48 +63,43 @@ LoadedText load_text_file(const QString &path,
 {
     LoadedText loaded;
     loaded.encoding = default_encoding;
-    QByteArray bytes;
-    qint64 line_breaks = 0;
-    AsciiCheck ascii{false, false};
+    ReadBytes read;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             loaded.error = file.errorString();
             return loaded;
         }
-        if (memory_free && memory_budget::needed_at_least(file.size()) > *memory_free) {
-            loaded.error = memory_budget::too_large_message(
-                memory_budget::needed_at_least(file.size()), *memory_free);
+        const qint64 least = memory_budget::needed_at_least(file.size());
+        if (memory_free && least > *memory_free) {
+            loaded.error = memory_budget::too_large_message(least, *memory_free);
             return loaded;
         }
-        ReadBytes read = _read_all(file);
-        bytes = std::move(read.bytes);
-        line_breaks = read.line_breaks;
-        ascii = read.ascii;
+        read = _read_all(file);
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
             return loaded;
         }
     }
     if (memory_free) {
-        const qint64 needed = memory_budget::needed_to_open(bytes.size(), line_breaks);
+        const qint64 needed = memory_budget::needed_to_open(read.bytes.size(), read.line_breaks);
         if (needed > *memory_free) {
             loaded.error = memory_budget::too_large_message(needed, *memory_free);
             return loaded;
         }
     }
-    if (ascii.ascii) {
+    if (read.ascii.ascii) {
         // Detection can only answer UTF-8 here, and the clean-up, when one is needed at all,
         // runs on the bytes, before they are widened to twice their size.
-        if (!ascii.normalised)
-            normalize_ascii_in_place(bytes);
+        if (!read.ascii.normalised)
+            normalize_ascii_in_place(read.bytes);
         loaded.encoding = QStringLiteral("utf-8");
-        loaded.text = std::move(textcodec::decode(bytes, loaded.encoding)->text);
-        bytes = QByteArray();
+        loaded.text = std::move(textcodec::decode(read.bytes, loaded.encoding)->text);
+        read.bytes = QByteArray();
     } else {
-        loaded.encoding = detect_encoding(bytes);
-        auto decoded = textcodec::decode(bytes, loaded.encoding);
-        bytes = QByteArray();
+        loaded.encoding = detect_encoding(read.bytes);
+        auto decoded = textcodec::decode(read.bytes, loaded.encoding);
+        read.bytes = QByteArray();
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));
     }

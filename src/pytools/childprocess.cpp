@@ -94,9 +94,9 @@ ChildResult run(const ChildRequest &request)
             break;
         }
     }
-    const QString command = request.arguments.join(QLatin1Char(' '));
     if (result.timed_out || result.flooded) {
         _kill_tree(process);
+        const QString command = request.arguments.join(QLatin1Char(' '));
         result.failure = result.timed_out
                              ? QCoreApplication::translate(
                                    "pytools", "Command '%1' timed out after %2 seconds")

@@ -43,9 +43,8 @@ struct ChildResult
 namespace child_process {
 
 // Blocks until the child ends, its time-out passes or its output passes the limit; a child past
-// its time-out or its limit is killed with
-// the processes it started itself (its whole process group on Unix), so a hanging `npx` leaves no
-// `node` behind.
+// its time-out or its limit is killed with the processes it started itself (its whole process
+// group on Unix), so a hanging `npx` leaves no `node` behind.
 ChildResult run(const ChildRequest &request);
 
 // CR LF and lone CR become LF.

@@ -197,7 +197,9 @@ void TestTextLoader::line_breaks_counted()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, breaks);
-    QCOMPARE(memory_budget::count_line_breaks(bytes), breaks);
+    memory_budget::LineBreakCounter whole;
+    whole.add(bytes);
+    QCOMPARE(whole.count(), breaks);
     // In pieces, as the loader counts while it reads: the same answer.
     memory_budget::LineBreakCounter counter;
     for (qsizetype at = 0; at < bytes.size(); at += 4099)
