@@ -9,7 +9,7 @@ run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools l
 test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
                desktop-file-utils appstream shared-mime-info dpkg-dev binutils
                at-spi2-core dbus-daemon python3-pyatspi
-               clang libclang-rt-dev)
+               clang libclang-rt-dev clang-format)
 
 packages=("${run_packages[@]}")
 [ "$want" = test ] && packages+=("${test_packages[@]}")

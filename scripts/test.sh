@@ -8,6 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc)
 status=0
+# Tests that find a dependency missing fail here instead of skipping: this script installed it.
+export VEXLIN_REQUIRE_DEPENDENCIES=1
+
+echo "== formatting"
+"$root/scripts/format.sh" --check || status=1
 
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

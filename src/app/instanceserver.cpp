@@ -39,6 +39,14 @@ void InstanceServer::set_handler(Handler handler)
         on_new_connection();
 }
 
+qsizetype InstanceServer::pending_bytes() const
+{
+    qsizetype bytes = 0;
+    for (const QByteArray &message : _pending)
+        bytes += message.size();
+    return bytes;
+}
+
 void InstanceServer::on_new_connection()
 {
     QLocalSocket *socket = _server.nextPendingConnection();
@@ -72,6 +80,7 @@ void InstanceServer::_drop(QLocalSocket *socket)
     // Aborting emits disconnected(), which finds nothing pending any more and so handles nothing.
     socket->abort();
     socket->deleteLater();
+    emit connection_finished();
 }
 
 void InstanceServer::on_disconnected(QLocalSocket *socket)
@@ -86,6 +95,7 @@ void InstanceServer::on_disconnected(QLocalSocket *socket)
     const auto paths = handoff::decode(message);
     if (paths && _handler)
         _handler(*paths);
+    emit connection_finished();
 }
 
 bool InstanceServer::forward(const QString &name, const QStringList &paths)

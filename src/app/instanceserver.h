@@ -31,6 +31,9 @@ public:
 
     QLocalServer *server() { return &_server; }
 
+    // What senders that are still connected have sent so far.
+    qsizetype pending_bytes() const;
+
     // A sender still connected after this long is stuck or not ours: its connection is dropped
     // and nothing it sent is handled. A real second launch is done within 3.5 s.
     void set_stall_timeout(int ms) { _stall_timeout_ms = ms; }
@@ -38,6 +41,10 @@ public:
     // Client side: when a running instance answers within 500 ms, sends it `paths` and returns
     // true; this process should then end.
     static bool forward(const QString &name, const QStringList &paths);
+
+signals:
+    // A connection has ended: its message was handled, found unusable, or dropped.
+    void connection_finished();
 
 private:
     void on_new_connection();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,17 +31,18 @@ int second_launch(const QStringList &arguments, const QString &cwd = QString())
         process.setWorkingDirectory(cwd);
     process.start(program(), arguments);
     // The event loop must run meanwhile so that this process's server accepts the connection.
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000)
-        QTest::qWait(20);
-    if (process.state() != QProcess::NotRunning) {
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
         process.kill();
         process.waitForFinished();
         return -1;
     }
     return process.exitCode();
 }
+
+// The second-launch tests start the real program.
+#define NEEDS_PROGRAM()                                                                            \
+    if (!QFile::exists(program()))                                                                 \
+    VEXLIN_NEEDS("the vexlin program is not built (ninja vexlin)")
 
 QStringList titles(const QTabWidget *tabs)
 {
@@ -77,8 +79,6 @@ private slots:
 
 void TestHandoff::initTestCase()
 {
-    if (!QFile::exists(program()))
-        QSKIP("the vexlin program is not built");
     QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
 }
 
@@ -148,6 +148,7 @@ void TestHandoff::forward_filter()
 
 void TestHandoff::second_launch_opens_file_in_running_window()
 {
+    NEEDS_PROGRAM();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hello.py"));
     {
@@ -173,6 +174,7 @@ void TestHandoff::second_launch_opens_file_in_running_window()
 
 void TestHandoff::second_launch_missing_file_in_existing_folder()
 {
+    NEEDS_PROGRAM();
     QTemporaryDir dir;
     EditorMain w;
     InstanceServer server;
@@ -192,6 +194,7 @@ void TestHandoff::second_launch_missing_file_in_existing_folder()
 
 void TestHandoff::second_launch_without_usable_paths()
 {
+    NEEDS_PROGRAM();
     QTemporaryDir dir;
     EditorMain w;
     w.show();
@@ -203,10 +206,11 @@ void TestHandoff::second_launch_without_usable_paths()
         ++messages;
         w.receive_handoff(paths);
     });
+    QSignalSpy finished(&server, &InstanceServer::connection_finished);
     // No arguments, and a path inside a folder that does not exist: nothing is sent.
     QCOMPARE(second_launch({}), 0);
     QCOMPARE(second_launch({dir.filePath(QStringLiteral("no/such/folder.txt"))}), 0);
-    QTest::qWait(200);
+    QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(w.left_tabs->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
     // A folder is forwarded: nothing opens, but the window comes to the front.
@@ -217,6 +221,7 @@ void TestHandoff::second_launch_without_usable_paths()
 
 void TestHandoff::second_launch_relative_path_uses_its_own_folder()
 {
+    NEEDS_PROGRAM();
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     {
@@ -236,6 +241,7 @@ void TestHandoff::second_launch_relative_path_uses_its_own_folder()
 
 void TestHandoff::connection_during_splash_is_served_later()
 {
+    NEEDS_PROGRAM();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("early.txt"));
     QFile(path).open(QIODevice::WriteOnly);
@@ -264,10 +270,10 @@ void TestHandoff::message_in_two_parts_is_one_message()
     QVERIFY(socket.waitForConnected(1000));
     socket.write(message.left(cut));
     socket.flush();
-    QTest::qWait(100);
+    QTRY_COMPARE(server.pending_bytes(), cut);
     socket.write(message.mid(cut));
     socket.flush();
-    QTest::qWait(100);
+    QTRY_COMPARE(server.pending_bytes(), message.size());
     socket.disconnectFromServer();
     QTRY_COMPARE(w.left_tabs->count(), 1);
     QCOMPARE(titles(w.left_tabs), QStringList{QStringLiteral("caf\u00e9 split.txt")});
@@ -285,13 +291,14 @@ void TestHandoff::invalid_utf8_changes_nothing()
         ++handled;
         w.receive_handoff(paths);
     });
+    QSignalSpy finished(&server, &InstanceServer::connection_finished);
     QLocalSocket socket;
     socket.connectToServer(QString::fromLatin1(handoff::server_name));
     QVERIFY(socket.waitForConnected(1000));
     socket.write("/tmp/x.txt\n/tmp/\xfe\xff.txt");
     socket.flush();
     socket.disconnectFromServer();
-    QTest::qWait(300);
+    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(handled, 0);
     QCOMPARE(w.left_tabs->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
@@ -306,6 +313,7 @@ void TestHandoff::oversized_or_stalled_sender_is_dropped_data()
 
 void TestHandoff::oversized_or_stalled_sender_is_dropped()
 {
+    NEEDS_PROGRAM();
     QFETCH(bool, oversized);
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.txt"));
@@ -327,13 +335,14 @@ void TestHandoff::oversized_or_stalled_sender_is_dropped()
     QByteArray message;
     while (message.size() <= (oversized ? 17 : 0) * 1024 * 1024 + line.size())
         message += line;
+    QSignalSpy finished(&server, &InstanceServer::connection_finished);
     QLocalSocket socket;
     socket.connectToServer(QString::fromLatin1(handoff::server_name));
     QVERIFY(socket.waitForConnected(1000));
     socket.write(oversized ? message : message.left(line.size() / 2));
     // The server hangs up on the sender; the sender never hangs up itself.
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 10000);
-    QTest::qWait(100);
+    QTRY_COMPARE(finished.count(), 1);
     QVERIFY(handled.isEmpty());
     QCOMPARE(w.left_tabs->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);

@@ -99,7 +99,7 @@ void TestSplash::no_display_gives_a_clear_message()
 {
     const QString program = qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
     if (!QFile::exists(program))
-        QSKIP("the vexlin program is not built");
+        VEXLIN_NEEDS("the vexlin program is not built (ninja vexlin)");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));

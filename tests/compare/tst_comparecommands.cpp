@@ -80,8 +80,8 @@ QStringList tab_menu(QTabBar *bar, const QPoint &point, const QString &entry)
             chosen->trigger();
     });
     poll.start();
+    // The menu runs its own loop, so it has come and gone when the signal returns.
     emit bar->customContextMenuRequested(point);
-    QApplication::processEvents();
     return seen;
 }
 
@@ -406,8 +406,7 @@ void TestCompareCommands::compare_with_file_into_empty_pane()
     w.default_encoding = QStringLiteral("latin-1");
     CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("same\nDIFF\n"));
     DialogAnswerer answerer;
-    answerer.answer(QStringLiteral("accept"),
-                    [path](QWidget *d) { qobject_cast<QFileDialog *>(d)->selectFile(path); });
+    answerer.answer_file(path);
     w.compare_with_file();
     QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
     QCOMPARE(w.right_tabs->count(), 1);
@@ -436,19 +435,16 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     other->encoding = QStringLiteral("utf-16");
     w.left_tabs->setCurrentIndex(0);
     w._last_focused_editor = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
-    const auto pick = [path](QWidget *d) {
-        qobject_cast<QFileDialog *>(d)->selectFile(path);
-    };
 
     DialogAnswerer answerer;
-    answerer.answer(QStringLiteral("accept"), pick);
+    answerer.answer_file(path);
     answerer.answer(QStringLiteral("Cancel"));
     w.compare_with_file();
     QCOMPARE(answerer.last().title, QStringLiteral("Save Changes?"));
     QCOMPARE(other->toPlainText(), QStringLiteral("unsaved work"));
     QVERIFY(other->document()->isModified());
 
-    answerer.answer(QStringLiteral("accept"), pick);
+    answerer.answer_file(path);
     answerer.answer(QStringLiteral("Discard"));
     w.compare_with_file();
     QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
@@ -475,8 +471,7 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     const QString path = dir.filePath(QStringLiteral("x.txt"));
     QFile(path).open(QIODevice::WriteOnly);
     w.default_encoding = QStringLiteral("klingon");
-    answerer.answer(QStringLiteral("accept"),
-                    [path](QWidget *d) { qobject_cast<QFileDialog *>(d)->selectFile(path); });
+    answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));

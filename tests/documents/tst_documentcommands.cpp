@@ -47,30 +47,6 @@ QByteArray read_file(const QString &path)
     return file.readAll();
 }
 
-// Types a path into a Qt file dialog and lets it accept, as a user would.
-std::function<void(QWidget *)> choose(const QString &path)
-{
-    return [path](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-    };
-}
-
-std::function<void(QWidget *)> choose_many(const QString &folder, const QStringList &names)
-{
-    return [folder, names](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        dialog->setDirectory(folder);
-        QStringList quoted;
-        for (const QString &name : names)
-            quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
-        if (auto *edit = dialog->findChild<QLineEdit *>())
-            edit->setText(quoted.join(QLatin1Char(' ')));
-    };
-}
-
 QStringList checked_encodings(const EditorMain &w)
 {
     QStringList out;
@@ -368,8 +344,11 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
                                           QStringLiteral("tmpfs"), mount_point});
     if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
-        || mount.exitCode() != 0)
-        QSKIP("this machine does not let a test mount a small file system");
+        || mount.exitCode() != 0) {
+        // Only root may mount; the test command in CI runs as root, where this must work.
+        QVERIFY2(::geteuid() != 0, mount.readAllStandardError().constData());
+        QSKIP("mounting a small file system needs root: run as root to cover a full disk");
+    }
     const auto unmount = qScopeGuard([&] {
         QProcess::execute(QStringLiteral("umount"), {mount_point});
     });
@@ -396,17 +375,40 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
 
 void TestDocumentCommands::save_failure_in_read_only_folder()
 {
-    if (::geteuid() == 0)
-        QSKIP("running as root: folder permissions do not stop the write");
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
+    QString path;
+    std::function<void()> restore;
+    if (::geteuid() == 0) {
+        // Root writes past folder permissions; a file system mounted read-only stops it too.
+        const QString mount_point = dir.filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(mount_point));
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                    QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                    QStringLiteral("tmpfs"), mount_point}),
+                 0);
+        restore = [mount_point] { QProcess::execute(QStringLiteral("umount"), {mount_point}); };
+        path = mount_point + QStringLiteral("/ro.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+        file.close();
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount_point}),
+                 0);
+    } else {
+        path = write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        restore = [&dir] {
+            QFile::setPermissions(dir.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+    }
+    const auto cleanup = qScopeGuard([&] { restore(); });
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("new"));
     answerer.answer(QStringLiteral("OK"));
@@ -425,9 +427,8 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     CodeEditor *right = w._new_tab(w.right_tabs);
     w._last_focused_editor = right;
     DialogAnswerer answerer;
-    answerer.answer(QStringLiteral("accept"),
-                    choose_many(dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"),
-                                             QStringLiteral("c.txt")}));
+    answerer.answer_files(dir.path(),
+                          {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
     w.file_open();
     QCOMPARE(answerer.last().title, QStringLiteral("Open"));
     QCOMPARE(w.right_tabs->count(), 4);
@@ -459,7 +460,7 @@ void TestDocumentCommands::save_as_remembers_folder_and_path()
     CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("hello"));
     DialogAnswerer answerer;
     const QString target = dir.filePath(QStringLiteral("named.txt"));
-    answerer.answer(QStringLiteral("accept"), choose(target));
+    answerer.answer_file(target);
     w.file_save_as();
     QCOMPARE(answerer.last().title, QStringLiteral("Save As"));
     QCOMPARE(ed->path, target);
@@ -486,7 +487,7 @@ void TestDocumentCommands::close_untitled_modified_tab_goes_through_save_as()
 
     QTemporaryDir dir;
     answerer.answer(QStringLiteral("Save"));
-    answerer.answer(QStringLiteral("accept"), choose(dir.filePath(QStringLiteral("kept.txt"))));
+    answerer.answer_file(dir.filePath(QStringLiteral("kept.txt")));
     w._close_tab_with_prompt(w.left_tabs, 0);
     QCOMPARE(w.left_tabs->count(), 0);
     QCOMPARE(read_file(dir.filePath(QStringLiteral("kept.txt"))), QByteArray("draft"));

@@ -591,7 +591,7 @@ void TestTextCodec::decode_matches_python_data()
 void TestTextCodec::decode_matches_python()
 {
     if (!m_have_python)
-        QSKIP(qPrintable(m_python_problem));
+        VEXLIN_NEEDS(m_python_problem);
     QFETCH(QString, id);
     QFETCH(int, family);
 
@@ -627,7 +627,7 @@ void TestTextCodec::encode_matches_python_data()
 void TestTextCodec::encode_matches_python()
 {
     if (!m_have_python)
-        QSKIP(qPrintable(m_python_problem));
+        VEXLIN_NEEDS(m_python_problem);
     QFETCH(QString, id);
 
     for (const QString &text : encode_texts()) {

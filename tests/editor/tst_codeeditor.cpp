@@ -264,7 +264,7 @@ void TestCodeEditor::click_and_focus_make_target()
     w._last_focused_editor = left;
     w.encoding_label->setText(QStringLiteral("UTF-8"));
     left->setFocus();
-    QApplication::processEvents();
+    QTRY_VERIFY(left->hasFocus());
     right->setFocus();
     QTRY_COMPARE(w._current(), right);
     QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));

@@ -533,9 +533,9 @@ void TestPythonColouring::stdlib_lines()
 
     const QString stdlib = python_stdlib();
     if (stdlib.isEmpty())
-        QSKIP("python3 cannot name its standard library");
+        VEXLIN_NEEDS("python3 cannot name its standard library");
     if (!source_lines(stdlib + QLatin1Char('/') + file).contains(text))
-        QSKIP("this version of the standard library lacks the line");
+        QSKIP("this row's line is from Python 3.11's standard library, which this python3 lacks");
     QCOMPARE(expected.size(), text.size());
     QCOMPARE(letters_of(text, previous_state), expected);
     QCOMPARE(pythoncolouring::colour_line(text, previous_state).state, state);
@@ -546,7 +546,7 @@ void TestPythonColouring::whole_stdlib_agrees_with_oracle()
 {
     const QString stdlib = python_stdlib();
     if (stdlib.isEmpty())
-        QSKIP("python3 cannot name its standard library");
+        VEXLIN_NEEDS("python3 cannot name its standard library");
     const QString third_party = stdlib + QStringLiteral("/site-packages/");
     const ColouringOracle oracle;
     int files = 0;

@@ -86,7 +86,7 @@ void TestDigest::pieces()
     QFETCH(int, size);
     QFETCH(int, step);
     if (referencedigest::tool(algorithm).isEmpty())
-        QSKIP("the coreutils program for this algorithm is not installed");
+        VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     const QByteArray input = referencedigest::noise(size);
     std::optional<Digest> digest = Digest::create(algorithm);
@@ -107,7 +107,7 @@ void TestDigest::result_leaves_stream_open()
 {
     QFETCH(QString, algorithm);
     if (referencedigest::tool(algorithm).isEmpty())
-        QSKIP("the coreutils program for this algorithm is not installed");
+        VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     std::optional<Digest> digest = Digest::create(algorithm);
     QVERIFY(digest);

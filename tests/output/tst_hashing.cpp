@@ -82,7 +82,7 @@ void TestHashing::text()
     QFETCH(QString, text);
     QFETCH(QByteArray, hashed_bytes);
     if (referencedigest::tool(algorithm).isEmpty())
-        QSKIP("the coreutils program for this algorithm is not installed");
+        VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     const hashing::HashResult result = hashing::hash_text(algorithm, text);
     QVERIFY(result.ok());
@@ -119,7 +119,7 @@ void TestHashing::file()
     QFETCH(QString, algorithm);
     QFETCH(int, size);
     if (referencedigest::tool(algorithm).isEmpty())
-        QSKIP("the coreutils program for this algorithm is not installed");
+        VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     const QString path = _dir->filePath(QStringLiteral("fixture-%1.bin").arg(size));
     if (!QFile::exists(path)) {
@@ -159,8 +159,9 @@ void TestHashing::file_failures()
         file.write("secret");
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        // Root reads past permissions; a kernel file that is write-only refuses even root.
         if (file.open(QIODevice::ReadOnly))
-            QSKIP("permissions do not stop reading here (running as root)");
+            path = QStringLiteral("/proc/sys/vm/compact_memory");
     }
 
     const hashing::HashResult result = hashing::hash_file(QStringLiteral("sha256"), path);

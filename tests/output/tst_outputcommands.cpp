@@ -18,17 +18,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
-
-std::function<void(QWidget *)> choose(const QString &path)
-{
-    return [path](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-    };
-}
 
 // The text of a PDF as poppler's pdftotext reads it, page breaks removed.
 QString pdf_text(const QString &path)
@@ -63,8 +56,6 @@ private slots:
 void TestOutputCommands::initTestCase()
 {
     QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
 }
 
 void TestOutputCommands::pdf_with_and_without_numbers_data()
@@ -90,15 +81,18 @@ void TestOutputCommands::pdf_with_and_without_numbers()
     QFETCH(QString, answer);
     QFETCH(QString, mode);
     QFETCH(QStringList, expected_lines);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        VEXLIN_NEEDS("pdftotext is not installed (Debian package poppler-utils)");
     QTemporaryDir dir;
     EditorMain w;
     CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("def f():\n    return 1\n"));
     ed->set_mode(mode);
-    QApplication::processEvents(); // let the highlighter colour the document
+    if (mode == QLatin1String("python")) // printed as the editor shows it: wait for the colours
+        QTRY_VERIFY(!ed->document()->firstBlock().layout()->formats().isEmpty());
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     DialogAnswerer answerer;
     answerer.answer(answer);
-    answerer.answer(QStringLiteral("accept"), choose(pdf));
+    answerer.answer_file(pdf);
     answerer.answer(QStringLiteral("OK"));
     w.file_save_as_pdf();
     QCOMPARE(answerer.seen().at(0).title, QStringLiteral("PDF Options"));
@@ -167,15 +161,10 @@ void TestOutputCommands::pdf_that_cannot_be_written_is_reported()
     const QString pdf = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("No"));
-    answerer.answer(QStringLiteral("accept"), [pdf](QWidget *d) {
-        auto *dialog = qobject_cast<QFileDialog *>(d);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->selectFile(pdf);
-    });
+    answerer.answer_file(pdf);
     answerer.answer(QStringLiteral("OK"));
     w.file_save_as_pdf();
-    if (answerer.seen().size() < 3)
-        QSKIP("the file dialog refused a path in a missing folder");
+    QCOMPARE(answerer.seen().size(), 3);
     QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(answerer.last().text.contains(pdf));
@@ -251,7 +240,7 @@ void TestOutputCommands::file_digest_and_errors()
     }
     EditorMain w; // no document open
     DialogAnswerer answerer;
-    answerer.answer(QStringLiteral("accept"), choose(path));
+    answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compute_hash(QStringLiteral("sha256"), true);
     const QString expected
@@ -265,7 +254,7 @@ void TestOutputCommands::file_digest_and_errors()
 
     // A file that opens but cannot be read (even by root): the error box, clipboard unchanged.
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    answerer.answer(QStringLiteral("accept"), choose(QStringLiteral("/proc/self/mem")));
+    answerer.answer_file(QStringLiteral("/proc/self/mem"));
     answerer.answer(QStringLiteral("OK"));
     w.compute_hash(QStringLiteral("md5"), true);
     QCOMPARE(answerer.last().title, QStringLiteral("Hash Error"));

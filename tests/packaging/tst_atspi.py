@@ -5,7 +5,8 @@
 
 Runs inside a display and a private D-Bus session (`xvfb-run -a dbus-run-session -- ...`);
 the session bus starts the accessibility bus and its registry on the first request.
-Exit status 77 means AT-SPI itself could not start here, and the test is skipped.
+Exit status 77 means AT-SPI itself could not start here, and the test is skipped; under the
+test command, which installs what AT-SPI needs, that is a failure instead.
 """
 
 import argparse
@@ -260,6 +261,7 @@ if __name__ == "__main__":
     parser.add_argument("--version", required=True)
     ARGS, rest = parser.parse_known_args()
     if not atspi_available():
-        sys.exit(SKIPPED)
+        # The test command installs and starts everything AT-SPI needs: there this is a failure.
+        sys.exit(1 if os.environ.get("VEXLIN_REQUIRE_DEPENDENCIES") else SKIPPED)
     result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)

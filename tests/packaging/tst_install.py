@@ -115,7 +115,9 @@ class TestInstall(unittest.TestCase):
         # entries that list it.
         globs = "/usr/share/mime/globs2"
         if not os.path.exists(globs):
-            self.skipTest("shared-mime-info is not installed")
+            if os.environ.get("VEXLIN_REQUIRE_DEPENDENCIES"):
+                self.fail("shared-mime-info is missing: scripts/test.sh should have installed it")
+            self.skipTest("shared-mime-info is not installed: scripts/deps.sh test installs it")
         by_pattern = {}
         with open(globs, encoding="utf-8") as f:
             for line in f:

@@ -67,7 +67,7 @@ void TestConsoleLauncher::initTestCase()
     probe.start(QStringLiteral("python3"),
                 {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-        QSKIP("python3 is not installed");
+        VEXLIN_NEEDS("python3 is not installed");
     _python = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
     QVERIFY(_system.isValid());
     QVERIFY(QFile::link(_python, _system.filePath(QStringLiteral("python3"))));
@@ -252,7 +252,7 @@ void TestConsoleLauncher::terminal_that_cannot_start_fails()
     QCOMPARE(outcome.kind, LaunchOutcome::Kind::Failed);
     QVERIFY(!outcome.error.isEmpty());
     QCOMPARE(outcome.arguments.first(), QStringLiteral("x-terminal-emulator"));
-    QTest::qWait(200);
+    // The failed outcome is the proof: a fallback to xterm would have been reported as launched.
     QVERIFY(!QFile::exists(fakes.program(QStringLiteral("xterm-ran"))));
 }
 
@@ -261,7 +261,7 @@ void TestConsoleLauncher::real_xterm_on_virtual_display()
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
     if (xvfb.isEmpty() || xterm.isEmpty())
-        QSKIP("Xvfb and xterm are not installed: run scripts/deps.sh test");
+        VEXLIN_NEEDS("Xvfb and xterm are not installed (scripts/deps.sh test)");
 
     // -displayfd picks a free display and writes its number once the server is ready.
     QProcess server;

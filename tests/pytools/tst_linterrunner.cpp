@@ -169,7 +169,7 @@ void TestLinterRunner::real_tools()
     QFETCH(int, first_line);
     QFETCH(int, first_column);
     if (_pyright.isEmpty() || _ruff.isEmpty())
-        QSKIP("pyright and ruff are not installed: run scripts/tools.sh");
+        VEXLIN_NEEDS("pyright and ruff are not installed (scripts/tools.sh)");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -226,7 +226,7 @@ void TestLinterRunner::real_tools()
 void TestLinterRunner::unsaved_text_through_temporary_file()
 {
     if (_pyright.isEmpty() || _ruff.isEmpty())
-        QSKIP("pyright and ruff are not installed: run scripts/tools.sh");
+        VEXLIN_NEEDS("pyright and ruff are not installed (scripts/tools.sh)");
     const QStringList before = _temporary_entries();
     QStringList lines;
     const CheckOutcome outcome = _real_runner(lines).syntax_check_python(

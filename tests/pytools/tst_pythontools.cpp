@@ -120,7 +120,7 @@ void TestPythonTools::initTestCase()
     probe.start(QStringLiteral("python3"),
                 {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-        QSKIP("python3 is not installed");
+        VEXLIN_NEEDS("python3 is not installed");
     const QString python = QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
     QVERIFY(QFile::link(python, _system.filePath(QStringLiteral("python3"))));
     QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("bash")),

@@ -86,19 +86,6 @@ QPushButton *button(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-// A button whose handler opens boxes of its own runs while the answerer that pressed it is still
-// inside its poll, where its timer cannot fire again; a second answerer, started just before the
-// press, answers those boxes.
-std::function<void(QWidget *)> answer_inner_boxes(std::unique_ptr<DialogAnswerer> &inner,
-                                                  const QStringList &answers)
-{
-    return [&inner, answers](QWidget *) {
-        inner = std::make_unique<DialogAnswerer>();
-        for (const QString &answer : answers)
-            inner->answer(answer);
-    };
-}
-
 QString with_nuls(QString text)
 {
     return text.replace(QLatin1Char('~'), QChar(0));
@@ -660,16 +647,14 @@ void TestRepairCommands::diagnostics_repair_and_undo()
     editor.path = QStringLiteral("/tmp/notes.txt");
     editor.setPlainText(text);
     editor.document()->setModified(false);
-    std::unique_ptr<DialogAnswerer> inner;
-    _answerer->answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"),
-                      answer_inner_boxes(inner, {QStringLiteral("OK")}));
+    _answerer->answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"));
+    _answerer->answer(QStringLiteral("OK"));
     Window window;
     repair_commands::encoding_diagnostics(window.context(), &editor);
 
-    QVERIFY(inner);
-    QCOMPARE(inner->seen().size(), qsizetype(1));
-    QCOMPARE(inner->last().title, QStringLiteral("Repair Complete"));
-    QVERIFY(inner->last().text.startsWith(QStringLiteral("\u2713 Repairs Applied Successfully")));
+    QCOMPARE(_answerer->seen().size(), qsizetype(2));
+    QCOMPARE(_answerer->last().title, QStringLiteral("Repair Complete"));
+    QVERIFY(_answerer->last().text.startsWith(QStringLiteral("\u2713 Repairs Applied Successfully")));
     QCOMPARE(raw_text(editor), repaired);
     QVERIFY(editor.document()->isModified());
     QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));

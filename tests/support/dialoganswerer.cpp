@@ -3,10 +3,16 @@
 #include "dialoganswerer.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 
 namespace {
 QString plain(QString text)
@@ -29,6 +35,58 @@ QString icon_name(QMessageBox::Icon icon)
         return QString();
     }
 }
+
+void clear_selections(QFileDialog *dialog)
+{
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>()) {
+        if (QItemSelectionModel *selection = view->selectionModel())
+            selection->clear();
+    }
+}
+
+// Types the absolute paths into the name field, as a user may. Not selectFile(): the dialog
+// ignores it while its name field has the focus, and a list selection (made when the directory
+// finishes loading on the model's own thread) would win over the typed names. Whether either
+// has happened yet depends on the machine's speed; after this, neither matters.
+QString choose_files(QFileDialog *dialog, const QStringList &paths)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return QStringLiteral("the file dialog has no name field");
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    if (QFileInfo(folder).isDir())
+        dialog->setDirectory(folder);
+    QString typed = paths.first();
+    if (paths.size() > 1) {
+        QStringList quoted;
+        for (const QString &path : paths)
+            quoted.append(QLatin1Char('"') + path + QLatin1Char('"'));
+        typed = quoted.join(QLatin1Char(' '));
+    }
+    clear_selections(dialog);
+    edit->setText(typed);
+    clear_selections(dialog);
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen != paths) {
+        return QStringLiteral("the file dialog would hand back [%1] instead of [%2]")
+            .arg(chosen.join(QStringLiteral(", ")), paths.join(QStringLiteral(", ")));
+    }
+    return QString();
+}
+
+bool contains(const QList<QPointer<QWidget>> &list, const QWidget *widget)
+{
+    for (const QPointer<QWidget> &entry : list) {
+        if (entry == widget)
+            return true;
+    }
+    return false;
+}
+
+void remove(QList<QPointer<QWidget>> &list, const QWidget *widget)
+{
+    list.removeIf([widget](const QPointer<QWidget> &entry) { return !entry || entry == widget; });
+}
 } // namespace
 
 DialogAnswerer::DialogAnswerer(QObject *parent)
@@ -39,11 +97,47 @@ DialogAnswerer::DialogAnswerer(QObject *parent)
     _timer.start();
 }
 
-DialogAnswerer::~DialogAnswerer() = default;
+QStringList DialogAnswerer::problems() const
+{
+    QStringList problems;
+    for (const SeenDialog &seen : _unexpected) {
+        problems.append(QStringLiteral("%1 \"%2\" (%3) was %4")
+                            .arg(seen.class_name, seen.title, seen.text.left(160), seen.pressed));
+    }
+    for (const Answer &answer : _answers) {
+        problems.append(QStringLiteral("the answer \"%1\" was never given: no dialog came for it")
+                            .arg(answer.button));
+    }
+    return problems;
+}
+
+DialogAnswerer::~DialogAnswerer()
+{
+    const QStringList problems = this->problems();
+    // A test that already failed said why; the leftovers of its early return add nothing.
+    if (!problems.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+        QTest::qFail(qPrintable(QStringLiteral("DialogAnswerer: ") + problems.join(QStringLiteral("; "))),
+                     __FILE__,
+                     __LINE__);
+    }
+}
 
 void DialogAnswerer::answer(const QString &button, std::function<void(QWidget *)> prepare)
 {
-    _answers.append({button, std::move(prepare)});
+    _answers.append({button, std::move(prepare), {}});
+}
+
+void DialogAnswerer::answer_file(const QString &path)
+{
+    _answers.append({QStringLiteral("accept"), {}, {QDir::cleanPath(path)}});
+}
+
+void DialogAnswerer::answer_files(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(QDir::cleanPath(folder + QLatin1Char('/') + name));
+    _answers.append({QStringLiteral("accept"), {}, paths});
 }
 
 void DialogAnswerer::clear()
@@ -80,32 +174,57 @@ SeenDialog DialogAnswerer::describe(QWidget *modal)
 void DialogAnswerer::_poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || contains(_scheduled, modal))
         return;
-    for (const QPointer<QWidget> &done : std::as_const(_handled)) {
-        if (done == modal)
-            return;
+    if (contains(_answered, modal)) {
+        _give_up(modal, describe(modal), QStringLiteral("still open after its answer"));
+        return;
     }
-    _handled.append(modal);
-
     SeenDialog seen = describe(modal);
     if (_answers.isEmpty()) {
-        seen.pressed = QStringLiteral("reject");
-        _unexpected.append(seen);
-        _seen.append(seen);
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
+        _give_up(modal, seen, QStringLiteral("not expected: no answer was queued"));
         return;
     }
+    _seen.append(seen);
+    _scheduled.append(modal);
+    QPointer<QWidget> target(modal);
+    const int index = int(_seen.size()) - 1;
     Answer answer = _answers.takeFirst();
+    // Queued: a box that the press opens runs its own loop, in which this poll must run again.
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, index, answer] { _press(target, index, answer); },
+        Qt::QueuedConnection);
+}
+
+void DialogAnswerer::_press(QPointer<QWidget> modal, int seen_index, Answer answer)
+{
+    remove(_scheduled, modal);
+    if (!modal || !modal->isVisible())
+        return;
+    auto set_pressed = [this, seen_index](const QString &pressed) {
+        if (seen_index < _seen.size())
+            _seen[seen_index].pressed = pressed;
+    };
     if (answer.prepare)
         answer.prepare(modal);
-    seen.pressed = answer.button;
-    _seen.append(seen);
-
-    auto *dialog = qobject_cast<QDialog *>(modal);
+    if (!modal || !modal->isVisible())
+        return;
+    auto *dialog = qobject_cast<QDialog *>(modal.data());
+    if (!answer.files.isEmpty()) {
+        auto *files = qobject_cast<QFileDialog *>(modal.data());
+        const QString problem = files ? choose_files(files, answer.files)
+                                      : QStringLiteral("a file was chosen for a dialog that is "
+                                                       "not a file dialog");
+        if (!problem.isEmpty()) {
+            if (seen_index < _seen.size())
+                _seen.removeAt(seen_index);
+            _give_up(modal, describe(modal), problem);
+            return;
+        }
+    }
+    set_pressed(answer.button);
+    _answered.append(modal);
     if (answer.button == QLatin1String("accept") && dialog) {
         dialog->accept();
         return;
@@ -121,11 +240,28 @@ void DialogAnswerer::_poll()
             return;
         }
     }
-    qWarning("DialogAnswerer: no button \"%s\" in \"%s\"; rejecting",
-             qPrintable(answer.button),
-             qPrintable(seen.title));
-    if (dialog)
-        dialog->reject();
+    remove(_answered, modal);
+    if (seen_index < _seen.size())
+        _seen.removeAt(seen_index);
+    _give_up(modal,
+             describe(modal),
+             QStringLiteral("rejected: it has no button \"%1\"").arg(answer.button));
+}
+
+void DialogAnswerer::_give_up(QWidget *modal, SeenDialog seen, const QString &why)
+{
+    seen.pressed = why;
+    qWarning("DialogAnswerer: %s \"%s\" (%s) was %s",
+             qPrintable(seen.class_name),
+             qPrintable(seen.title),
+             qPrintable(seen.text.left(160)),
+             qPrintable(why));
+    _unexpected.append(seen);
+    _seen.append(seen);
+    remove(_answered, modal);
+    // done() closes even a box without an escape button, which close() cannot.
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->done(QDialog::Rejected);
     else
         modal->close();
 }

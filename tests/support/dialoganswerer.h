@@ -25,8 +25,15 @@ struct SeenDialog
 
 // Answers the real modal widgets that the code under test opens: every modal box or dialog that
 // becomes active is recorded and, in the order the answers were queued, the named button is
-// pressed. A modal widget that arrives with no answer queued is recorded as unexpected and
-// rejected, so that a test fails instead of hanging.
+// pressed.
+//
+// A test never hangs on a dialog: a modal widget that arrives with no answer queued, or that is
+// still open after its answer (a file dialog that refused the name, say), is recorded as
+// unexpected and closed. When the answerer goes, the running test fails if anything was
+// unexpected or an answer was never used, naming the dialog or the answer.
+//
+// The answer is given from a queued call, not from the poll, so that boxes which the pressed
+// button opens in turn are seen and answered by the same answerer.
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
@@ -35,13 +42,22 @@ public:
     ~DialogAnswerer() override;
 
     // `button` is a button's text without "&", or "accept" / "reject" for the dialog itself.
-    // `prepare` runs on the dialog first (type a file name, choose a row, ...).
+    // `prepare` runs on the dialog first (choose a row, click a button that keeps it open, ...).
     void answer(const QString &button, std::function<void(QWidget *)> prepare = {});
+
+    // Answers a file dialog with `path`: exactly that path is what the command receives,
+    // whatever the dialog's focus or its directory loading are doing meanwhile.
+    void answer_file(const QString &path);
+    // The same for several files of one folder, in this order.
+    void answer_files(const QString &folder, const QStringList &names);
 
     const QList<SeenDialog> &seen() const { return _seen; }
     SeenDialog last() const { return _seen.isEmpty() ? SeenDialog() : _seen.last(); }
     int pending() const { return int(_answers.size()); }
     const QList<SeenDialog> &unexpected() const { return _unexpected; }
+    // What went wrong so far, one line each: dialogs nobody expected, answers no dialog took.
+    QStringList problems() const;
+    // Forgets answers, sightings and surprises: nothing is reported when the answerer goes.
     void clear();
 
     static SeenDialog describe(QWidget *modal);
@@ -51,12 +67,16 @@ private:
     {
         QString button;
         std::function<void(QWidget *)> prepare;
+        QStringList files; // for a file dialog: the absolute paths it must hand back
     };
     void _poll();
+    void _press(QPointer<QWidget> modal, int seen_index, Answer answer);
+    void _give_up(QWidget *modal, SeenDialog seen, const QString &why);
 
     QTimer _timer;
     QList<Answer> _answers;
     QList<SeenDialog> _seen;
     QList<SeenDialog> _unexpected;
-    QList<QPointer<QWidget>> _handled;
+    QList<QPointer<QWidget>> _scheduled; // answer queued, not yet given
+    QList<QPointer<QWidget>> _answered;
 };

@@ -51,3 +51,15 @@ QString vexlin_test_root()
 {
     return QString::fromStdString(root_path());
 }
+
+bool vexlin_dependencies_required()
+{
+    return qEnvironmentVariableIntValue("VEXLIN_REQUIRE_DEPENDENCIES") != 0;
+}
+
+QByteArray vexlin_missing_message(const QString &what)
+{
+    if (vexlin_dependencies_required())
+        return (what + QStringLiteral(": scripts/test.sh should have installed it")).toUtf8();
+    return (what + QStringLiteral(": skipped in this hand-run; scripts/test.sh installs it")).toUtf8();
+}

@@ -14,6 +14,27 @@ void vexlin_prepare_test_environment(const char *test_name);
 // The folder made for this process: settings under config/, temporary files under tmp/.
 QString vexlin_test_root();
 
+// True when the test command runs the tests: it installs every program and package they need,
+// so there a missing one is a failure, never a skip.
+bool vexlin_dependencies_required();
+QByteArray vexlin_missing_message(const QString &what);
+inline QByteArray vexlin_missing_message(const char *what)
+{
+    return vexlin_missing_message(QString::fromUtf8(what));
+}
+
+// For a dependency that is missing (`what` says which and how to get it): skips when a developer
+// runs one test program by hand without it, fails under the test command.
+#define VEXLIN_NEEDS(what)                                                                         \
+    do {                                                                                           \
+        const QByteArray vexlin_message_ = vexlin_missing_message(what);                           \
+        if (vexlin_dependencies_required())                                                        \
+            QTest::qFail(vexlin_message_.constData(), __FILE__, __LINE__);                         \
+        else                                                                                       \
+            QTest::qSkip(vexlin_message_.constData(), __FILE__, __LINE__);                         \
+        return;                                                                                    \
+    } while (false)
+
 #define VEXLIN_TEST_MAIN(TestObject)                                                               \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
