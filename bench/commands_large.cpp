@@ -45,7 +45,10 @@ void interactive(CodeEditor *ed, const char *after)
     const double key = ms([&] { QTest::keyClick(ed, Qt::Key_X); });
     const double page = ms([&] { QTest::keyClick(ed, Qt::Key_PageDown); });
     std::printf("  after %-22s cursor move %6.2f ms, typed key %6.2f ms, page scroll %6.2f ms\n",
-                after, move, key, page);
+                after,
+                move,
+                key,
+                page);
 }
 
 } // namespace
@@ -65,10 +68,14 @@ int main(int argc, char **argv)
 
     const QString text = editor_search::searched_text(*left);
     search_ranges::Ranges found;
-    const double search = ms([&] { found = search_ranges::find_all(text, QStringLiteral("needle")); });
+    const double search
+        = ms([&] { found = search_ranges::find_all(text, QStringLiteral("needle")); });
     const double find = ms([&] { w._find_all(QStringLiteral("needle")); });
     std::printf("find: %zu occurrences; text search %.1f ms, whole Find %.1f ms (%.1f ms beyond)\n",
-                size_t(found.size()), search, find, find - search);
+                size_t(found.size()),
+                search,
+                find,
+                find - search);
     interactive(left, "Find");
 
     const double replace_search = ms([&] {
@@ -77,22 +84,26 @@ int main(int argc, char **argv)
                                                    search_ranges::MatchMode::Plain);
     });
     search_ranges::Ranges replaced;
-    const double edit = ms([&] { replaced = editor_search::replace(*left, found, QStringLiteral("pin")); });
-    const double layer = ms([&] {
-        editor_search::show_results(*left, replaced, search_ranges::replace_colour());
-    });
+    const double edit
+        = ms([&] { replaced = editor_search::replace(*left, found, QStringLiteral("pin")); });
+    const double layer = ms(
+        [&] { editor_search::show_results(*left, replaced, search_ranges::replace_colour()); });
     std::printf("replace: text search %.1f ms, the edit %.1f ms, highlighting %.1f ms\n",
-                replace_search, edit, layer);
+                replace_search,
+                edit,
+                layer);
     interactive(left, "Replace");
 
     const double plain = ms([&] { right->set_mode(QStringLiteral("Plain Text")); });
-    std::printf("switch to plain text: %.1f ms (formats in the document: %lld)\n", plain,
+    std::printf("switch to plain text: %.1f ms (formats in the document: %lld)\n",
+                plain,
                 static_cast<long long>(right->document()->allFormats().size()));
     w.compare_toggle_act->trigger();
     QApplication::processEvents(); // the right pane's first layout belongs to showing it
     const double compare = ms([&] { w.run_compare(); });
     std::printf("run compare (%lld differing lines on the right): %.1f ms\n",
-                static_cast<long long>(right->_diff_highlights.size()), compare);
+                static_cast<long long>(right->_diff_highlights.size()),
+                compare);
     interactive(left, "Run Compare");
 
     const double clear = ms([&] { w.clear_all_highlights(); });

@@ -99,7 +99,10 @@ int main(int argc, char **argv)
         wait_for_paint(ed->viewport());
         ms = double(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf("%s %.1f ms peak %.1f MB (start %.1f MB)\n", qPrintable(mode), ms,
-                double(peak_kib()) / 1024.0, double(base_kib) / 1024.0);
+    std::printf("%s %.1f ms peak %.1f MB (start %.1f MB)\n",
+                qPrintable(mode),
+                ms,
+                double(peak_kib()) / 1024.0,
+                double(base_kib) / 1024.0);
     return 0;
 }

@@ -35,11 +35,14 @@ int main(int argc, char **argv)
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished();
     QString pages = QStringLiteral("?");
-    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString &line :
+         QString::fromUtf8(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("Pages:")))
             pages = line.mid(6).trimmed();
     }
-    std::printf("100,000 numbered lines to PDF: %.2f s, %s pages, %.1f MB\n", seconds,
-                qPrintable(pages), double(QFileInfo(pdf).size()) / 1e6);
+    std::printf("100,000 numbered lines to PDF: %.2f s, %s pages, %.1f MB\n",
+                seconds,
+                qPrintable(pages),
+                double(QFileInfo(pdf).size()) / 1e6);
     return 0;
 }

@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         _check(text, normal, "normalisation", [](QString t) {
             return normalize_line_endings(std::move(t));
         });
-        _check(text, normalize_reference::aggressive_by_definition(text), "aggressive cleaning", [](const QString &t) {
-            return clean_text_aggressive(t);
-        });
+        _check(text,
+               normalize_reference::aggressive_by_definition(text),
+               "aggressive cleaning",
+               [](const QString &t) { return clean_text_aggressive(t); });
         // Normalised text holds nothing that the aggressive cleaning would remove.
         const QString cleaned = clean_text_aggressive(normal);
         FUZZ_REQUIRE(cleaned == normal, escaped(text));

@@ -1235,7 +1235,9 @@ RepairContext EditorMain::_repair_context()
     return {this,
             status_sink(),
             [this](CodeEditor *ed) { _retitle(ed); },
-            [this](CodeEditor *ed) { _update_encoding_status(ed); }};
+            [this](CodeEditor *ed) {
+                _update_encoding_status(ed);
+            }};
 }
 
 void EditorMain::fix_garbled_text()

@@ -25,9 +25,9 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 bool DiffHighlighter::highlight()
 {
     clear_both(left, right);
-    const line_compare::Comparison result =
-        line_compare::compare(line_compare::document_lines(*left->document()),
-                              line_compare::document_lines(*right->document()));
+    const line_compare::Comparison result
+        = line_compare::compare(line_compare::document_lines(*left->document()),
+                                line_compare::document_lines(*right->document()));
     if (!result.differs)
         return false;
     QTextCharFormat format;

@@ -43,7 +43,8 @@ void DraggableTabBar::mouseMoveEvent(QMouseEvent *event)
     // Starting at the start-drag distance, before Qt's own in-bar moving can begin, means tabs
     // are not reordered within a bar by dragging.
     auto *mime = new QMimeData;
-    mime->setText(DragText{pane_identity(pane), drag_tab_index, tabText(drag_tab_index)}.to_string());
+    mime->setText(
+        DragText{pane_identity(pane), drag_tab_index, tabText(drag_tab_index)}.to_string());
     QDrag drag(this);
     drag.setMimeData(mime);
     drag.exec(Qt::MoveAction);
@@ -79,8 +80,8 @@ void DraggableTabBar::dropEvent(QDropEvent *event)
         return;
     }
     const int under = tabAt(event->position().toPoint());
-    QWidget *page = move_tab(source, drag->index, own, under >= 0 ? under : own->count(),
-                             drag->title);
+    QWidget *page
+        = move_tab(source, drag->index, own, under >= 0 ? under : own->count(), drag->title);
     host->page_became_target(page);
     if (own == host->right_pane())
         host->compare_switch_on();

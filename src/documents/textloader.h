@@ -18,9 +18,10 @@ struct LoadedText
 
 // Opens a file for editing: one read, detection on those bytes, decoding with replacement and
 // normalisation (for ASCII bytes, on the bytes before they are widened). The bytes are released
-// before the text is normalised, so the peak is the file's bytes plus its decoded text. On failure `encoding` is `default_encoding`, as detection would answer.
-// A file that would need more than `memory_free` bytes to open (empty: no limit known) or that
-// holds more characters than an editor can is refused with a message.
+// before the text is normalised, so the peak is the file's bytes plus its decoded text. On failure
+// `encoding` is `default_encoding`, as detection would answer. A file that would need more than
+// `memory_free` bytes to open (empty: no limit known) or that holds more characters than an editor
+// can is refused with a message.
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
                           std::optional<qint64> memory_free = memory_budget::available());

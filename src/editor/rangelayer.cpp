@@ -120,9 +120,8 @@ void RangeLayer::apply_change(int position, int removed, int added)
     auto it = begin;
     if (_reach_sorted) {
         // Ranges that end before the change are untouched; here they form a prefix.
-        it = std::lower_bound(begin, end, p, [](const LayerRange &r, int at) {
-            return _reach_of(r) < at;
-        });
+        it = std::lower_bound(
+            begin, end, p, [](const LayerRange &r, int at) { return _reach_of(r) < at; });
     }
     const auto touched = it;
     // The document moves every cursor at or after the change: a removal pulls it to the

@@ -221,12 +221,11 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
     const QStringList command = QStringList{location} + arguments;
     _say(QCoreApplication::translate("pytools", "Executing: %1")
              .arg(command.join(QLatin1Char(' '))));
-    const ChildResult run = child_process::run(
-        _request(command,
-                 _setup.timeouts.direct_run_ms,
-                 environment,
-                 working_directory,
-                 _setup.max_output_bytes));
+    const ChildResult run = child_process::run(_request(command,
+                                                        _setup.timeouts.direct_run_ms,
+                                                        environment,
+                                                        working_directory,
+                                                        _setup.max_output_bytes));
     if (run.failed()) {
         _say(QCoreApplication::translate("pytools", "\u2717 Direct execution failed for %1: %2")
                  .arg(tool, run.failure));

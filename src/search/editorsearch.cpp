@@ -47,8 +47,8 @@ void select_result(CodeEditor &ed, int index)
     ed.centerCursor();
 }
 
-search_ranges::Ranges replace(CodeEditor &ed, const search_ranges::Ranges &occurrences,
-                              const QString &replacement)
+search_ranges::Ranges
+replace(CodeEditor &ed, const search_ranges::Ranges &occurrences, const QString &replacement)
 {
     QTextCursor cursor = ed.textCursor();
     cursor.beginEditBlock();

@@ -23,7 +23,7 @@ void select_result(CodeEditor &ed, int index);
 
 // Replaces `occurrences` (ascending) by `replacement` from the last to the first, in one undo
 // step, and returns the ranges of the replacements.
-search_ranges::Ranges replace(CodeEditor &ed, const search_ranges::Ranges &occurrences,
-                              const QString &replacement);
+search_ranges::Ranges
+replace(CodeEditor &ed, const search_ranges::Ranges &occurrences, const QString &replacement);
 
 } // namespace editor_search

@@ -111,10 +111,15 @@ void TestEditorMain::starts_empty_in_mono()
     for (QAction *action : w.menuBar()->actions())
         titles.append(action->text());
     QCOMPARE(titles,
-             QStringList({QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Format"),
-                          QStringLiteral("Encoding"), QStringLiteral("View"),
-                          QStringLiteral("Tools"), QStringLiteral("Mode"),
-                          QStringLiteral("Compare"), QStringLiteral("Help")}));
+             QStringList({QStringLiteral("File"),
+                          QStringLiteral("Edit"),
+                          QStringLiteral("Format"),
+                          QStringLiteral("Encoding"),
+                          QStringLiteral("View"),
+                          QStringLiteral("Tools"),
+                          QStringLiteral("Mode"),
+                          QStringLiteral("Compare"),
+                          QStringLiteral("Help")}));
 }
 
 void TestEditorMain::action_table_data()
@@ -129,7 +134,9 @@ void TestEditorMain::action_table_data()
         QTest::newRow(field) << QString::fromLatin1(field) << QString::fromUtf8(text) << key
                              << shows;
     };
-    const auto portable = [](const char *text) { return K(QString::fromLatin1(text)); };
+    const auto portable = [](const char *text) {
+        return K(QString::fromLatin1(text));
+    };
     row("new_act", "New", K(K::New), true);
     row("open_act", "Open", K(K::Open), true);
     row("save_act", "Save", K(K::Save), true);
@@ -159,7 +166,9 @@ void TestEditorMain::action_table_data()
     row("zoom_out_act", "Zoom Out", K(K::ZoomOut), true);
     row("dark_mode_act", "Dark Mode", K(), false);
     row("reopen_encoding_act", "Reopen with Encoding...", K(), false);
-    row("fix_garbled_act", "Fix Garbled Text (Try All Encodings)...", portable("Ctrl+Shift+E"),
+    row("fix_garbled_act",
+        "Fix Garbled Text (Try All Encodings)...",
+        portable("Ctrl+Shift+E"),
         true);
     row("remove_artifacts_act", "Remove Artifacts from Current File", K(), false);
     row("about_act", "About", K(), false);
@@ -175,7 +184,9 @@ void TestEditorMain::action_table_data()
     row("syntax_check_act", "Syntax Check Current", portable("Ctrl+Shift+Y"), true);
     row("run_console_act", "Run Selected Tab in Console", portable("Ctrl+Shift+R"), true);
     row("run_with_errors_act", "Run Even With Syntax Errors", K(), false);
-    row("encoding_diagnostics_act", "\U0001F50D Encoding Diagnostics", portable("Ctrl+Shift+G"),
+    row("encoding_diagnostics_act",
+        "\U0001F50D Encoding Diagnostics",
+        portable("Ctrl+Shift+G"),
         false);
     row("compare_toggle_act", "Compare Mode", K(), true);
     row("compare_file_act", "Compare\u2026", portable("Ctrl+Alt+D"), true);
@@ -283,18 +294,49 @@ void TestEditorMain::menus_data()
         return out;
     };
     QTest::newRow("File") << QStringLiteral("File")
-                          << list({"New", "Open", "Save", "Save As", "Save text as PDF", "\u2014",
-                                   "Print", "\u2014", "Close", "\u2014", "Exit"});
+                          << list({"New",
+                                   "Open",
+                                   "Save",
+                                   "Save As",
+                                   "Save text as PDF",
+                                   "\u2014",
+                                   "Print",
+                                   "\u2014",
+                                   "Close",
+                                   "\u2014",
+                                   "Exit"});
     QTest::newRow("Edit") << QStringLiteral("Edit")
-                          << list({"Undo", "Redo", "\u2014", "Cut", "Copy", "Paste", "Delete",
-                                   "Select All", "\u2014", "Find", "Find Next", "Find Previous",
-                                   "Replace", "\u2014", "Clear Search Highlight",
-                                   "Clear All Highlights", "\u2014", "Move Tab Left",
+                          << list({"Undo",
+                                   "Redo",
+                                   "\u2014",
+                                   "Cut",
+                                   "Copy",
+                                   "Paste",
+                                   "Delete",
+                                   "Select All",
+                                   "\u2014",
+                                   "Find",
+                                   "Find Next",
+                                   "Find Previous",
+                                   "Replace",
+                                   "\u2014",
+                                   "Clear Search Highlight",
+                                   "Clear All Highlights",
+                                   "\u2014",
+                                   "Move Tab Left",
                                    "Move Tab Right"});
     QTest::newRow("Format") << QStringLiteral("Format") << list({"Word Wrap", "Font..."});
     QTest::newRow("Encoding") << QStringLiteral("Encoding")
-                              << list({"UTF-8", "UTF-8-BOM", "UTF-16", "UTF-16-LE", "UTF-16-BE",
-                                       "UTF-32", "ASCII", "LATIN-1", "CP1252", "\u2014",
+                              << list({"UTF-8",
+                                       "UTF-8-BOM",
+                                       "UTF-16",
+                                       "UTF-16-LE",
+                                       "UTF-16-BE",
+                                       "UTF-32",
+                                       "ASCII",
+                                       "LATIN-1",
+                                       "CP1252",
+                                       "\u2014",
                                        "Reopen with Encoding...",
                                        "Fix Garbled Text (Try All Encodings)...",
                                        "Remove Artifacts from Current File",
@@ -302,14 +344,21 @@ void TestEditorMain::menus_data()
     QTest::newRow("View") << QStringLiteral("View")
                           << list({"Zoom In", "Zoom Out", "\u2014", "Dark Mode"});
     QTest::newRow("Tools") << QStringLiteral("Tools")
-                           << list({"Hash Current Document >", "Hash File... >", "\u2014",
-                                    "Syntax Check Current", "Run Selected Tab in Console",
-                                    "Run Even With Syntax Errors", "\u2014",
+                           << list({"Hash Current Document >",
+                                    "Hash File... >",
+                                    "\u2014",
+                                    "Syntax Check Current",
+                                    "Run Selected Tab in Console",
+                                    "Run Even With Syntax Errors",
+                                    "\u2014",
                                     "\U0001F50D Encoding Diagnostics"});
     QTest::newRow("Mode") << QStringLiteral("Mode") << list({"Plain Text", "Python"});
     QTest::newRow("Compare") << QStringLiteral("Compare")
-                             << list({"Compare Mode", "\u2014", "Compare\u2026",
-                                      "Compare with open tab\u2026", "Run Compare"});
+                             << list({"Compare Mode",
+                                      "\u2014",
+                                      "Compare\u2026",
+                                      "Compare with open tab\u2026",
+                                      "Run Compare"});
     QTest::newRow("Help") << QStringLiteral("Help") << list({"Help", "About"});
     Q_UNUSED(sep)
 }
@@ -323,8 +372,10 @@ void TestEditorMain::menus()
     QVERIFY(m);
     QCOMPARE(entries(m), expected);
     if (menu == QLatin1String("Tools")) {
-        const QStringList hashes = {QStringLiteral("MD5"), QStringLiteral("SHA-1"),
-                                    QStringLiteral("SHA-256"), QStringLiteral("SHA-512")};
+        const QStringList hashes = {QStringLiteral("MD5"),
+                                    QStringLiteral("SHA-1"),
+                                    QStringLiteral("SHA-256"),
+                                    QStringLiteral("SHA-512")};
         QCOMPARE(entries(m->actions().at(0)->menu()), hashes);
         QCOMPARE(entries(m->actions().at(1)->menu()), hashes);
         QCOMPARE(m->actions().at(0)->menu()->actions().at(2), w.hash_sha256_act);
@@ -344,10 +395,14 @@ void TestEditorMain::default_encoding_check_mark_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("checked");
-    QTest::newRow("utf-8-sig checks UTF-8-BOM") << "utf-8-sig" << "UTF-8-BOM";
-    QTest::newRow("cp1252 checks CP1252") << "cp1252" << "CP1252";
-    QTest::newRow("utf-32-le is not in the menu: UTF-8") << "utf-32-le" << "UTF-8";
-    QTest::newRow("unknown identifier: UTF-8") << "klingon" << "UTF-8";
+    QTest::newRow("utf-8-sig checks UTF-8-BOM") << "utf-8-sig"
+                                                << "UTF-8-BOM";
+    QTest::newRow("cp1252 checks CP1252") << "cp1252"
+                                          << "CP1252";
+    QTest::newRow("utf-32-le is not in the menu: UTF-8") << "utf-32-le"
+                                                         << "UTF-8";
+    QTest::newRow("unknown identifier: UTF-8") << "klingon"
+                                               << "UTF-8";
 }
 
 void TestEditorMain::default_encoding_check_mark()
@@ -629,8 +684,13 @@ void TestEditorMain::close_writes_settings_and_restart_restores_them()
         QVERIFY(answerer.seen().isEmpty());
     }
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
-    for (const char *key : {"geometry", "windowState", "splitter", "word_wrap_on",
-                            "default_encoding", "dark_mode", "last_open_folder",
+    for (const char *key : {"geometry",
+                            "windowState",
+                            "splitter",
+                            "word_wrap_on",
+                            "default_encoding",
+                            "dark_mode",
+                            "last_open_folder",
                             "last_save_folder"})
         QVERIFY2(settings.contains(QString::fromLatin1(key)), key);
     QVERIFY(!settings.contains(QStringLiteral("run_with_syntax_errors")));

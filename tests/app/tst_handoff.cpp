@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,11 +86,16 @@ void TestHandoff::make_absolute_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("relative") << "a.txt" << "/work/dir/a.txt";
-    QTest::newRow("dot components vanish") << "./x/./a.txt" << "/work/dir/x/a.txt";
-    QTest::newRow("double dot removes the component before it") << "../b/a.txt" << "/work/b/a.txt";
-    QTest::newRow("repeated separators collapse") << "x//y///a.txt" << "/work/dir/x/y/a.txt";
-    QTest::newRow("absolute stays") << "/etc//hosts" << "/etc/hosts";
+    QTest::newRow("relative") << "a.txt"
+                              << "/work/dir/a.txt";
+    QTest::newRow("dot components vanish") << "./x/./a.txt"
+                                           << "/work/dir/x/a.txt";
+    QTest::newRow("double dot removes the component before it") << "../b/a.txt"
+                                                                << "/work/b/a.txt";
+    QTest::newRow("repeated separators collapse") << "x//y///a.txt"
+                                                  << "/work/dir/x/y/a.txt";
+    QTest::newRow("absolute stays") << "/etc//hosts"
+                                    << "/etc/hosts";
 }
 
 void TestHandoff::make_absolute()
@@ -110,8 +115,8 @@ void TestHandoff::decode_data()
     QTest::newRow("white space trimmed, empty pieces dropped")
         << QByteArray("  /a \n\n \t\n/b c  \n") << true
         << QStringList({QStringLiteral("/a"), QStringLiteral("/b c")});
-    QTest::newRow("a trailing space is lost") << QByteArray("/x/name ") << true
-                                              << QStringList{QStringLiteral("/x/name")};
+    QTest::newRow("a trailing space is lost")
+        << QByteArray("/x/name ") << true << QStringList{QStringLiteral("/x/name")};
     QTest::newRow("non-ASCII path") << QByteArray("/t/caf\xc3\xa9.txt") << true
                                     << QStringList{QStringLiteral("/t/caf\u00e9.txt")};
     QTest::newRow("invalid UTF-8 fails the whole message")
@@ -136,12 +141,15 @@ void TestHandoff::forward_filter()
 {
     QTemporaryDir dir;
     QFile(dir.filePath(QStringLiteral("f.txt"))).open(QIODevice::WriteOnly);
-    const QStringList forwarded = handoff::paths_to_forward(
-        {QStringLiteral("f.txt"), QStringLiteral("new.txt"), QStringLiteral("nofolder/x.txt"),
-         QStringLiteral(".")},
-        dir.path());
-    QCOMPARE(forwarded, QStringList({dir.filePath(QStringLiteral("f.txt")),
-                                     dir.filePath(QStringLiteral("new.txt")), dir.path()}));
+    const QStringList forwarded = handoff::paths_to_forward({QStringLiteral("f.txt"),
+                                                             QStringLiteral("new.txt"),
+                                                             QStringLiteral("nofolder/x.txt"),
+                                                             QStringLiteral(".")},
+                                                            dir.path());
+    QCOMPARE(forwarded,
+             QStringList({dir.filePath(QStringLiteral("f.txt")),
+                          dir.filePath(QStringLiteral("new.txt")),
+                          dir.path()}));
     QCOMPARE(handoff::encode(forwarded).count('\n'), 2);
     QVERIFY(handoff::encode({}).isEmpty());
 }
@@ -359,12 +367,16 @@ void TestHandoff::first_instance_command_line()
     const QString existing = dir.filePath(QStringLiteral("one.txt"));
     QFile(existing).open(QIODevice::WriteOnly);
     EditorMain w;
-    w.open_command_line({QStringLiteral("one.txt"), QStringLiteral("missing/deeper/two.txt"),
-                         QStringLiteral("."), QStringLiteral("three.txt")},
+    w.open_command_line({QStringLiteral("one.txt"),
+                         QStringLiteral("missing/deeper/two.txt"),
+                         QStringLiteral("."),
+                         QStringLiteral("three.txt")},
                         dir.path());
     // A path inside a folder that does not exist still gets its tab in a first instance.
-    QCOMPARE(titles(w.left_tabs), QStringList({QStringLiteral("one.txt"), QStringLiteral("two.txt"),
-                                               QStringLiteral("three.txt")}));
+    QCOMPARE(
+        titles(w.left_tabs),
+        QStringList(
+            {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("three.txt")}));
     QCOMPARE(w.left_tabs->currentIndex(), 2);
     QCOMPARE(qobject_cast<CodeEditor *>(w.left_tabs->widget(1))->path,
              dir.filePath(QStringLiteral("missing/deeper/two.txt")));

@@ -98,15 +98,24 @@ void TestDocumentCommands::mode_by_extension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("upper-case .PY") << "/x/SCRIPT.PY" << "python";
-    QTest::newRow(".pyw") << "/x/tool.pyw" << "python";
-    QTest::newRow(".txt") << "/x/notes.txt" << "plain text";
-    QTest::newRow(".pyi is not python") << "/x/module.pyi" << "plain text";
-    QTest::newRow("no extension") << "/x/Makefile" << "plain text";
-    QTest::newRow("a name that is only .py") << "/x/.py" << "plain text";
-    QTest::newRow("leading dots do not count") << "/x/..py" << "plain text";
-    QTest::newRow("hidden file with an extension") << "/x/.config.py" << "python";
-    QTest::newRow("dot in the folder only") << "/x/pkg.py/README" << "plain text";
+    QTest::newRow("upper-case .PY") << "/x/SCRIPT.PY"
+                                    << "python";
+    QTest::newRow(".pyw") << "/x/tool.pyw"
+                          << "python";
+    QTest::newRow(".txt") << "/x/notes.txt"
+                          << "plain text";
+    QTest::newRow(".pyi is not python") << "/x/module.pyi"
+                                        << "plain text";
+    QTest::newRow("no extension") << "/x/Makefile"
+                                  << "plain text";
+    QTest::newRow("a name that is only .py") << "/x/.py"
+                                             << "plain text";
+    QTest::newRow("leading dots do not count") << "/x/..py"
+                                               << "plain text";
+    QTest::newRow("hidden file with an extension") << "/x/.config.py"
+                                                   << "python";
+    QTest::newRow("dot in the folder only") << "/x/pkg.py/README"
+                                            << "plain text";
 }
 
 void TestDocumentCommands::mode_by_extension()
@@ -122,16 +131,23 @@ void TestDocumentCommands::open_status_message_data()
     QTest::addColumn<QString>("default_encoding");
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("message");
-    QTest::newRow("utf-8 file: no message") << QByteArray("caf\xc3\xa9\n") << "utf-8" << "utf-8"
+    QTest::newRow("utf-8 file: no message") << QByteArray("caf\xc3\xa9\n") << "utf-8"
+                                            << "utf-8"
                                             << "";
     QTest::newRow("utf-8 file while the default is cp1252: no message")
-        << QByteArray("caf\xc3\xa9\n") << "cp1252" << "utf-8" << "";
-    QTest::newRow("latin-1 file") << QByteArray("caf\xe9!") << "utf-8" << "latin-1"
+        << QByteArray("caf\xc3\xa9\n") << "cp1252"
+        << "utf-8"
+        << "";
+    QTest::newRow("latin-1 file") << QByteArray("caf\xe9!") << "utf-8"
+                                  << "latin-1"
                                   << "Opened with LATIN-1 encoding";
-    QTest::newRow("utf-8 with a mark") << QByteArray("\xef\xbb\xbfhi") << "utf-8" << "utf-8-sig"
+    QTest::newRow("utf-8 with a mark") << QByteArray("\xef\xbb\xbfhi") << "utf-8"
+                                       << "utf-8-sig"
                                        << "Opened with UTF-8-SIG encoding";
     QTest::newRow("latin-1 file while latin-1 is the default: no message")
-        << QByteArray("caf\xe9!") << "latin-1" << "latin-1" << "";
+        << QByteArray("caf\xe9!") << "latin-1"
+        << "latin-1"
+        << "";
 }
 
 void TestDocumentCommands::open_status_message()
@@ -165,8 +181,8 @@ void TestDocumentCommands::open_bad_input()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    const QString path = kind == QLatin1String("folder") ? dir.path()
-                                                          : dir.filePath(QStringLiteral("gone.txt"));
+    const QString path
+        = kind == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone.txt"));
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
@@ -203,12 +219,12 @@ void TestDocumentCommands::save_round_trips_data()
     QTest::addColumn<QString>("new_encoding"); // empty: keep the detected one
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("utf-8 unchanged") << QByteArray("a\xc3\xa9\nb\n") << ""
-                                     << QByteArray("a\xc3\xa9\nb\n");
-    QTest::newRow("CR LF becomes LF") << QByteArray("one\r\ntwo\r\n") << ""
-                                      << QByteArray("one\ntwo\n");
-    QTest::newRow("utf-8-sig keeps its mark") << QByteArray("\xef\xbb\xbfx\n") << ""
-                                              << QByteArray("\xef\xbb\xbfx\n");
+    QTest::newRow("utf-8 unchanged")
+        << QByteArray("a\xc3\xa9\nb\n") << "" << QByteArray("a\xc3\xa9\nb\n");
+    QTest::newRow("CR LF becomes LF")
+        << QByteArray("one\r\ntwo\r\n") << "" << QByteArray("one\ntwo\n");
+    QTest::newRow("utf-8-sig keeps its mark")
+        << QByteArray("\xef\xbb\xbfx\n") << "" << QByteArray("\xef\xbb\xbfx\n");
     QTest::newRow("utf-8 converted to utf-16 gains FF FE")
         << QByteArray("hi") << "utf-16" << QByteArray::fromHex("fffe68006900");
     QTest::newRow("utf-8 converted to utf-32")
@@ -263,10 +279,12 @@ void TestDocumentCommands::save_reports_size_data()
 {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty utf-8") << "utf-8" << QStringLiteral("\u2713 Saved: e.txt (UTF-8, 0 bytes)");
+    QTest::newRow("empty utf-8") << "utf-8"
+                                 << QStringLiteral("\u2713 Saved: e.txt (UTF-8, 0 bytes)");
     QTest::newRow("empty utf-8-sig")
         << "utf-8-sig" << QStringLiteral("\u2713 Saved: e.txt (UTF-8-SIG, 3 bytes)");
-    QTest::newRow("empty utf-32") << "utf-32" << QStringLiteral("\u2713 Saved: e.txt (UTF-32, 4 bytes)");
+    QTest::newRow("empty utf-32") << "utf-32"
+                                  << QStringLiteral("\u2713 Saved: e.txt (UTF-32, 4 bytes)");
     QTest::newRow("empty utf-16-le")
         << "utf-16-le" << QStringLiteral("\u2713 Saved: e.txt (UTF-16-LE, 0 bytes)");
 }
@@ -286,7 +304,8 @@ void TestDocumentCommands::save_reports_size()
 
 void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
 {
-    const QList<QByteArray> files = {QByteArray::fromHex("fffe4100"), QByteArray::fromHex("feff0041"),
+    const QList<QByteArray> files = {QByteArray::fromHex("fffe4100"),
+                                     QByteArray::fromHex("feff0041"),
                                      QByteArray::fromHex("fffe000041000000"),
                                      QByteArray::fromHex("0000feff00000041")};
     QTemporaryDir dir;
@@ -340,18 +359,21 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     const QString mount_point = dir.filePath(QStringLiteral("small"));
     QVERIFY(QDir().mkpath(mount_point));
     QProcess mount;
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                          QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                          QStringLiteral("tmpfs"), mount_point});
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"),
+                 QStringLiteral("tmpfs"),
+                 QStringLiteral("-o"),
+                 QStringLiteral("size=64k"),
+                 QStringLiteral("tmpfs"),
+                 mount_point});
     if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
         || mount.exitCode() != 0) {
         // Only root may mount; the test command in CI runs as root, where this must work.
         QVERIFY2(::geteuid() != 0, mount.readAllStandardError().constData());
         QSKIP("mounting a small file system needs root: run as root to cover a full disk");
     }
-    const auto unmount = qScopeGuard([&] {
-        QProcess::execute(QStringLiteral("umount"), {mount_point});
-    });
+    const auto unmount
+        = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mount_point}); });
     const QByteArray old_content("the old file\n");
     const QString path = mount_point + QStringLiteral("/keep.txt");
     {
@@ -370,7 +392,8 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
     QCOMPARE(read_file(path), old_content);
     QVERIFY(ed->document()->isModified());
-    QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.txt")});
+    QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("keep.txt")});
 }
 
 void TestDocumentCommands::save_failure_in_read_only_folder()
@@ -383,19 +406,25 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
         const QString mount_point = dir.filePath(QStringLiteral("ro"));
         QVERIFY(QDir().mkpath(mount_point));
         QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                    QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                    QStringLiteral("tmpfs"), mount_point}),
+                                   {QStringLiteral("-t"),
+                                    QStringLiteral("tmpfs"),
+                                    QStringLiteral("-o"),
+                                    QStringLiteral("size=64k"),
+                                    QStringLiteral("tmpfs"),
+                                    mount_point}),
                  0);
-        restore = [mount_point] { QProcess::execute(QStringLiteral("umount"), {mount_point}); };
+        restore = [mount_point] {
+            QProcess::execute(QStringLiteral("umount"), {mount_point});
+        };
         path = mount_point + QStringLiteral("/ro.txt");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old\n");
         file.close();
-        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount_point}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount_point}),
+            0);
     } else {
         path = write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
@@ -427,8 +456,8 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     CodeEditor *right = w._new_tab(w.right_tabs);
     w._last_focused_editor = right;
     DialogAnswerer answerer;
-    answerer.answer_files(dir.path(),
-                          {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
+    answerer.answer_files(
+        dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
     w.file_open();
     QCOMPARE(answerer.last().title, QStringLiteral("Open"));
     QCOMPARE(w.right_tabs->count(), 4);
@@ -437,15 +466,17 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     for (int i = 1; i < 4; ++i)
         titles.append(w.right_tabs->tabText(i));
     titles.sort();
-    QCOMPARE(titles, QStringList({QStringLiteral("a.txt"), QStringLiteral("b.py"),
-                                  QStringLiteral("c.txt")}));
+    QCOMPARE(
+        titles,
+        QStringList({QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")}));
     QCOMPARE(w.last_open_folder, dir.path());
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QCOMPARE(settings.value(QStringLiteral("last_open_folder")).toString(), dir.path());
     for (int i = 1; i < 4; ++i) {
         auto *ed = qobject_cast<CodeEditor *>(w.right_tabs->widget(i));
-        QCOMPARE(ed->mode(), ed->path.endsWith(QLatin1String(".py")) ? QStringLiteral("python")
-                                                                     : QStringLiteral("plain text"));
+        QCOMPARE(ed->mode(),
+                 ed->path.endsWith(QLatin1String(".py")) ? QStringLiteral("python")
+                                                         : QStringLiteral("plain text"));
     }
 
     answerer.answer(QStringLiteral("reject"));
@@ -568,13 +599,19 @@ void TestDocumentCommands::encoding_label_and_check_marks_data()
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("checked");
-    QTest::newRow("utf-8") << "utf-8" << "UTF-8" << QStringList{QStringLiteral("utf-8")};
+    QTest::newRow("utf-8") << "utf-8"
+                           << "UTF-8" << QStringList{QStringLiteral("utf-8")};
     QTest::newRow("utf-8-sig shows UTF-8-BOM with UTF-8 checked")
-        << "utf-8-sig" << "UTF-8-BOM" << QStringList{QStringLiteral("utf-8")};
-    QTest::newRow("utf-16-le") << "utf-16-le" << "UTF-16" << QStringList{QStringLiteral("utf-16")};
-    QTest::newRow("utf-32-be checks nothing") << "utf-32-be" << "UTF-32" << QStringList();
-    QTest::newRow("latin-1") << "latin-1" << "LATIN-1" << QStringList{QStringLiteral("latin-1")};
-    QTest::newRow("cp1252") << "cp1252" << "CP1252" << QStringList{QStringLiteral("cp1252")};
+        << "utf-8-sig"
+        << "UTF-8-BOM" << QStringList{QStringLiteral("utf-8")};
+    QTest::newRow("utf-16-le") << "utf-16-le"
+                               << "UTF-16" << QStringList{QStringLiteral("utf-16")};
+    QTest::newRow("utf-32-be checks nothing") << "utf-32-be"
+                                              << "UTF-32" << QStringList();
+    QTest::newRow("latin-1") << "latin-1"
+                             << "LATIN-1" << QStringList{QStringLiteral("latin-1")};
+    QTest::newRow("cp1252") << "cp1252"
+                            << "CP1252" << QStringList{QStringLiteral("cp1252")};
 }
 
 void TestDocumentCommands::encoding_label_and_check_marks()

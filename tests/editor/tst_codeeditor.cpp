@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTest>
 
 namespace {
 
@@ -164,20 +164,20 @@ void TestCodeEditor::keys_data()
     QTest::addColumn<QString>("expected");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("Tab inserts four spaces") << "ab" << 1 << 1 << int(Qt::Key_Tab) << none
-                                             << "a    b";
-    QTest::newRow("Tab replaces the selection") << "abcd" << 1 << 3 << int(Qt::Key_Tab) << none
-                                                << "a    d";
+    QTest::newRow("Tab inserts four spaces")
+        << "ab" << 1 << 1 << int(Qt::Key_Tab) << none << "a    b";
+    QTest::newRow("Tab replaces the selection")
+        << "abcd" << 1 << 3 << int(Qt::Key_Tab) << none << "a    d";
     QTest::newRow("Ctrl+Tab is left to the base class")
         << "ab" << 1 << 1 << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "ab";
     QTest::newRow("Backspace at position 0 changes nothing")
         << "ab" << 0 << 0 << int(Qt::Key_Backspace) << none << "ab";
-    QTest::newRow("Backspace deletes one character") << "abc" << 2 << 2
-                                                     << int(Qt::Key_Backspace) << none << "ac";
+    QTest::newRow("Backspace deletes one character")
+        << "abc" << 2 << 2 << int(Qt::Key_Backspace) << none << "ac";
     QTest::newRow("Backspace deletes a surrogate pair whole")
         << QStringLiteral("a\U0001F600b") << 3 << 3 << int(Qt::Key_Backspace) << none << "ab";
-    QTest::newRow("Backspace removes the selection") << "abcdef" << 1 << 4
-                                                     << int(Qt::Key_Backspace) << none << "aef";
+    QTest::newRow("Backspace removes the selection")
+        << "abcdef" << 1 << 4 << int(Qt::Key_Backspace) << none << "aef";
 }
 
 void TestCodeEditor::keys()

@@ -67,11 +67,16 @@ void TestModes::mode_texts_choose_highlighter_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("python") << "python" << "python";
-    QTest::newRow("Python 3 contains python") << "Python 3" << "python";
-    QTest::newRow("plain text") << "plain text" << "none";
-    QTest::newRow("Plain Text any case") << "Plain Text" << "none";
-    QTest::newRow("anything else colours nothing") << "markdown" << "base";
+    QTest::newRow("python") << "python"
+                            << "python";
+    QTest::newRow("Python 3 contains python") << "Python 3"
+                                              << "python";
+    QTest::newRow("plain text") << "plain text"
+                                << "none";
+    QTest::newRow("Plain Text any case") << "Plain Text"
+                                         << "none";
+    QTest::newRow("anything else colours nothing") << "markdown"
+                                                   << "base";
 }
 
 void TestModes::mode_texts_choose_highlighter()

@@ -654,7 +654,8 @@ void TestRepairCommands::diagnostics_repair_and_undo()
 
     QCOMPARE(_answerer->seen().size(), qsizetype(2));
     QCOMPARE(_answerer->last().title, QStringLiteral("Repair Complete"));
-    QVERIFY(_answerer->last().text.startsWith(QStringLiteral("\u2713 Repairs Applied Successfully")));
+    QVERIFY(
+        _answerer->last().text.startsWith(QStringLiteral("\u2713 Repairs Applied Successfully")));
     QCOMPARE(raw_text(editor), repaired);
     QVERIFY(editor.document()->isModified());
     QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));

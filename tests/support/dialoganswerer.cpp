@@ -116,9 +116,10 @@ DialogAnswerer::~DialogAnswerer()
     const QStringList problems = this->problems();
     // A test that already failed said why; the leftovers of its early return add nothing.
     if (!problems.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed()) {
-        QTest::qFail(qPrintable(QStringLiteral("DialogAnswerer: ") + problems.join(QStringLiteral("; "))),
-                     __FILE__,
-                     __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("DialogAnswerer: ") + problems.join(QStringLiteral("; "))),
+            __FILE__,
+            __LINE__);
     }
 }
 

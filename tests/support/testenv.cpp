@@ -61,5 +61,6 @@ QByteArray vexlin_missing_message(const QString &what)
 {
     if (vexlin_dependencies_required())
         return (what + QStringLiteral(": scripts/test.sh should have installed it")).toUtf8();
-    return (what + QStringLiteral(": skipped in this hand-run; scripts/test.sh installs it")).toUtf8();
+    return (what + QStringLiteral(": skipped in this hand-run; scripts/test.sh installs it"))
+        .toUtf8();
 }

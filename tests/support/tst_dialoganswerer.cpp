@@ -99,12 +99,14 @@ void TestDialogAnswerer::file_dialog_hands_back_the_chosen_path()
 void TestDialogAnswerer::several_files_in_their_order()
 {
     QTemporaryDir dir;
-    const QStringList names{QStringLiteral("c.txt"), QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    const QStringList names{
+        QStringLiteral("c.txt"), QStringLiteral("a.txt"), QStringLiteral("b.txt")};
     for (const QString &name : names)
         touch(dir.filePath(name));
     DialogAnswerer answerer;
     answerer.answer_files(dir.path(), names);
-    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), dir.path());
+    const QStringList files
+        = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), dir.path());
     QCOMPARE(files,
              QStringList({dir.filePath(names[0]), dir.filePath(names[1]), dir.filePath(names[2])}));
 }
@@ -117,8 +119,8 @@ void TestDialogAnswerer::box_opened_by_the_pressed_button_is_answered()
     (new QVBoxLayout(&dialog))->addWidget(go);
     QString inner_answer;
     connect(go, &QPushButton::clicked, &dialog, [&] {
-        const auto pressed = QMessageBox::question(&dialog, QStringLiteral("Inner"),
-                                                   QStringLiteral("Sure?"));
+        const auto pressed
+            = QMessageBox::question(&dialog, QStringLiteral("Inner"), QStringLiteral("Sure?"));
         inner_answer = pressed == QMessageBox::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
         dialog.accept();
     });
@@ -150,12 +152,14 @@ void TestDialogAnswerer::unexpected_and_stuck_dialogs_are_closed_and_named()
              QString());
     const QString problems = answerer.problems().join(u'\n');
     QVERIFY2(problems.contains(QStringLiteral("\"Open Missing\" (")), qPrintable(problems));
-    QVERIFY2(problems.contains(QStringLiteral("still open after its answer")), qPrintable(problems));
+    QVERIFY2(problems.contains(QStringLiteral("still open after its answer")),
+             qPrintable(problems));
 
     answerer.clear();
     answerer.answer(QStringLiteral("Never Used"));
     QCOMPARE(answerer.problems(),
-             QStringList{QStringLiteral("the answer \"Never Used\" was never given: no dialog came for it")});
+             QStringList{QStringLiteral(
+                 "the answer \"Never Used\" was never given: no dialog came for it")});
     answerer.clear();
 }
 
