@@ -12,7 +12,6 @@
 #include "documents/documentpaths.h"
 #include "documents/encodingnames.h"
 #include "documents/textloader.h"
-#include "documents/textreader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "output/outputcommands.h"
@@ -663,7 +662,18 @@ void EditorMain::compare_with_file()
         return;
     last_open_folder = QFileInfo(path).absolutePath();
     settings.setValue(QStringLiteral("last_open_folder"), last_open_folder);
-    LoadedText loaded = read_text_as(path, default_encoding);
+    // Read as File > Open reads: the document may be edited and saved, and only the detected
+    // encoding writes the file back as it was.
+    LoadedText loaded = load_text_file(path, default_encoding, memory_free());
+    if (loaded.too_large) {
+        QMessageBox::critical(this,
+                              tr("Compare"),
+                              tr("The file is too large to compare: it needs about %1 of memory, "
+                                 "and %2 are free.")
+                                  .arg(memory_budget::size_text(loaded.too_large->needed),
+                                       memory_budget::size_text(loaded.too_large->available)));
+        return;
+    }
     if (!loaded.ok) {
         QMessageBox::critical(
             this, tr("Compare"), tr("Failed to read file:\n%1").arg(loaded.error));
@@ -679,8 +689,11 @@ void EditorMain::compare_with_file()
     else
         target = _new_tab(other, std::exchange(loaded.text, QString()));
     target->path = path;
+    target->encoding = loaded.encoding;
+    target->opened_encoding = loaded.encoding;
     target->document()->setModified(false);
     _retitle(target);
+    _update_encoding_status(_current());
     run_compare();
 }
 
@@ -1061,7 +1074,7 @@ void EditorMain::receive_handoff(const QStringList &paths)
 
 CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
 {
-    LoadedText loaded = load_text_file(path, default_encoding);
+    LoadedText loaded = load_text_file(path, default_encoding, memory_free());
     if (!loaded.ok) {
         QMessageBox::critical(this, tr("Open Error"), loaded.error);
         return nullptr;
@@ -1235,9 +1248,8 @@ RepairContext EditorMain::_repair_context()
     return {this,
             status_sink(),
             [this](CodeEditor *ed) { _retitle(ed); },
-            [this](CodeEditor *ed) {
-                _update_encoding_status(ed);
-            }};
+            [this](CodeEditor *ed) { _update_encoding_status(ed); },
+            memory_free};
 }
 
 void EditorMain::fix_garbled_text()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compare/panehost.h"
+#include "documents/memorybudget.h"
 #include "editor/editorhost.h"
 #include "pytools/pytoolshost.h"
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CodeEditor;
 class PythonTools;
@@ -146,6 +148,9 @@ public:
     bool run_with_syntax_errors = false;
     QString mode = QStringLiteral("Mono");
     QPointer<CodeEditor> _last_focused_editor;
+    // The free memory that opening, comparing and Fix Garbled Text check a file against; tests
+    // put a figure here.
+    std::function<std::optional<qint64>()> memory_free = memory_budget::available;
 
     QStatusBar *status = nullptr;
     QLabel *encoding_label = nullptr;

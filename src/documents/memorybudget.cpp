@@ -77,6 +77,13 @@ qint64 needed_at_least(qint64 file_bytes)
     return file_bytes + file_bytes / 4 * bytes_per_character;
 }
 
+qint64 needed_with_copies(qint64 file_bytes, qint64 line_breaks, qint64 copies)
+{
+    constexpr qint64 bytes_per_copied_byte = 2;
+    return needed_to_open(file_bytes, line_breaks)
+           + std::max<qint64>(0, copies - 1) * file_bytes * bytes_per_copied_byte;
+}
+
 // One pass for both bytes, sixteen at a time: this runs on every file opened, and two plain
 // counting loops took longer than detecting and decoding an ASCII file together.
 void LineBreakCounter::add(QByteArrayView bytes)
@@ -122,13 +129,17 @@ std::optional<qint64> available()
     return system ? system : group;
 }
 
+QString size_text(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes);
+}
+
 QString too_large_message(qint64 needed, qint64 available)
 {
-    const QLocale locale;
     return QCoreApplication::translate(
                "documents",
                "The file is too large to open: it needs about %1 of memory, and %2 are free.")
-        .arg(locale.formattedDataSize(needed), locale.formattedDataSize(available));
+        .arg(size_text(needed), size_text(available));
 }
 
 } // namespace memory_budget

@@ -22,6 +22,11 @@ qint64 needed_to_open(qint64 file_bytes, qint64 line_breaks);
 // before the file is read.
 qint64 needed_at_least(qint64 file_bytes);
 
+// What opening takes plus `copies` - 1 more decoded texts of the file held at the same time (the
+// previews of every encoding). A decoded text takes at most two bytes per byte of the file: no
+// encoding makes more than one UTF-16 unit of a byte.
+qint64 needed_with_copies(qint64 file_bytes, qint64 line_breaks, qint64 copies);
+
 // Line breaks as the editor will count them: LF or lone CR, whichever is more frequent. Bytes of
 // other characters that look like either only make the count larger, never smaller. Fed in
 // pieces, so that a file can be counted while it is read, each piece still in the cache.
@@ -42,6 +47,16 @@ std::optional<qint64> available();
 
 // A text holds at most this many characters: the editor's positions are `int`.
 constexpr qint64 max_characters = 0x7fffffff - 1;
+
+// What a file that does not fit would need, and what there was.
+struct Shortfall
+{
+    qint64 needed = 0;
+    qint64 available = 0;
+};
+
+// A memory size as messages show it ("1.5 GiB").
+QString size_text(qint64 bytes);
 
 // The "Open Error" text for a file that does not fit.
 QString too_large_message(qint64 needed, qint64 available);

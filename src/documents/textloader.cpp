@@ -73,6 +73,7 @@ LoadedText load_text_file(const QString &path,
         const qint64 least = memory_budget::needed_at_least(file.size());
         if (memory_free && least > *memory_free) {
             loaded.error = memory_budget::too_large_message(least, *memory_free);
+            loaded.too_large = memory_budget::Shortfall{least, *memory_free};
             return loaded;
         }
         read = _read_all(file);
@@ -85,6 +86,7 @@ LoadedText load_text_file(const QString &path,
         const qint64 needed = memory_budget::needed_to_open(read.bytes.size(), read.line_breaks);
         if (needed > *memory_free) {
             loaded.error = memory_budget::too_large_message(needed, *memory_free);
+            loaded.too_large = memory_budget::Shortfall{needed, *memory_free};
             return loaded;
         }
     }

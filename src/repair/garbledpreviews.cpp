@@ -89,6 +89,42 @@ QString _same_text_as(const QString &encoding, const ByteTraits &traits)
     return QString();
 }
 
+// For each row, the index of the row whose text it takes: its own index where it is decoded.
+QList<qsizetype> _sources(const QList<Preview> &rows, const ByteTraits &traits)
+{
+    QList<qsizetype> sources;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString same = _same_text_as(rows[i].encoding, traits);
+        qsizetype source = i;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (rows[j].encoding == same) {
+                source = j;
+                break;
+            }
+        }
+        sources.append(source);
+    }
+    return sources;
+}
+
+QList<Preview> _build(const QByteArray &bytes, const ByteTraits &traits)
+{
+    QList<Preview> rows = row_names();
+    const QList<qsizetype> sources = _sources(rows, traits);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].text = sources[i] != i ? rows[sources[i]].text : _decoded(bytes, rows[i].encoding);
+    return rows;
+}
+
+qsizetype _copies(const ByteTraits &traits)
+{
+    const QList<qsizetype> sources = _sources(row_names(), traits);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        count += sources[i] == i;
+    return count;
+}
+
 } // namespace
 
 QList<Preview> row_names()
@@ -110,26 +146,39 @@ QList<Preview> row_names()
 
 QList<Preview> build(const QByteArray &bytes)
 {
-    const ByteTraits traits = _traits(bytes);
-    QList<Preview> rows = row_names();
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-        const QString same = _same_text_as(row->encoding, traits);
-        const auto earlier = std::find_if(
-            rows.begin(), row, [&](const Preview &other) { return other.encoding == same; });
-        row->text = earlier != row ? earlier->text : _decoded(bytes, row->encoding);
-    }
-    return rows;
+    return _build(bytes, _traits(bytes));
 }
 
-Previews read(const QString &path)
+qsizetype copies(const QByteArray &bytes)
+{
+    return _copies(_traits(bytes));
+}
+
+Previews read(const QString &path, std::optional<qint64> memory_free)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+        return {{}, file.errorString(), std::nullopt};
+    if (memory_free) {
+        const qint64 least = memory_budget::needed_at_least(file.size());
+        if (least > *memory_free)
+            return {{}, QString(), memory_budget::Shortfall{least, *memory_free}};
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
-    return {build(bytes), QString()};
+        return {{}, file.errorString(), std::nullopt};
+    const ByteTraits traits = _traits(bytes);
+    if (memory_free) {
+        // The dialog holds every distinct preview at once, and the chosen one then goes into the
+        // editor as an opened file's text does.
+        memory_budget::LineBreakCounter breaks;
+        breaks.add(bytes);
+        const qint64 needed
+            = memory_budget::needed_with_copies(bytes.size(), breaks.count(), _copies(traits));
+        if (needed > *memory_free)
+            return {{}, QString(), memory_budget::Shortfall{needed, *memory_free}};
+    }
+    return {_build(bytes, traits), QString(), std::nullopt};
 }
 
 qsizetype initial_row(const QList<Preview> &rows, const QString &encoding)

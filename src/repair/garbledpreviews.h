@@ -2,9 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/memorybudget.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // A file read under every encoding, for the user to pick the one that reads right.
 namespace garbled_previews {
@@ -20,6 +24,8 @@ struct Previews
 {
     QList<Preview> rows; // in list order; empty when the file could not be read
     QString error;       // the platform's description of a failed read
+    // Set, with no rows, when the previews would not fit in memory.
+    std::optional<memory_budget::Shortfall> too_large;
 };
 
 // The eleven rows as (display name, identifier) with empty texts, in list order.
@@ -30,8 +36,13 @@ QList<Preview> row_names();
 // where they differ.
 QList<Preview> build(const QByteArray &bytes);
 
-// build() on the file at `path`, read once.
-Previews read(const QString &path);
+// How many distinct texts build() holds for `bytes`: from five to eight.
+qsizetype copies(const QByteArray &bytes);
+
+// build() on the file at `path`, read once. With `memory_free` known, a file whose previews and
+// reloaded document would need more is refused before its previews are built, and one that
+// could not even be read and decoded once is refused before it is read.
+Previews read(const QString &path, std::optional<qint64> memory_free = memory_budget::available());
 
 // The row to start on: the first whose identifier is `encoding`, else the first row; -1 when
 // there is no row.

@@ -84,13 +84,24 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
             return;
     }
 
+    garbled_previews::Previews previews = garbled_previews::read(
+        editor->path, context.memory_free ? context.memory_free() : memory_budget::available());
+    if (previews.too_large) {
+        QMessageBox::critical(
+            context.parent,
+            title,
+            QCoreApplication::translate("repair",
+                                        "The file is too large to preview in every encoding: it "
+                                        "needs about %1 of memory, and %2 are free.")
+                .arg(memory_budget::size_text(previews.too_large->needed),
+                     memory_budget::size_text(previews.too_large->available)));
+        return;
+    }
     Choice choice;
     {
         // A file that cannot be read leaves the list empty; the dialog says nothing about it.
-        FixGarbledDialog dialog(garbled_previews::read(editor->path).rows,
-                                editor->encoding,
-                                context.show_status,
-                                context.parent);
+        FixGarbledDialog dialog(
+            std::move(previews.rows), editor->encoding, context.show_status, context.parent);
         if (dialog.exec() != QDialog::Accepted)
             return;
         choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned()};

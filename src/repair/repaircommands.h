@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/memorybudget.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CodeEditor;
 class QWidget;
@@ -16,6 +19,8 @@ struct RepairContext
     std::function<void(const QString &message, int timeout_ms)> show_status;
     std::function<void(CodeEditor *)> retitle;
     std::function<void(CodeEditor *)> update_encoding_status;
+    // The free memory that Fix Garbled Text checks its previews against.
+    std::function<std::optional<qint64>()> memory_free = memory_budget::available;
 };
 
 // The three commands of the repair menu items, each a whole flow with its dialogs and boxes.

@@ -5,12 +5,14 @@
 #include "compare/dragtext.h"
 #include "compare/tabpickerdialog.h"
 #include "dialoganswerer.h"
+#include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
 #include "testenv.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -85,6 +87,21 @@ QStringList tab_menu(QTabBar *bar, const QPoint &point, const QString &entry)
     return seen;
 }
 
+QString write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 } // namespace
 
 class TestCompareCommands : public QObject
@@ -108,6 +125,9 @@ private slots:
     void compare_with_file_into_empty_pane();
     void compare_with_file_asks_before_dropping_unsaved_work();
     void compare_with_file_cancelled_and_failing();
+    void compare_with_file_saves_like_an_opened_file_data();
+    void compare_with_file_saves_like_an_opened_file();
+    void compare_with_file_too_large_for_memory();
     void picker_moves_or_selects();
 };
 
@@ -411,9 +431,10 @@ void TestCompareCommands::compare_with_file_into_empty_pane()
     QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
     QCOMPARE(w.right_tabs->count(), 1);
     auto *other = qobject_cast<CodeEditor *>(w.right_tabs->widget(0));
-    QCOMPARE(other->toPlainText(), QStringLiteral("same\ndiff\ncaf\u00c3\u00a9\n"));
+    // Detected as File > Open detects, whatever the default encoding.
+    QCOMPARE(other->toPlainText(), QStringLiteral("same\ndiff\ncaf\u00e9\n"));
     QCOMPARE(other->path, path);
-    QCOMPARE(other->encoding, QStringLiteral("latin-1"));
+    QCOMPARE(other->encoding, QStringLiteral("utf-8"));
     QVERIFY(!other->document()->isModified());
     QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("other.txt"));
     QCOMPARE(w.last_open_folder, dir.path());
@@ -449,7 +470,7 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     w.compare_with_file();
     QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
     QCOMPARE(other->path, path);
-    QCOMPARE(other->encoding, QStringLiteral("utf-16"));
+    QCOMPARE(other->encoding, QStringLiteral("utf-8")); // the file's, not the document's before
     QVERIFY(!other->document()->isModified());
     QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("theirs.txt"));
 }
@@ -470,8 +491,11 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.txt"));
     QFile(path).open(QIODevice::WriteOnly);
-    w.default_encoding = QStringLiteral("klingon");
-    answerer.answer_file(path);
+    // The file vanishes between the choice and the read.
+    answerer.answer_file(path, [path](QWidget *d) {
+        QObject::connect(
+            qobject_cast<QDialog *>(d), &QDialog::accepted, [path] { QFile::remove(path); });
+    });
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
@@ -479,6 +503,109 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to read file:\n")));
     QCOMPARE(w.last_open_folder, dir.path()); // stored before the read
     QCOMPARE(w.right_tabs->count(), 0);
+}
+
+void TestCompareCommands::compare_with_file_saves_like_an_opened_file_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("other_side"); // the file of a document there first, or none
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("label");    // the target editor's: the new tab, else the base
+    QTest::addColumn<QByteArray>("saved"); // after typing "!" at the end
+
+    const auto hex = [](const char *digits) {
+        return QByteArray::fromHex(digits);
+    };
+    // Five bytes, not valid UTF-8: Latin-1, which writes e-acute back as the byte it was.
+    QTest::newRow("Windows-1252 file into an empty pane")
+        << QByteArray("caf\xe9\n") << QByteArray() << QStringLiteral("latin-1")
+        << QStringLiteral("LATIN-1") << QByteArray("caf\xe9\n!");
+    QTest::newRow("UTF-16 file with a mark, over a UTF-8 document: the mark stays")
+        << hex("fffe680069000a00") << QByteArray("mine\n") << QStringLiteral("utf-16-le")
+        << QStringLiteral("UTF-8") << hex("fffe680069000a002100");
+    QTest::newRow("UTF-8 file over a document from a UTF-16 file: no mark gained")
+        << QByteArray("abc\n") << hex("fffe41000a00") << QStringLiteral("utf-8")
+        << QStringLiteral("UTF-8") << QByteArray("abc\n!");
+}
+
+void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, other_side);
+    QFETCH(QString, encoding);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, QStringLiteral("theirs.txt"), bytes);
+    EditorMain w;
+    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    if (!other_side.isEmpty()) {
+        const QString before = write_file(dir, QStringLiteral("before.txt"), other_side);
+        QVERIFY(w._open_in_tabs(w.right_tabs, before));
+    }
+    w._last_focused_editor = base;
+    DialogAnswerer answerer;
+    answerer.answer_file(path);
+    w.compare_with_file();
+    QCOMPARE(w.right_tabs->count(), 1);
+    auto *other = qobject_cast<CodeEditor *>(w.right_tabs->widget(0));
+    QCOMPARE(other->path, path);
+    QCOMPARE(other->encoding, encoding);
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(w.encoding_label->text(), label);
+    QTextCursor cursor(other->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("!"));
+    QVERIFY(w._save_widget(other));
+    QCOMPARE(read_file(path).toHex(), saved.toHex());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void TestCompareCommands::compare_with_file_too_large_for_memory()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes("theirs\n");
+    const QString path = write_file(dir, QStringLiteral("theirs.txt"), bytes);
+    EditorMain w;
+    // Enough to read the file, not enough for the editor that would show it.
+    const qint64 free_bytes = 100;
+    const auto tight = [free_bytes] {
+        return std::optional<qint64>(free_bytes);
+    };
+    w.memory_free = tight;
+    const QString refusal
+        = QStringLiteral(
+              "The file is too large to compare: it needs about %1 of memory, and %2 are free.")
+              .arg(memory_budget::size_text(memory_budget::needed_to_open(bytes.size(), 1)),
+                   memory_budget::size_text(free_bytes));
+    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    DialogAnswerer answerer;
+    answerer.answer_file(path);
+    answerer.answer(QStringLiteral("OK"));
+    w.compare_with_file(); // into an empty pane: no tab is made
+    QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
+    QCOMPARE(answerer.last().text, refusal);
+    QCOMPARE(w.right_tabs->count(), 0);
+
+    const QString before
+        = write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
+    w.memory_free = memory_budget::available;
+    CodeEditor *other = w._open_in_tabs(w.right_tabs, before);
+    QVERIFY(other);
+    w.memory_free = tight;
+    w._last_focused_editor = base;
+    answerer.answer_file(path);
+    answerer.answer(QStringLiteral("OK"));
+    w.compare_with_file(); // over a document: it stays as it was
+    QCOMPARE(answerer.last().text, refusal);
+    QCOMPARE(other->toPlainText(), QStringLiteral("A\n"));
+    QCOMPARE(other->path, before);
+    QCOMPARE(other->encoding, QStringLiteral("utf-16-le"));
+    QCOMPARE(other->opened_encoding, QStringLiteral("utf-16-le"));
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("before.txt"));
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void TestCompareCommands::picker_moves_or_selects()

@@ -6,6 +6,7 @@
 #include "testenv.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,8 @@ private slots:
     void garbled_file_reads_right_in_its_encoding_data();
     void garbled_file_reads_right_in_its_encoding();
     void rows_that_read_alike_share_their_text();
+    void copies_are_the_distinct_texts_data();
+    void copies_are_the_distinct_texts();
     void read_file();
     void read_missing_file();
     void initial_row_data();
@@ -156,6 +159,33 @@ void TestGarbledPreviews::rows_that_read_alike_share_their_text()
         QVERIFY2(row_text(rows, QLatin1String(id)).constData() == utf8.constData(), id);
     QVERIFY(rows[3].text.constData() == rows[2].text.constData()); // UTF-16 LE and UTF-16
     QVERIFY(rows[4].text.constData() != rows[2].text.constData()); // UTF-16 BE reads otherwise
+}
+
+void TestGarbledPreviews::copies_are_the_distinct_texts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("copies");
+    QTest::newRow("ASCII: the single-byte rows read as UTF-8")
+        << QByteArray("plain\n").repeated(10) << qsizetype(5);
+    QTest::newRow("Latin-1 letters without bytes 80-9F: Latin-1 reads as Windows-1252")
+        << QByteArray("caf\xe9\n").repeated(10) << qsizetype(7);
+    QTest::newRow("Windows-1252 quotes: every single-byte row its own")
+        << QByteArray("\x93q\x94\n").repeated(10) << qsizetype(8);
+    QTest::newRow("UTF-16 big-endian mark: UTF-16 LE read apart, UTF-16 BE as UTF-16")
+        << QByteArray::fromHex("feff00680069") << qsizetype(7);
+}
+
+void TestGarbledPreviews::copies_are_the_distinct_texts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, copies);
+    QCOMPARE(garbled_previews::copies(bytes), copies);
+    QSet<const QChar *> held;
+    for (const Preview &row : garbled_previews::build(bytes)) {
+        QVERIFY(!row.text.isEmpty());
+        held.insert(row.text.constData());
+    }
+    QCOMPARE(qsizetype(held.size()), copies);
 }
 
 void TestGarbledPreviews::read_file()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
+#include "documents/memorybudget.h"
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
 #include "documents/textloader.h"
@@ -118,6 +119,8 @@ private slots:
     void fix_garbled_after_clean_artifacts();
     void fix_garbled_clean_then_other_row_and_back();
     void fix_garbled_unreadable_file();
+    void fix_garbled_too_large_for_memory_data();
+    void fix_garbled_too_large_for_memory();
 
     void remove_artifacts_boxes_data();
     void remove_artifacts_boxes();
@@ -404,6 +407,55 @@ void TestRepairCommands::fix_garbled_unreadable_file()
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     QCOMPARE(editor->toPlainText(), QStringLiteral("still here"));
     QVERIFY(window.statuses.isEmpty());
+}
+
+void TestRepairCommands::fix_garbled_too_large_for_memory_data()
+{
+    QTest::addColumn<bool>("previews_fit");
+    QTest::newRow("enough to open the file, not to preview it: refused") << false;
+    QTest::newRow("enough for every preview: the dialog opens") << true;
+}
+
+void TestRepairCommands::fix_garbled_too_large_for_memory()
+{
+    QFETCH(bool, previews_fit);
+    const QByteArray bytes = encoded(quoted, QStringLiteral("cp1252"));
+    const QString path = _path(QStringLiteral("quoted.txt"));
+    auto editor = opened(path, bytes, QStringLiteral("cp1252"));
+    const QString text = editor->toPlainText();
+    memory_budget::LineBreakCounter breaks;
+    breaks.add(bytes);
+    const qint64 to_open = memory_budget::needed_to_open(bytes.size(), breaks.count());
+    const qint64 to_preview = memory_budget::needed_with_copies(
+        bytes.size(), breaks.count(), garbled_previews::copies(bytes));
+    QVERIFY(to_preview > to_open);
+    const qint64 free_bytes = previews_fit ? to_preview : to_open;
+
+    Window window;
+    RepairContext context = window.context();
+    context.memory_free = [free_bytes] {
+        return std::optional<qint64>(free_bytes);
+    };
+    _answerer->answer(previews_fit ? QStringLiteral("Cancel") : QStringLiteral("OK"));
+    repair_commands::fix_garbled_text(context, editor.get());
+    QCOMPARE(_answerer->seen().size(), qsizetype(1));
+    if (previews_fit) {
+        QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text - Preview Encodings"));
+    } else {
+        QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text"));
+        QCOMPARE(_answerer->last().icon, QStringLiteral("critical"));
+        QCOMPARE(
+            _answerer->last().text,
+            QStringLiteral("The file is too large to preview in every encoding: it needs "
+                           "about %1 of memory, and %2 are free.")
+                .arg(memory_budget::size_text(to_preview), memory_budget::size_text(free_bytes)));
+    }
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(editor->path, path);
+    QCOMPARE(editor->encoding, QStringLiteral("cp1252"));
+    QVERIFY(!editor->document()->isModified());
+    QVERIFY(window.statuses.isEmpty());
+    QCOMPARE(window.encoding_updates, 0);
 }
 
 // ------------------------------------------------------------------ Remove Artifacts

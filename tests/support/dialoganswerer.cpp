@@ -128,9 +128,9 @@ void DialogAnswerer::answer(const QString &button, std::function<void(QWidget *)
     _answers.append({button, std::move(prepare), {}});
 }
 
-void DialogAnswerer::answer_file(const QString &path)
+void DialogAnswerer::answer_file(const QString &path, std::function<void(QWidget *)> prepare)
 {
-    _answers.append({QStringLiteral("accept"), {}, {QDir::cleanPath(path)}});
+    _answers.append({QStringLiteral("accept"), std::move(prepare), {QDir::cleanPath(path)}});
 }
 
 void DialogAnswerer::answer_files(const QString &folder, const QStringList &names)

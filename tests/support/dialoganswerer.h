@@ -47,7 +47,8 @@ public:
 
     // Answers a file dialog with `path`: exactly that path is what the command receives,
     // whatever the dialog's focus or its directory loading are doing meanwhile.
-    void answer_file(const QString &path);
+    // `prepare` runs on the dialog first, as with answer().
+    void answer_file(const QString &path, std::function<void(QWidget *)> prepare = {});
     // The same for several files of one folder, in this order.
     void answer_files(const QString &folder, const QStringList &names);
 
