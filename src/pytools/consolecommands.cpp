@@ -205,8 +205,8 @@ QString clean_status()
 
 QString unchecked_status()
 {
-    return QCoreApplication::translate("pytools",
-                                       "\u26A0\uFE0F Syntax check could not run; running without it");
+    return QCoreApplication::translate(
+        "pytools", "\u26A0\uFE0F Syntax check could not run; running without it");
 }
 
 QString errors_box_title()

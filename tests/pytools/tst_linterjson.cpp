@@ -70,9 +70,8 @@ void TestLinterJson::pyright_data()
     QTest::newRow("missing range, severity and message take their defaults")
         << QStringLiteral(R"({"generalDiagnostics": [{"file": "foo.py"}]})")
         << QStringList{QStringLiteral("1:1 error: [pyright:error] Unknown error")} << 1 << false;
-    QTest::newRow("missing start line only: line 1, character kept")
-        << QStringLiteral(
-               R"({"generalDiagnostics": [{"file": "foo.py", "range": {"start": {"character": 6}}}]})")
+    QTest::newRow("missing start line only: line 1, character kept") << QStringLiteral(
+        R"({"generalDiagnostics": [{"file": "foo.py", "range": {"start": {"character": 6}}}]})")
         << QStringList{QStringLiteral("1:7 error: [pyright:error] Unknown error")} << 1 << false;
     QTest::newRow("null severity and message written None")
         << QStringLiteral(
