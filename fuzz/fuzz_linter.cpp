@@ -50,6 +50,17 @@ public:
                 return number();
             if (wanted == QLatin1String("string"))
                 return string_value();
+            // The texts that decide whether an issue is an error, their near misses, or any.
+            if (wanted == QLatin1String("severity"))
+                return kind % 2 ? _pick({"error", "warning", "information", "Error", "error "})
+                                : string_value();
+            if (wanted == QLatin1String("code"))
+                return kind % 2 ? _pick({"invalid-syntax", "E999", "F401", "invalid-syntax2", ""})
+                                : string_value();
+            if (wanted == QLatin1String("message"))
+                return kind % 2 ? _pick({"SyntaxError: x", "SyntaxError", "syntaxError: x",
+                                         " SyntaxError", "`error_count` unused"})
+                                : string_value();
             // A file name that ends with the checked one, or not.
             if (wanted == QLatin1String("file"))
                 return kind % 2 ? _quoted(QStringLiteral("/x/") + _checked) : string_value();
@@ -108,6 +119,12 @@ public:
     }
 
 private:
+    QString _pick(std::initializer_list<const char *> words)
+    {
+        const int choice = next() % int(words.size());
+        return _quoted(QString::fromLatin1(*(words.begin() + choice)));
+    }
+
     static QString _quoted(const QString &text)
     {
         const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -131,8 +148,8 @@ QString _pyright_text(Generator &in)
         entries.append(in.object(
             {{QStringLiteral("file"), QStringLiteral("file")},
              {QStringLiteral("range"), QString()},
-             {QStringLiteral("severity"), QStringLiteral("string")},
-             {QStringLiteral("message"), QStringLiteral("string")}},
+             {QStringLiteral("severity"), QStringLiteral("severity")},
+             {QStringLiteral("message"), QStringLiteral("message")}},
             [&] {
                 return in.object(
                     {{QStringLiteral("start"), QString()}, {QStringLiteral("end"), QString()}},
@@ -167,9 +184,9 @@ QString _ruff_text(Generator &in)
             entries.append(in.value(QStringLiteral("object"), 1));
             continue;
         }
-        entries.append(in.object({{QStringLiteral("code"), QStringLiteral("string")},
+        entries.append(in.object({{QStringLiteral("code"), QStringLiteral("code")},
                                   {QStringLiteral("location"), QString()},
-                                  {QStringLiteral("message"), QStringLiteral("string")}},
+                                  {QStringLiteral("message"), QStringLiteral("message")}},
                                  [&] {
                                      return in.object(
                                          {{QStringLiteral("row"), QStringLiteral("number")},
@@ -188,6 +205,7 @@ struct Expected
     QList<std::optional<int>> lines;
     QList<std::optional<int>> columns;
     QList<std::optional<QString>> messages;
+    QList<bool> errors;
     std::optional<qsizetype> count;
     bool failed = false;
 };
@@ -285,6 +303,10 @@ Expected _expected(const QString &text, bool pyright, const QString &checked)
                 severity && message ? std::optional<QString>(QStringLiteral("[pyright:") + *severity
                                                              + QStringLiteral("] ") + *message)
                                     : std::nullopt);
+            // pyright's own severity decides: "error", or none given.
+            const QJsonValue given = object.value(QLatin1String("severity"));
+            expected.errors.append(given.isUndefined()
+                                   || given == QJsonValue(QStringLiteral("error")));
         } else {
             const QJsonObject location = object.value(QLatin1String("location")).toObject();
             if (!_object_ok(object, QStringLiteral("location"))
@@ -302,6 +324,14 @@ Expected _expected(const QString &text, bool pyright, const QString &checked)
                                          ? std::optional<QString>(QStringLiteral("[ruff:") + *code
                                                                   + QStringLiteral("] ") + *message)
                                          : std::nullopt);
+            // ruff's syntax errors, in the forms its versions write them.
+            const QJsonValue given_code = object.value(QLatin1String("code"));
+            const QJsonValue given_message = object.value(QLatin1String("message"));
+            expected.errors.append(
+                given_code.isUndefined() || given_code.isNull()
+                || given_code == QJsonValue(QStringLiteral("invalid-syntax"))
+                || (given_message.isString()
+                    && given_message.toString().startsWith(QLatin1String("SyntaxError"))));
         }
     }
     return expected;
@@ -311,9 +341,10 @@ QString _describe(const IssueList &issues)
 {
     QStringList parts;
     for (const Issue &issue : issues)
-        parts.append(QStringLiteral("%1:%2 %3")
+        parts.append(QStringLiteral("%1:%2 %3: %4")
                          .arg(QString::number(issue.line),
                               QString::number(issue.column),
+                              issue.error ? QStringLiteral("error") : QStringLiteral("warning"),
                               escaped(issue.message)));
     return parts.join(QStringLiteral(" | "));
 }
@@ -347,6 +378,7 @@ void _check_reading(const QString &text, bool pyright, const QString &checked)
             FUZZ_REQUIRE(issue.column == *expected.columns[i], account());
         if (expected.messages[i])
             FUZZ_REQUIRE(issue.message == *expected.messages[i], account());
+        FUZZ_REQUIRE(issue.error == expected.errors[i], account());
     }
 }
 
@@ -377,9 +409,8 @@ void _check_sorting(const IssueList &collected)
     const IssueList errors = issues::errors_of(collected);
     qsizetype expected = 0;
     for (const Issue &issue : collected) {
-        const bool error = issue.message.contains(QLatin1String("error"), Qt::CaseInsensitive);
-        FUZZ_REQUIRE(issues::is_error(issue) == error, escaped(issue.message));
-        expected += error;
+        FUZZ_REQUIRE(issues::is_error(issue) == issue.error, escaped(issue.message));
+        expected += issue.error;
     }
     FUZZ_REQUIRE(errors.size() == expected, _describe(collected));
 }

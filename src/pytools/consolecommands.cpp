@@ -203,6 +203,12 @@ QString clean_status()
     return QCoreApplication::translate("pytools", "\u2713 No syntax errors found");
 }
 
+QString unchecked_status()
+{
+    return QCoreApplication::translate(
+        "pytools", "\u26A0\uFE0F Syntax check could not run; running without it");
+}
+
 QString errors_box_title()
 {
     return QCoreApplication::translate("pytools", "Syntax Errors Prevent Execution");

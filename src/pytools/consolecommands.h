@@ -65,6 +65,8 @@ QString checking_status();
 QString errors_status(qsizetype errors);
 QString warnings_status(qsizetype warnings);
 QString clean_status();
+// No linter read the script, so nothing is known about its errors.
+QString unchecked_status();
 QString errors_box_title();
 QString errors_box_text(const QString &name, const IssueList &errors);
 QString python_not_found_title();
@@ -81,6 +83,7 @@ inline constexpr int checking_status_ms = 2000;
 inline constexpr int errors_status_ms = 10000;
 inline constexpr int warnings_status_ms = 5000;
 inline constexpr int clean_status_ms = 2000;
+inline constexpr int unchecked_status_ms = 3000;
 inline constexpr int launch_status_ms = 3000;
 inline constexpr int toggle_status_ms = 3000;
 // How long the coloured status bar stays after the errors box closes, or after a run with

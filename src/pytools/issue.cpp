@@ -15,7 +15,7 @@ void sort_by_position(IssueList &list)
 
 bool is_error(const Issue &issue)
 {
-    return issue.message.toLower().contains(QLatin1String("error"));
+    return issue.error;
 }
 
 IssueList errors_of(const IssueList &list)

@@ -13,6 +13,9 @@ struct Issue
     int line = 1;
     int column = 1;
     QString message;
+    // Taken from the tool's own data when its JSON is read, not from the message: ruff's syntax
+    // errors ("[ruff:invalid-syntax] Expected ...") never say "error", and a warning may well.
+    bool error = false;
 
     friend bool operator==(const Issue &, const Issue &) = default;
 };
@@ -23,7 +26,7 @@ namespace issues {
 
 // Stable, by (line, column): findings at one position keep the order they were collected in.
 void sort_by_position(IssueList &list);
-// An error is any issue whose message mentions "error" in any letter case; the rest are warnings.
+// An error stops a run; the rest are warnings.
 bool is_error(const Issue &issue);
 IssueList errors_of(const IssueList &list);
 

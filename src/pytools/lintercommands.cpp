@@ -69,6 +69,18 @@ QStringList direct_arguments(const QString &tool, const QString &file)
     return {QStringLiteral("check"), QStringLiteral("--output-format=json"), file};
 }
 
+Route route(Platform platform, const QString &location)
+{
+    if (location == NPX_PYRIGHT)
+        return Route::Npx;
+    if (platform == Platform::Windows
+        && (location.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive)
+            || location.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive))) {
+        return Route::ShellOnly;
+    }
+    return Route::Direct;
+}
+
 QString shell_command_line(Platform platform,
                            const QString &location,
                            const QString &tool,

@@ -42,6 +42,13 @@ QStringList npx_run_arguments(const QString &file);
 // The arguments after the tool's own location.
 QStringList direct_arguments(const QString &tool, const QString &file);
 
+// How a located tool is started: through npx, directly from an argument vector with the shell as
+// the fallback, or through the shell alone. A Windows batch file (".cmd", ".bat", as npm installs
+// pyright) is run by cmd, which re-reads an argument vector as a command line, so "&" or "%NAME%"
+// in a file name would act; only the shell line's quoting keeps them literal.
+enum class Route { Npx, Direct, ShellOnly };
+Route route(Platform platform, const QString &location);
+
 // The direct command as one line for the platform's shell, location and file quoted.
 QString shell_command_line(Platform platform,
                            const QString &location,

@@ -113,6 +113,15 @@ std::optional<QJsonDocument> _parse(const QString &text, LinterReading &reading)
     return document;
 }
 
+// The forms in which ruff versions report a syntax error: the code "invalid-syntax", a null or
+// missing code, or a message beginning "SyntaxError". Every other finding of ruff is a warning.
+bool _ruff_syntax_error(const QJsonValue &code, const QJsonValue &message)
+{
+    return code.isUndefined() || code.isNull()
+           || code == QJsonValue(QLatin1String("invalid-syntax"))
+           || (message.isString() && message.toString().startsWith(QLatin1String("SyntaxError")));
+}
+
 int _clamped(qint64 value)
 {
     return int(std::clamp<qint64>(
@@ -186,7 +195,8 @@ LinterReading read_pyright(const QString &text, const QString &checked_file_name
                  .arg(severity.isUndefined() ? QStringLiteral("error") : _text(severity),
                       message.isUndefined()
                           ? QCoreApplication::translate("pytools", "Unknown error")
-                          : _text(message))});
+                          : _text(message)),
+             severity.isUndefined() || severity == QJsonValue(QLatin1String("error"))});
     }
     return reading;
 }
@@ -233,7 +243,8 @@ LinterReading read_ruff(const QString &text)
                                    .arg(code.isUndefined() ? QString() : _text(code),
                                         message.isUndefined() ? QCoreApplication::translate(
                                             "pytools", "Unknown issue")
-                                                              : _text(message))});
+                                                              : _text(message)),
+                               _ruff_syntax_error(code, message)});
     }
     return reading;
 }

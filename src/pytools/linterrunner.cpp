@@ -53,6 +53,25 @@ ChildRequest _request(const QStringList &arguments,
     return request;
 }
 
+// Why a run gave no text: the child never ran, was stopped, or ended without writing any.
+QString _failure_reason(const ChildResult &run, int timeout_ms, qint64 max_output_bytes)
+{
+    if (!run.started)
+        return QCoreApplication::translate("pytools", "it could not be started (%1)")
+            .arg(run.failure);
+    if (run.timed_out)
+        return QCoreApplication::translate("pytools", "it did not finish within %1 seconds")
+            .arg(timeout_ms / 1000.0);
+    if (run.flooded)
+        return QCoreApplication::translate("pytools",
+                                           "it was stopped for writing more than %1 MB of output")
+            .arg(max_output_bytes / (1024 * 1024));
+    if (run.exit_code < 0)
+        return QCoreApplication::translate("pytools", "it crashed without output");
+    return QCoreApplication::translate("pytools", "it ended with exit status %1 without output")
+        .arg(run.exit_code);
+}
+
 struct TemporaryScript
 {
     QString path;
@@ -172,7 +191,7 @@ ToolOutput LinterRunner::run_tool_aggressive(const QString &location,
                                              const QString &tool,
                                              const QString &file) const
 {
-    if (location == linter_commands::NPX_PYRIGHT)
+    if (linter_commands::route(_setup.platform, location) == linter_commands::Route::Npx)
         return _run_npx(file);
     return _run_direct(location, tool, file);
 }
@@ -191,16 +210,18 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
                  environment,
                  linter_commands::working_directory(_setup.platform, file, QDir::currentPath()),
                  _setup.max_output_bytes));
+    const QString failure
+        = _failure_reason(run, _setup.timeouts.npx_run_ms, _setup.max_output_bytes);
     if (run.failed()) {
         _say(QCoreApplication::translate("pytools", "npx pyright failed: %1").arg(run.failure));
-        return {};
+        return {std::nullopt, std::nullopt, failure};
     }
     if (!run.output.isEmpty())
-        return {run.output, run.error_output};
+        return {run.output, run.error_output, QString()};
     if (!run.error_output.isEmpty())
         _say(QCoreApplication::translate("pytools", "npx pyright stderr: %1")
                  .arg(_first(run.error_output, 200)));
-    return {};
+    return {std::nullopt, std::nullopt, failure};
 }
 
 ToolOutput
@@ -217,6 +238,8 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
     }
     const QString working_directory
         = linter_commands::working_directory(_setup.platform, file, QDir::currentPath());
+    if (linter_commands::route(_setup.platform, location) == linter_commands::Route::ShellOnly)
+        return _run_shell(location, tool, file, environment, working_directory);
 
     const QStringList command = QStringList{location} + arguments;
     _say(QCoreApplication::translate("pytools", "Executing: %1")
@@ -237,17 +260,23 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
             _say(QCoreApplication::translate("pytools", "\u2713 Got %1 output: %2 bytes")
                      .arg(tool)
                      .arg(_code_points(run.output)));
-            return {run.output, run.error_output};
+            return {run.output, run.error_output, QString()};
         }
         if (!run.error_output.isEmpty()) {
             _say(QCoreApplication::translate("pytools", "%1 stderr: %2")
                      .arg(tool, _first(run.error_output, 500)));
             // pyright writes its JSON to standard error in some set-ups.
             if (run.error_output.trimmed().startsWith(QLatin1Char('{')))
-                return {run.error_output, std::nullopt};
+                return {run.error_output, std::nullopt, QString()};
         }
     }
-    return _run_shell(location, tool, file, environment, working_directory);
+    ToolOutput fallback = _run_shell(location, tool, file, environment, working_directory);
+    // The fallback retries the same program; its first failure says more (a tool that crashed
+    // comes back from the shell as a mere exit status).
+    if (!fallback.text)
+        fallback.failure
+            = _failure_reason(run, _setup.timeouts.direct_run_ms, _setup.max_output_bytes);
+    return fallback;
 }
 
 ToolOutput LinterRunner::_run_shell(const QString &location,
@@ -267,19 +296,22 @@ ToolOutput LinterRunner::_run_shell(const QString &location,
     if (_setup.platform == Platform::Windows)
         request.native_command_tail = linter_commands::windows_shell_tail(line);
     const ChildResult run = child_process::run(request);
+    const QString failure
+        = _failure_reason(run, _setup.timeouts.shell_run_ms, _setup.max_output_bytes);
     if (run.failed()) {
         _say(QCoreApplication::translate("pytools", "\u2717 Shell execution failed for %1: %2")
                  .arg(tool, run.failure));
-        return {};
+        return {std::nullopt, std::nullopt, failure};
     }
     if (run.output.isEmpty())
-        return {};
+        return {std::nullopt, std::nullopt, failure};
     _say(QCoreApplication::translate("pytools", "\u2713 Shell execution succeeded for %1")
              .arg(tool));
-    return {run.output, run.error_output};
+    return {run.output, run.error_output, QString()};
 }
 
-void LinterRunner::_read_pyright(const QString &text, const QString &file, IssueList &issues) const
+QString
+LinterRunner::_read_pyright(const QString &text, const QString &file, IssueList &issues) const
 {
     const LinterReading reading
         = linter_json::read_pyright(text, linter_commands::file_name(_setup.platform, file));
@@ -290,9 +322,10 @@ void LinterRunner::_read_pyright(const QString &text, const QString &file, Issue
     if (!reading.error.isEmpty())
         _say(QCoreApplication::translate("pytools", "Failed to parse pyright output: %1")
                  .arg(reading.error));
+    return reading.error;
 }
 
-void LinterRunner::_read_ruff(const QString &text, IssueList &issues) const
+QString LinterRunner::_read_ruff(const QString &text, IssueList &issues) const
 {
     const LinterReading reading = linter_json::read_ruff(text);
     if (reading.count)
@@ -301,6 +334,7 @@ void LinterRunner::_read_ruff(const QString &text, IssueList &issues) const
     if (!reading.error.isEmpty())
         _say(QCoreApplication::translate("pytools", "Failed to parse ruff output: %1")
                  .arg(reading.error));
+    return reading.error;
 }
 
 CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QString &path) const
@@ -329,31 +363,56 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
                 QCoreApplication::translate("pytools", "Error"),
                 QCoreApplication::translate("pytools", "Failed to create temp file: %1")
                     .arg(script.error)};
+            const QString reason
+                = QCoreApplication::translate("pytools",
+                                              "the text could not be written to a temporary file");
+            if (outcome.pyright)
+                outcome.failures.append({QStringLiteral("pyright"), reason});
+            if (outcome.ruff)
+                outcome.failures.append({QStringLiteral("ruff"), reason});
             return outcome;
         }
         file = temporary = script.path;
     }
 
+    // Whether the tool's output was read whole, or why it was not.
+    const auto account =
+        [&outcome](const QString &tool, const ToolOutput &output, const QString &reading_error) {
+            if (output.text.value_or(QString()).isEmpty()) {
+                outcome.failures.append({tool, output.failure});
+            } else if (!reading_error.isEmpty()) {
+                outcome.failures.append(
+                    {tool,
+                     QCoreApplication::translate("pytools", "its output could not be read (%1)")
+                         .arg(reading_error)});
+            } else {
+                outcome.read_by.append(tool);
+            }
+        };
     if (outcome.pyright) {
         _say(QCoreApplication::translate("pytools", "Running pyright: %1").arg(*outcome.pyright));
         const ToolOutput output
             = run_tool_aggressive(*outcome.pyright, QStringLiteral("pyright"), file);
         const QString result = output.text.value_or(QString());
+        QString reading_error;
         if (!result.isEmpty()) {
             _say(QCoreApplication::translate("pytools", "Pyright returned %1 bytes of output")
                      .arg(_code_points(result)));
-            _read_pyright(result, file, outcome.issues);
+            reading_error = _read_pyright(result, file, outcome.issues);
         }
+        account(QStringLiteral("pyright"), output, reading_error);
     }
     if (outcome.ruff) {
         _say(QCoreApplication::translate("pytools", "Running ruff: %1").arg(*outcome.ruff));
         const ToolOutput output = run_tool_aggressive(*outcome.ruff, QStringLiteral("ruff"), file);
         const QString result = output.text.value_or(QString());
+        QString reading_error;
         if (!result.isEmpty()) {
             _say(QCoreApplication::translate("pytools", "Ruff returned %1 bytes of output")
                      .arg(_code_points(result)));
-            _read_ruff(result, outcome.issues);
+            reading_error = _read_ruff(result, outcome.issues);
         }
+        account(QStringLiteral("ruff"), output, reading_error);
     }
 
     if (!temporary.isEmpty() && QFile::exists(temporary))

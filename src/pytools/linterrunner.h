@@ -22,6 +22,17 @@ struct ToolOutput
 {
     std::optional<QString> text;
     std::optional<QString> error_text;
+    // Why no text came, in words that follow "Not checked with {tool}: "; empty when text came.
+    QString failure;
+};
+
+// A tool that was found but did not read the file, and why.
+struct ToolFailure
+{
+    QString tool; // "pyright" or "ruff"
+    QString reason;
+
+    friend bool operator==(const ToolFailure &, const ToolFailure &) = default;
 };
 
 // A message box the caller owes the user after a check.
@@ -39,6 +50,11 @@ struct CheckOutcome
     std::optional<RunnerNotice> notice;
     ToolLocation pyright;
     ToolLocation ruff;
+    // The tools whose output was read whole, in the order they ran. Empty issues with no tool
+    // here mean that nothing was checked, not that nothing was found.
+    QStringList read_by;
+    // The tools that were found but gave no reading, in the order they ran.
+    QList<ToolFailure> failures;
 };
 
 // Checks one Python file with pyright and ruff: finds them, runs them one after the other on the
@@ -84,8 +100,9 @@ private:
                           const QString &file,
                           const QProcessEnvironment &environment,
                           const QString &working_directory) const;
-    void _read_pyright(const QString &text, const QString &file, IssueList &issues) const;
-    void _read_ruff(const QString &text, IssueList &issues) const;
+    // Each returns why the text could not be read whole, or empty text.
+    QString _read_pyright(const QString &text, const QString &file, IssueList &issues) const;
+    QString _read_ruff(const QString &text, IssueList &issues) const;
 
     Setup _setup;
 };

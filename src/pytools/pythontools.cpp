@@ -24,7 +24,7 @@ QString PythonTools::_saved_path(CodeEditor *editor)
     return editor->path;
 }
 
-IssueList PythonTools::_syntax_check_python(const QString &text, const QString &path)
+CheckOutcome PythonTools::_syntax_check_python(const QString &text, const QString &path)
 {
     const CheckOutcome outcome = LinterRunner(runner_setup).syntax_check_python(text, path);
     if (outcome.notice) {
@@ -34,7 +34,7 @@ IssueList PythonTools::_syntax_check_python(const QString &text, const QString &
             QMessageBox::critical(
                 _host.tools_window(), outcome.notice->title, outcome.notice->text);
     }
-    return outcome.issues;
+    return outcome;
 }
 
 void PythonTools::syntax_check_current()
@@ -54,10 +54,12 @@ void PythonTools::syntax_check_current()
         return;
     }
     QPointer<CodeEditor> guard(editor);
-    const IssueList issues = _syntax_check_python(text, _saved_path(editor));
+    const CheckOutcome outcome = _syntax_check_python(text, _saved_path(editor));
     if (!guard)
         return;
-    if (issues.isEmpty()) {
+    const IssueList &issues = outcome.issues;
+    if (issues.isEmpty() && !outcome.pyright && !outcome.ruff) {
+        // The runner has said that it found neither; this names what the search path offers.
         const bool pyright
             = syntax_check::locator_finds(runner_setup.platform, QStringLiteral("pyright"));
         const bool ruff
@@ -66,6 +68,25 @@ void PythonTools::syntax_check_current()
             _host.tools_window(),
             syntax_check::box_title(),
             syntax_check::no_issues_text(name, syntax_check::tools_text(pyright, ruff)));
+        return;
+    }
+    if (issues.isEmpty()) {
+        const QString tools
+            = syntax_check::tools_text(outcome.read_by.contains(QLatin1String("pyright")),
+                                       outcome.read_by.contains(QLatin1String("ruff")));
+        if (outcome.read_by.isEmpty()) {
+            QMessageBox::warning(_host.tools_window(),
+                                 syntax_check::box_title(),
+                                 syntax_check::not_checked_text(name, outcome.failures));
+        } else if (!outcome.failures.isEmpty()) {
+            QMessageBox::warning(_host.tools_window(),
+                                 syntax_check::box_title(),
+                                 syntax_check::partly_checked_text(name, tools, outcome.failures));
+        } else {
+            QMessageBox::information(_host.tools_window(),
+                                     syntax_check::box_title(),
+                                     syntax_check::no_issues_text(name, tools));
+        }
         return;
     }
     _highlight_issue_lines(editor, issues, syntax_check::check_tint);
@@ -120,9 +141,10 @@ bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const 
     QCoreApplication::processEvents();
 
     QPointer<CodeEditor> guard(editor);
-    const IssueList issues = _syntax_check_python(text, _saved_path(editor));
+    const CheckOutcome outcome = _syntax_check_python(text, _saved_path(editor));
     if (!guard)
         return false;
+    const IssueList &issues = outcome.issues;
     const IssueList errors = issues::errors_of(issues);
     if (!errors.isEmpty()) {
         _host.tools_show_status(errors_status(errors.size()), errors_status_ms);
@@ -146,7 +168,10 @@ bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const 
         });
         return true;
     }
-    _host.tools_show_status(clean_status(), clean_status_ms);
+    if (outcome.read_by.isEmpty())
+        _host.tools_show_status(unchecked_status(), unchecked_status_ms);
+    else
+        _host.tools_show_status(clean_status(), clean_status_ms);
     return true;
 }
 

@@ -39,8 +39,9 @@ public:
     // `run_with_errors` is the window's switch: when on, nothing is checked first.
     void run_selected_in_console(bool run_with_errors);
 
-    // The linter runner with its message boxes; an empty `path` checks `text`.
-    IssueList _syntax_check_python(const QString &text, const QString &path);
+    // The linter runner with its message boxes; an empty `path` checks `text`. Besides the
+    // issues, the outcome tells which tools read the file and why the others did not.
+    CheckOutcome _syntax_check_python(const QString &text, const QString &path);
     void _highlight_issue_lines(CodeEditor *editor,
                                 const IssueList &issues,
                                 const QColor &colour = syntax_check::check_tint);

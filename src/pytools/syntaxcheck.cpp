@@ -121,6 +121,29 @@ QString no_issues_text(const QString &name, const QString &tools)
         .arg(name, tools);
 }
 
+QString not_checked_lines(const QList<ToolFailure> &failures)
+{
+    QStringList lines;
+    for (const ToolFailure &failure : failures) {
+        lines.append(QCoreApplication::translate("pytools", "Not checked with %1: %2.")
+                         .arg(failure.tool, failure.reason));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString partly_checked_text(const QString &name,
+                            const QString &tools,
+                            const QList<ToolFailure> &failures)
+{
+    return no_issues_text(name, tools) + QStringLiteral("\n\n") + not_checked_lines(failures);
+}
+
+QString not_checked_text(const QString &name, const QList<ToolFailure> &failures)
+{
+    return QCoreApplication::translate("pytools", "The syntax check of %1 could not run.\n\n%2")
+        .arg(name, not_checked_lines(failures));
+}
+
 QString table_title(const QString &name)
 {
     return QCoreApplication::translate("pytools", "Syntax Issues \u2014 %1").arg(name);

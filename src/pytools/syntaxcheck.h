@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pytools/issue.h"
+#include "pytools/linterrunner.h"
 #include "pytools/platform.h"
 
 #include <QColor>
@@ -53,6 +54,15 @@ QString box_title();
 QString no_document_text();
 QString not_python_text(const QString &mode);
 QString no_issues_text(const QString &name, const QString &tools);
+// One line "Not checked with {tool}: {reason}." per tool that was found but did not read the file.
+QString not_checked_lines(const QList<ToolFailure> &failures);
+// No issues, but not every tool found read the file: the no-issues text naming those that did,
+// then the lines of those that did not.
+QString partly_checked_text(const QString &name,
+                            const QString &tools,
+                            const QList<ToolFailure> &failures);
+// No tool read the file.
+QString not_checked_text(const QString &name, const QList<ToolFailure> &failures);
 QString table_title(const QString &name);
 
 } // namespace syntax_check

@@ -10,9 +10,10 @@ namespace QTest {
 template<>
 inline char *toString(const Issue &issue)
 {
-    return qstrdup(QStringLiteral("%1:%2 %3")
+    return qstrdup(QStringLiteral("%1:%2 %3: %4")
                        .arg(issue.line)
                        .arg(issue.column)
+                       .arg(issue.error ? QStringLiteral("error") : QStringLiteral("warning"))
                        .arg(issue.message)
                        .toUtf8()
                        .constData());

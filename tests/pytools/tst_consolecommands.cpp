@@ -303,6 +303,8 @@ void TestConsoleCommands::texts()
              QStringLiteral("Note: The Windows Store Python stub is not sufficient."));
     QCOMPARE(skip_check_status(),
              QStringLiteral("\u26A0\uFE0F Running without syntax check (enabled in settings)"));
+    QCOMPARE(unchecked_status(),
+             QStringLiteral("\u26A0\uFE0F Syntax check could not run; running without it"));
     QCOMPARE(toggle_status(true),
              QStringLiteral("Will now run Python scripts even with syntax errors"));
     QCOMPARE(toggle_status(false),

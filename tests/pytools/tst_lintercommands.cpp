@@ -12,6 +12,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Platform)
+Q_DECLARE_METATYPE(linter_commands::Route)
 
 class TestLinterCommands : public QObject
 {
@@ -23,6 +24,8 @@ private slots:
     void candidates_data();
     void candidates();
     void command_lines();
+    void route_data();
+    void route();
     void shell_line_data();
     void shell_line();
     void posix_quote_survives_the_shell_data();
@@ -161,6 +164,36 @@ void TestLinterCommands::command_lines()
              QStringLiteral("/d /s /c \"\"C:\\r.exe\" check \"a.py\"\""));
 }
 
+void TestLinterCommands::route_data()
+{
+    using linter_commands::Route;
+    QTest::addColumn<Platform>("platform");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<Route>("expected");
+
+    QTest::newRow("windows: npm's pyright.cmd only through the shell")
+        << Platform::Windows << QStringLiteral("C:\\Users\\me\\AppData\\Roaming\\npm\\pyright.cmd")
+        << Route::ShellOnly;
+    QTest::newRow("windows: a .BAT in capitals only through the shell")
+        << Platform::Windows << QStringLiteral("C:\\Tools\\RUFF.BAT") << Route::ShellOnly;
+    QTest::newRow("windows: an .exe directly")
+        << Platform::Windows << QStringLiteral("C:\\Py\\Scripts\\ruff.exe") << Route::Direct;
+    QTest::newRow("windows: npx") << Platform::Windows << QStringLiteral("npx:pyright")
+                                  << Route::Npx;
+    QTest::newRow("linux: a file named .cmd is a program like any other")
+        << Platform::Other << QStringLiteral("/opt/tools/pyright.cmd") << Route::Direct;
+    QTest::newRow("macOS: a .bat too")
+        << Platform::MacOS << QStringLiteral("/usr/local/bin/ruff.bat") << Route::Direct;
+}
+
+void TestLinterCommands::route()
+{
+    QFETCH(Platform, platform);
+    QFETCH(QString, location);
+    QFETCH(linter_commands::Route, expected);
+    QCOMPARE(linter_commands::route(platform, location), expected);
+}
+
 void TestLinterCommands::shell_line_data()
 {
     QTest::addColumn<Platform>("platform");
@@ -182,6 +215,11 @@ void TestLinterCommands::shell_line_data()
         << QStringLiteral("C:\\My Files\\a&b.py")
         << QStringLiteral(
                "\"C:\\Py\\ruff.exe\" check --output-format=json \"C:\\My Files\\a&b.py\"");
+    QTest::newRow("windows: npm's pyright.cmd with '&' and '%NAME%' in the file name")
+        << Platform::Windows << QStringLiteral("C:\\npm\\pyright.cmd") << QStringLiteral("pyright")
+        << QStringLiteral("C:\\w\\x&calc&%USERNAME%.py")
+        << QStringLiteral(
+               "\"C:\\npm\\pyright.cmd\" --outputjson \"C:\\w\\x&calc&\"%\"USERNAME\"%\".py\"");
     QTest::newRow("windows: percent signs left outside the quotes")
         << Platform::Windows << QStringLiteral("C:\\100%\\pyright.exe") << QStringLiteral("pyright")
         << QStringLiteral("C:\\%PATH%.py")

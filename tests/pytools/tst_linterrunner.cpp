@@ -34,6 +34,9 @@ private slots:
     void hanging_tool_is_killed_and_temporary_removed();
     void tool_writing_megabytes_data();
     void tool_writing_megabytes();
+    void tools_that_read_and_tools_that_failed_data();
+    void tools_that_read_and_tools_that_failed();
+    void windows_batch_tool_skips_the_direct_start();
     void npx_route_and_stable_order();
     void candidate_not_executable_is_passed_over();
     void fixed_path_wins_without_a_line();
@@ -284,7 +287,7 @@ void TestLinterRunner::only_ruff_found()
 
     QStringList lines;
     const CheckOutcome outcome = _runner(lines).syntax_check_python(QString(), file);
-    QCOMPARE(outcome.issues, (IssueList{{2, 3, QStringLiteral("[ruff:None] m")}}));
+    QCOMPARE(outcome.issues, (IssueList{{2, 3, QStringLiteral("[ruff:None] m"), true}}));
     QVERIFY(!outcome.pyright);
     COMPARE_PROGRESS(
         lines,
@@ -331,7 +334,7 @@ void TestLinterRunner::json_on_standard_error_is_read()
 
     QStringList lines;
     const CheckOutcome outcome = _runner(lines).syntax_check_python(QString(), file);
-    QCOMPARE(outcome.issues, (IssueList{{5, 1, QStringLiteral("[pyright:error] late")}}));
+    QCOMPARE(outcome.issues, (IssueList{{5, 1, QStringLiteral("[pyright:error] late"), true}}));
     COMPARE_PROGRESS(lines,
                      (QStringList{
                          QStringLiteral("Running pyright: ") + pyright,
@@ -494,7 +497,7 @@ void TestLinterRunner::tool_writing_megabytes()
     QVERIFY(outcome.issues.contains(Issue{3, 1, QStringLiteral("[ruff:F841] unused")}));
     if (pyright_issues > 0) {
         QCOMPARE(outcome.issues.last(),
-                 (Issue{100001, 5, QStringLiteral("[pyright:error] m100000")}));
+                 (Issue{100001, 5, QStringLiteral("[pyright:error] m100000"), true}));
         QVERIFY(lines.contains(QStringLiteral("Pyright found 100000 diagnostics")));
     }
     if (!flood_line.isEmpty()) {
@@ -504,6 +507,91 @@ void TestLinterRunner::tool_writing_megabytes()
             return;
         QVERIFY(lines.filter(QStringLiteral("Pyright found")).isEmpty());
     }
+}
+
+void TestLinterRunner::tools_that_read_and_tools_that_failed_data()
+{
+    QTest::addColumn<QByteArray>("pyright_body");
+    QTest::addColumn<QByteArray>("ruff_body"); // empty: the real ruff
+    QTest::addColumn<QStringList>("read_by");
+    QTest::addColumn<QStringList>("failures"); // "{tool}: {reason}"; "{*}" stands for any text
+
+    QTest::newRow("pyright hangs: ruff alone read the file")
+        << QByteArray("exec sleep 60\n") << QByteArray() << QStringList{QStringLiteral("ruff")}
+        << QStringList{QStringLiteral("pyright: it did not finish within 1 seconds")};
+    QTest::newRow("pyright crashes")
+        << QByteArray("kill -SEGV $$\n") << QByteArray() << QStringList{QStringLiteral("ruff")}
+        << QStringList{QStringLiteral("pyright: it crashed without output")};
+    QTest::newRow("pyright floods its output")
+        << QByteArray("exec yes '{'\n") << QByteArray() << QStringList{QStringLiteral("ruff")}
+        << QStringList{
+               QStringLiteral("pyright: it was stopped for writing more than 32 MB of output")};
+    QTest::newRow("pyright complains on standard error and exits with 1")
+        << QByteArray("echo 'env: node: not found' >&2; exit 1\n") << QByteArray()
+        << QStringList{QStringLiteral("ruff")}
+        << QStringList{QStringLiteral("pyright: it ended with exit status 1 without output")};
+    QTest::newRow("both write what is not JSON: nothing read")
+        << QByteArray("echo 'Traceback (most recent call last): boom'\n")
+        << QByteArray("echo '[{\"code\": \"E1\"'\n") << QStringList()
+        << QStringList{QStringLiteral("pyright: its output could not be read ({*} at offset {n})"),
+                       QStringLiteral("ruff: its output could not be read ({*} at offset {n})")};
+}
+
+void TestLinterRunner::tools_that_read_and_tools_that_failed()
+{
+    QFETCH(QByteArray, pyright_body);
+    QFETCH(QByteArray, ruff_body);
+    QFETCH(QStringList, read_by);
+    QFETCH(QStringList, failures);
+    FakePrograms fakes;
+    fakes.add(QStringLiteral("npx"), npx_refuses);
+    fakes.add(QStringLiteral("pyright"), pyright_body);
+    if (!ruff_body.isEmpty()) {
+        fakes.add(QStringLiteral("ruff"), ruff_body);
+    } else {
+        if (_ruff.isEmpty())
+            QSKIP("ruff is not installed: run scripts/tools.sh");
+        QVERIFY(QFile::link(_ruff, fakes.program(QStringLiteral("ruff"))));
+    }
+    PathScope path(_fake_path(fakes));
+    QTemporaryDir dir;
+    const QString file = _write(dir.filePath(QStringLiteral("clean.py")), "print('hello')\n");
+
+    QStringList lines;
+    const CheckOutcome outcome = _runner(lines, Platform::Other, QString(), false, 1000)
+                                     .syntax_check_python(QString(), file);
+    QVERIFY(outcome.issues.isEmpty());
+    QVERIFY(outcome.pyright && outcome.ruff);
+    QCOMPARE(outcome.read_by, read_by);
+    QStringList reasons;
+    for (const ToolFailure &failure : outcome.failures)
+        reasons.append(failure.tool + QStringLiteral(": ") + failure.reason);
+    COMPARE_PROGRESS(reasons, failures);
+}
+
+void TestLinterRunner::windows_batch_tool_skips_the_direct_start()
+{
+    FakePrograms fakes;
+    // Would record its start if the runner started it from an argument vector.
+    const QString pyright = fakes.add(QStringLiteral("pyright.cmd"),
+                                      R"(touch "$(dirname "$0")/started"; echo '{}')");
+    QTemporaryDir dir;
+    const QString file = _write(dir.filePath(QStringLiteral("x&calc&.py")), "x\n");
+
+    QStringList lines;
+    const ToolOutput output = _runner(lines, Platform::Windows)
+                                  .run_tool_aggressive(pyright, QStringLiteral("pyright"), file);
+    QVERIFY(!QFile::exists(fakes.program(QStringLiteral("started"))));
+    QVERIFY(!output.text);
+    // Windows's shell is not here to start: the shell line was the only attempt.
+    COMPARE_PROGRESS(lines,
+                     (QStringList{
+                         QStringLiteral("Trying shell execution: \"%1\" --outputjson \"%2\"")
+                             .arg(pyright, file)
+                             .left(100 + 24),
+                         QStringLiteral("\u2717 Shell execution failed for pyright: {*}"),
+                     }));
+    QVERIFY(output.failure.startsWith(QStringLiteral("it could not be started (")));
 }
 
 void TestLinterRunner::npx_route_and_stable_order()

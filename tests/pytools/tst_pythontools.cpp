@@ -4,6 +4,7 @@
 #include "editor/codeeditor.h"
 #include "fakeprograms.h"
 #include "pytools/consolecommands.h"
+#include "pytools/linterjson.h"
 #include "pytools/pythontools.h"
 #include "pytools/pytoolshost.h"
 #include "testenv.h"
@@ -91,11 +92,16 @@ private slots:
     void saved_and_modified_documents();
     void check_without_issues_names_the_tools();
     void neither_tool_then_no_issues_box();
+    void syntax_box_names_a_failing_pyright_data();
+    void syntax_box_names_a_failing_pyright();
+    void syntax_box_when_no_tool_read();
     void goto_line_data();
     void goto_line();
     void goto_beyond_the_end_changes_nothing();
     void tints_follow_document_lines_with_wrap_on();
     void run_refused_on_errors();
+    void run_refused_on_a_syntax_error_only_ruff_reports();
+    void run_when_no_tool_read();
     void run_with_warnings_launches();
     void run_with_switch_on_skips_the_check();
     void run_without_python();
@@ -104,6 +110,8 @@ private slots:
 
 private:
     void _ruff_answers(const QByteArray &json);
+    // The real ruff in place of the fake one.
+    void _use_real_ruff();
     QString _checked() const;
     PythonTools _tools();
 
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<PathScope> _path;
     std::unique_ptr<Window> _window;
     QTemporaryDir _system;
+    QString _real_ruff;
 };
 
 void TestPythonTools::initTestCase()
@@ -125,6 +134,8 @@ void TestPythonTools::initTestCase()
     QVERIFY(QFile::link(python, _system.filePath(QStringLiteral("python3"))));
     QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("bash")),
                         _system.filePath(QStringLiteral("bash"))));
+    // First on PATH by tests/pytools/CMakeLists.txt; init() hides the machine's PATH afterwards.
+    _real_ruff = QStandardPaths::findExecutable(QStringLiteral("ruff"));
 }
 
 void TestPythonTools::init()
@@ -157,6 +168,13 @@ void TestPythonTools::_ruff_answers(const QByteArray &json)
     QFile file(_fakes->program(QStringLiteral("ruff.json")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(json);
+}
+
+void TestPythonTools::_use_real_ruff()
+{
+    QVERIFY2(!_real_ruff.isEmpty(), "ruff is not installed: run scripts/tools.sh");
+    QVERIFY(QFile::remove(_fakes->program(QStringLiteral("ruff"))));
+    QVERIFY(QFile::link(_real_ruff, _fakes->program(QStringLiteral("ruff"))));
 }
 
 QString TestPythonTools::_checked() const
@@ -316,6 +334,65 @@ void TestPythonTools::neither_tool_then_no_issues_box()
              QStringLiteral("\u2713 No issues detected in Untitled\n\nChecked with linters."));
 }
 
+void TestPythonTools::syntax_box_names_a_failing_pyright_data()
+{
+    QTest::addColumn<QByteArray>("pyright_body");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray traceback = "Traceback (most recent call last): boom\n";
+    QTest::newRow("pyright writes what is not JSON")
+        << QByteArray("echo '" + traceback.trimmed() + "'\n")
+        << QStringLiteral("its output could not be read (%1)")
+               .arg(linter_json::read_pyright(QString::fromLatin1(traceback), QString()).error);
+    QTest::newRow("pyright crashes")
+        << QByteArray("kill -SEGV $$\n") << QStringLiteral("it crashed without output");
+    QTest::newRow("pyright hangs")
+        << QByteArray("exec /bin/sleep 60\n")
+        << QStringLiteral("it did not finish within 1 seconds");
+}
+
+void TestPythonTools::syntax_box_names_a_failing_pyright()
+{
+    QFETCH(QByteArray, pyright_body);
+    QFETCH(QString, reason);
+    _use_real_ruff();
+    _fakes->add(QStringLiteral("pyright"), pyright_body);
+    _window->editor->setPlainText(QStringLiteral("print('hello')\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    PythonTools tools = _tools();
+    tools.runner_setup.timeouts.direct_run_ms = 1000;
+    tools.runner_setup.timeouts.shell_run_ms = 1000;
+    tools.syntax_check_current();
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("\u2713 No issues detected in Untitled\n\nChecked with ruff.\n\n"
+                            "Not checked with pyright: %1.")
+                 .arg(reason));
+}
+
+void TestPythonTools::syntax_box_when_no_tool_read()
+{
+    _fakes->add(QStringLiteral("pyright"), "kill -SEGV $$\n");
+    _ruff_answers("[{\"code\": ");
+    _window->editor->setPlainText(QStringLiteral("print('hello')\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().syntax_check_current();
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax"));
+    QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("The syntax check of Untitled could not run.\n\n"
+                            "Not checked with pyright: it crashed without output.\n"
+                            "Not checked with ruff: its output could not be read (%1).")
+                 .arg(linter_json::read_ruff(QStringLiteral("[{\"code\": ")).error));
+}
+
 void TestPythonTools::goto_line_data()
 {
     QTest::addColumn<int>("line");
@@ -374,9 +451,9 @@ void TestPythonTools::run_refused_on_errors()
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
     _window->editor->setPlainText(QStringLiteral("a\nb\nc\nd\n"));
     _window->editor->document()->setModified(false);
-    _ruff_answers(R"([{"code": "W1", "message": "style", "location": {"row": 1, "column": 1}},
+    _ruff_answers(R"([{"code": "W1", "message": "`error_count` unused", "location": {"row": 1, "column": 1}},
                       {"code": "E9", "message": "SyntaxError: bad", "location": {"row": 2, "column": 1}},
-                      {"code": "E9", "message": "Another ERROR", "location": {"row": 4, "column": 1}}])");
+                      {"code": "invalid-syntax", "message": "Expected an expression", "location": {"row": 4, "column": 1}}])");
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().run_selected_in_console(false);
@@ -386,7 +463,8 @@ void TestPythonTools::run_refused_on_errors()
     QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
     QCOMPARE(answerer.last().text,
              QStringLiteral("Cannot run Untitled due to syntax errors:\n\nLine 2: [ruff:E9] "
-                            "SyntaxError: bad\nLine 4: [ruff:E9] Another ERROR\n\n\nTo run "
+                            "SyntaxError: bad\nLine 4: [ruff:invalid-syntax] Expected an "
+                            "expression\n\n\nTo run "
                             "anyway, enable 'Run Even With Syntax Errors' in Tools menu."));
     QCOMPARE(_window->statuses,
              (QStringList{QStringLiteral("Checking syntax before running..."),
@@ -401,6 +479,43 @@ void TestPythonTools::run_refused_on_errors()
              QStringLiteral("QStatusBar { background-color: #4a0000; color: #ff6666; }"));
     QTRY_COMPARE(_window->styles.last(), QString());
     QVERIFY(!QFile::exists(_fakes->program(QStringLiteral("done"))));
+}
+
+void TestPythonTools::run_refused_on_a_syntax_error_only_ruff_reports()
+{
+    _use_real_ruff();
+    _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
+    _window->editor->setPlainText(QStringLiteral("def f(:\n    pass\n"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    _tools().run_selected_in_console(false);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Syntax Errors Prevent Execution"));
+    QVERIFY2(answerer.last().text.contains(
+                 QStringLiteral("\nLine 1: [ruff:invalid-syntax] Expected a parameter")),
+             qPrintable(answerer.last().text));
+    QCOMPARE(_window->statuses,
+             (QStringList{QStringLiteral("Checking syntax before running..."),
+                          QStringLiteral("\u26A0\uFE0F Cannot run: 2 syntax errors found")}));
+    QTRY_COMPARE(_window->styles.last(), QString());
+}
+
+void TestPythonTools::run_when_no_tool_read()
+{
+    _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
+    _ruff_answers("Traceback (most recent call last): boom");
+    _window->editor->setPlainText(QStringLiteral("print('unchecked')\n"));
+    DialogAnswerer answerer;
+    _tools().run_selected_in_console(false);
+
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(_window->statuses,
+             (QStringList{
+                 QStringLiteral("Checking syntax before running..."),
+                 QStringLiteral("\u26A0\uFE0F Syntax check could not run; running without it"),
+                 QStringLiteral("Running Untitled in terminal...")}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_fakes->program(QStringLiteral("done"))), 20000);
 }
 
 void TestPythonTools::run_with_warnings_launches()

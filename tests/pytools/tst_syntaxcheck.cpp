@@ -166,6 +166,17 @@ void TestSyntaxCheck::tools_and_texts()
     QCOMPARE(syntax_check::tools_text(false, false), QStringLiteral("linters"));
     QCOMPARE(syntax_check::no_issues_text(QStringLiteral("a.py"), QStringLiteral("ruff")),
              QStringLiteral("\u2713 No issues detected in a.py\n\nChecked with ruff."));
+    const QList<ToolFailure> failures{
+        {QStringLiteral("pyright"), QStringLiteral("it did not finish within 15 seconds")},
+        {QStringLiteral("ruff"), QStringLiteral("it crashed without output")}};
+    QCOMPARE(syntax_check::partly_checked_text(
+                 QStringLiteral("a.py"), QStringLiteral("ruff"), failures.mid(0, 1)),
+             QStringLiteral("\u2713 No issues detected in a.py\n\nChecked with ruff.\n\nNot "
+                            "checked with pyright: it did not finish within 15 seconds."));
+    QCOMPARE(syntax_check::not_checked_text(QStringLiteral("a.py"), failures),
+             QStringLiteral("The syntax check of a.py could not run.\n\nNot checked with "
+                            "pyright: it did not finish within 15 seconds.\nNot checked with "
+                            "ruff: it crashed without output."));
     QCOMPARE(syntax_check::not_python_text(QStringLiteral("plain text")),
              QStringLiteral("Syntax checking is only available for Python.\n\nCurrent mode: "
                             "plain text"));
