@@ -58,8 +58,11 @@ public:
                 return kind % 2 ? _pick({"invalid-syntax", "E999", "F401", "invalid-syntax2", ""})
                                 : string_value();
             if (wanted == QLatin1String("message"))
-                return kind % 2 ? _pick({"SyntaxError: x", "SyntaxError", "syntaxError: x",
-                                         " SyntaxError", "`error_count` unused"})
+                return kind % 2 ? _pick({"SyntaxError: x",
+                                         "SyntaxError",
+                                         "syntaxError: x",
+                                         " SyntaxError",
+                                         "`error_count` unused"})
                                 : string_value();
             // A file name that ends with the checked one, or not.
             if (wanted == QLatin1String("file"))

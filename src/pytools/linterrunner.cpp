@@ -363,9 +363,8 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
                 QCoreApplication::translate("pytools", "Error"),
                 QCoreApplication::translate("pytools", "Failed to create temp file: %1")
                     .arg(script.error)};
-            const QString reason
-                = QCoreApplication::translate("pytools",
-                                              "the text could not be written to a temporary file");
+            const QString reason = QCoreApplication::translate(
+                "pytools", "the text could not be written to a temporary file");
             if (outcome.pyright)
                 outcome.failures.append({QStringLiteral("pyright"), reason});
             if (outcome.ruff)
@@ -376,19 +375,19 @@ CheckOutcome LinterRunner::syntax_check_python(const QString &text, const QStrin
     }
 
     // Whether the tool's output was read whole, or why it was not.
-    const auto account =
-        [&outcome](const QString &tool, const ToolOutput &output, const QString &reading_error) {
-            if (output.text.value_or(QString()).isEmpty()) {
-                outcome.failures.append({tool, output.failure});
-            } else if (!reading_error.isEmpty()) {
-                outcome.failures.append(
-                    {tool,
-                     QCoreApplication::translate("pytools", "its output could not be read (%1)")
-                         .arg(reading_error)});
-            } else {
-                outcome.read_by.append(tool);
-            }
-        };
+    const auto account
+        = [&outcome](const QString &tool, const ToolOutput &output, const QString &reading_error) {
+              if (output.text.value_or(QString()).isEmpty()) {
+                  outcome.failures.append({tool, output.failure});
+              } else if (!reading_error.isEmpty()) {
+                  outcome.failures.append(
+                      {tool,
+                       QCoreApplication::translate("pytools", "its output could not be read (%1)")
+                           .arg(reading_error)});
+              } else {
+                  outcome.read_by.append(tool);
+              }
+          };
     if (outcome.pyright) {
         _say(QCoreApplication::translate("pytools", "Running pyright: %1").arg(*outcome.pyright));
         const ToolOutput output

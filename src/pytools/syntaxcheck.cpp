@@ -131,9 +131,8 @@ QString not_checked_lines(const QList<ToolFailure> &failures)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString partly_checked_text(const QString &name,
-                            const QString &tools,
-                            const QList<ToolFailure> &failures)
+QString
+partly_checked_text(const QString &name, const QString &tools, const QList<ToolFailure> &failures)
 {
     return no_issues_text(name, tools) + QStringLiteral("\n\n") + not_checked_lines(failures);
 }

@@ -58,9 +58,8 @@ QString no_issues_text(const QString &name, const QString &tools);
 QString not_checked_lines(const QList<ToolFailure> &failures);
 // No issues, but not every tool found read the file: the no-issues text naming those that did,
 // then the lines of those that did not.
-QString partly_checked_text(const QString &name,
-                            const QString &tools,
-                            const QList<ToolFailure> &failures);
+QString
+partly_checked_text(const QString &name, const QString &tools, const QList<ToolFailure> &failures);
 // No tool read the file.
 QString not_checked_text(const QString &name, const QList<ToolFailure> &failures);
 QString table_title(const QString &name);

@@ -72,7 +72,11 @@ void TestLinterJson::pyright_data()
         << QStringList{QStringLiteral("1:1 error: [pyright:error] Unknown error")} << 1 << false;
     QTest::newRow("missing start line only: line 1, character kept") << QStringLiteral(
         R"({"generalDiagnostics": [{"file": "foo.py", "range": {"start": {"character": 6}}}]})")
-        << QStringList{QStringLiteral("1:7 error: [pyright:error] Unknown error")} << 1 << false;
+                                                                     << QStringList{QStringLiteral(
+                                                                            "1:7 error: "
+                                                                            "[pyright:error] "
+                                                                            "Unknown error")}
+                                                                     << 1 << false;
     QTest::newRow("null severity and message written None")
         << QStringLiteral(
                R"({"generalDiagnostics": [{"file": "foo.py", "severity": null, "message": null}]})")

@@ -573,8 +573,8 @@ void TestLinterRunner::windows_batch_tool_skips_the_direct_start()
 {
     FakePrograms fakes;
     // Would record its start if the runner started it from an argument vector.
-    const QString pyright = fakes.add(QStringLiteral("pyright.cmd"),
-                                      R"(touch "$(dirname "$0")/started"; echo '{}')");
+    const QString pyright
+        = fakes.add(QStringLiteral("pyright.cmd"), R"(touch "$(dirname "$0")/started"; echo '{}')");
     QTemporaryDir dir;
     const QString file = _write(dir.filePath(QStringLiteral("x&calc&.py")), "x\n");
 

@@ -346,9 +346,8 @@ void TestPythonTools::syntax_box_names_a_failing_pyright_data()
                .arg(linter_json::read_pyright(QString::fromLatin1(traceback), QString()).error);
     QTest::newRow("pyright crashes")
         << QByteArray("kill -SEGV $$\n") << QStringLiteral("it crashed without output");
-    QTest::newRow("pyright hangs")
-        << QByteArray("exec /bin/sleep 60\n")
-        << QStringLiteral("it did not finish within 1 seconds");
+    QTest::newRow("pyright hangs") << QByteArray("exec /bin/sleep 60\n")
+                                   << QStringLiteral("it did not finish within 1 seconds");
 }
 
 void TestPythonTools::syntax_box_names_a_failing_pyright()
@@ -451,7 +450,8 @@ void TestPythonTools::run_refused_on_errors()
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
     _window->editor->setPlainText(QStringLiteral("a\nb\nc\nd\n"));
     _window->editor->document()->setModified(false);
-    _ruff_answers(R"([{"code": "W1", "message": "`error_count` unused", "location": {"row": 1, "column": 1}},
+    _ruff_answers(
+        R"([{"code": "W1", "message": "`error_count` unused", "location": {"row": 1, "column": 1}},
                       {"code": "E9", "message": "SyntaxError: bad", "location": {"row": 2, "column": 1}},
                       {"code": "invalid-syntax", "message": "Expected an expression", "location": {"row": 4, "column": 1}}])");
     DialogAnswerer answerer;
@@ -510,11 +510,11 @@ void TestPythonTools::run_when_no_tool_read()
     _tools().run_selected_in_console(false);
 
     QVERIFY(answerer.seen().isEmpty());
-    QCOMPARE(_window->statuses,
-             (QStringList{
-                 QStringLiteral("Checking syntax before running..."),
-                 QStringLiteral("\u26A0\uFE0F Syntax check could not run; running without it"),
-                 QStringLiteral("Running Untitled in terminal...")}));
+    QCOMPARE(
+        _window->statuses,
+        (QStringList{QStringLiteral("Checking syntax before running..."),
+                     QStringLiteral("\u26A0\uFE0F Syntax check could not run; running without it"),
+                     QStringLiteral("Running Untitled in terminal...")}));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(_fakes->program(QStringLiteral("done"))), 20000);
 }
 
