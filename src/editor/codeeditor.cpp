@@ -165,15 +165,28 @@ void CodeEditor::line_number_area_paint_event(QPaintEvent *event)
     painter.setPen(text);
 
     const int pitch = fontMetrics().height();
-    const QTextBlock block = firstVisibleBlock();
-    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
     const int width = line_number_area_width() - 8;
-    const auto labels = ruler_labels(top, block.blockNumber(), pitch, _line_area->height());
+    const auto labels = line_number_labels();
     for (const RulerLabel &label : labels) {
         painter.drawText(QRect(0, label.y, width, pitch),
                          Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(label.row + 1));
     }
+}
+
+QList<RulerLabel> CodeEditor::line_number_labels() const
+{
+    QTextBlock block = firstVisibleBlock();
+    const int first_row = block.blockNumber();
+    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const int height = _line_area->height();
+    QList<double> heights;
+    for (double bottom = top; block.isValid() && bottom < height; block = block.next()) {
+        const double block_height = block.isVisible() ? blockBoundingRect(block).height() : 0.0;
+        heights.append(block_height);
+        bottom += block_height;
+    }
+    return ruler_labels(top, first_row, heights, fontMetrics().height(), height);
 }
 
 void CodeEditor::highlight_current_line()

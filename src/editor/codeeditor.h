@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "editor/rangelayer.h"
+#include "editor/rulerlayout.h"
 
 #include <memory>
 
@@ -59,6 +60,8 @@ public:
     void update_line_number_area_width(int count = 0);
     void update_line_number_area(const QRect &rect, int dy);
     void line_number_area_paint_event(QPaintEvent *event);
+    // Where the ruler puts its numbers now, top to bottom.
+    QList<RulerLabel> line_number_labels() const;
     void highlight_current_line();
     void clear_search_highlight();
     // The document span [first, last) of the lines that the viewport shows.
@@ -66,6 +69,8 @@ public:
 
     EditorHost *_parent_main() const;
     // Read by the repaint-free parts of the window and by tests.
+    using QPlainTextEdit::blockBoundingGeometry;
+    using QPlainTextEdit::contentOffset;
     using QPlainTextEdit::firstVisibleBlock;
     using QPlainTextEdit::viewportMargins;
     LineNumberArea *line_area() const { return _line_area; }

@@ -13,6 +13,8 @@
 #include <QTextCharFormat>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 QString lines(int count)
@@ -39,6 +41,7 @@ private slots:
     void ruler_width_grows_with_digits();
     void ruler_labels_data();
     void ruler_labels();
+    void ruler_numbers_wrapped_lines_once();
     void ruler_and_left_bar_placement();
     void scroll_bars_are_linked();
     void keys_data();
@@ -91,32 +94,68 @@ void TestCodeEditor::ruler_labels_data()
 {
     QTest::addColumn<double>("top");
     QTest::addColumn<int>("first_row");
+    QTest::addColumn<QList<double>>("heights");
     QTest::addColumn<int>("height");
     QTest::addColumn<QList<RulerLabel>>("expected");
 
-    QTest::newRow("block 5 px above the top: label at 15 shows number + 2")
-        << -5.0 << 10 << 60 << QList<RulerLabel>{{15, 11}, {35, 12}, {55, 13}};
-    QTest::newRow("block exactly 40 px above: label at 0 shows number + 3")
-        << -40.0 << 10 << 41 << QList<RulerLabel>{{0, 12}, {20, 13}, {40, 14}};
+    QTest::newRow("wrapped block: the next number waits for the next block")
+        << 0.0 << 0 << QList<double>{60, 20, 20} << 200
+        << QList<RulerLabel>{{0, 0}, {60, 1}, {80, 2}};
+    QTest::newRow("last block: nothing is numbered below it")
+        << 0.0 << 0 << QList<double>{20, 20, 20} << 200
+        << QList<RulerLabel>{{0, 0}, {20, 1}, {40, 2}};
+    QTest::newRow("scrolled by a partial line: the cut label stays with its row")
+        << -5.0 << 10 << QList<double>{20, 20, 20, 20} << 60
+        << QList<RulerLabel>{{-5, 10}, {15, 11}, {35, 12}, {55, 13}};
+    QTest::newRow("wrapped block whose first row is scrolled off gets no label")
+        << -40.0 << 10 << QList<double>{60, 20} << 41 << QList<RulerLabel>{{20, 11}};
     QTest::newRow("block at the top edge: label at 0 shows number + 1")
-        << 0.0 << 10 << 40 << QList<RulerLabel>{{0, 10}, {20, 11}};
+        << 0.0 << 10 << QList<double>{20, 20, 20} << 40 << QList<RulerLabel>{{0, 10}, {20, 11}};
     QTest::newRow("fractional top is dropped to a whole pixel")
-        << 3.7 << 0 << 30 << QList<RulerLabel>{{3, 0}, {23, 1}};
-    QTest::newRow("labels run to the bottom beyond the document")
-        << 0.0 << 0 << 100 << QList<RulerLabel>{{0, 0}, {20, 1}, {40, 2}, {60, 3}, {80, 4}};
+        << 3.7 << 0 << QList<double>{20, 20} << 30 << QList<RulerLabel>{{3, 0}, {23, 1}};
+    QTest::newRow("hidden block takes no room and no label")
+        << 0.0 << 0 << QList<double>{20, 0, 20} << 100 << QList<RulerLabel>{{0, 0}, {20, 2}};
 }
 
 void TestCodeEditor::ruler_labels()
 {
     QFETCH(double, top);
     QFETCH(int, first_row);
+    QFETCH(QList<double>, heights);
     QFETCH(int, height);
     QFETCH(QList<RulerLabel>, expected);
-    const QList<RulerLabel> got = ::ruler_labels(top, first_row, 20, height);
+    const QList<RulerLabel> got = ::ruler_labels(top, first_row, heights, 20, height);
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         QCOMPARE(got.at(i).y, expected.at(i).y);
         QCOMPARE(got.at(i).row, expected.at(i).row);
+    }
+}
+
+void TestCodeEditor::ruler_numbers_wrapped_lines_once()
+{
+    CodeEditor ed;
+    ed.resize(300, 300);
+    ed.setWordWrapMode(QTextOption::WordWrap);
+    ed.setPlainText(QStringLiteral("one\n") + QStringLiteral("a long wrapped line ").repeated(20)
+                    + QStringLiteral("\nthree\nfour"));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    const int pitch = ed.fontMetrics().height();
+    const auto top_of = [&ed](int number) {
+        const QTextBlock block = ed.document()->findBlockByNumber(number);
+        return ed.blockBoundingGeometry(block).translated(ed.contentOffset()).top();
+    };
+    QVERIFY(top_of(2) - top_of(1) > 2 * pitch); // line 2 fills several rows
+
+    const QList<RulerLabel> labels = ed.line_number_labels();
+    QVERIFY(labels.size() > 2);
+    QCOMPARE(labels.at(2).row, 2);
+    QCOMPARE(labels.at(2).y, int(std::floor(top_of(2)))); // "3" at the top of line 3
+    QCOMPARE(labels.size(), 4); // none below the last line
+    for (int number = 0; number < 4; ++number) {
+        QCOMPARE(labels.at(number).row, number);
+        QCOMPARE(labels.at(number).y, int(std::floor(top_of(number))));
     }
 }
 
