@@ -93,13 +93,19 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _on_mod_changed(bool changed);
     void _context_menu(const QPoint &pos);
+    void _schedule_layers_refresh();
+    void _refresh_layers();
 
     QString _mode = QStringLiteral("Plain Text");
     std::unique_ptr<BaseHighlighter> _highlighter;
     LineNumberArea *_line_area = nullptr;
     QScrollBar *_left_scroll = nullptr;
+    // The span whose layer ranges are installed as extra selections.
+    QPair<int, int> _installed_span{-1, -1};
+    bool _layers_refresh_pending = false;
 };

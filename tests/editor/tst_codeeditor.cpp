@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,50 @@ QString lines(int count)
 int nine_advance(const CodeEditor &ed)
 {
     return ed.fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+// Lines that wrap into several rows in a narrow editor.
+QString long_lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QStringLiteral("line %1 ").arg(i + 1) + QStringLiteral("words ").repeated(20));
+    return out.join(QLatin1Char('\n'));
+}
+
+// Puts the first four characters of every line into the search layer and installs the layers.
+void highlight_every_line(CodeEditor &ed)
+{
+    QTextCharFormat format;
+    format.setBackground(Qt::yellow);
+    QList<QPair<int, int>> every_line;
+    for (QTextBlock b = ed.document()->begin(); b.isValid(); b = b.next())
+        every_line.append({b.position(), 4});
+    ed._search_highlights.fill(every_line, format);
+    ed.highlight_current_line();
+}
+
+QList<int> visible_blocks(const CodeEditor &ed)
+{
+    QList<int> blocks;
+    for (QTextBlock b = ed.firstVisibleBlock(); b.isValid(); b = b.next()) {
+        if (ed.blockBoundingGeometry(b).translated(ed.contentOffset()).top()
+            >= ed.viewport()->height())
+            break;
+        blocks.append(b.blockNumber());
+    }
+    return blocks;
+}
+
+QList<int> highlighted_blocks(const CodeEditor &ed)
+{
+    QList<int> blocks;
+    for (const auto &selection : ed.extraSelections()) {
+        if (selection.cursor.hasSelection())
+            blocks.append(selection.cursor.block().blockNumber());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
 }
 
 } // namespace
@@ -50,6 +95,9 @@ private slots:
     void read_only_has_no_band();
     void click_and_focus_make_target();
     void only_visible_ranges_become_selections();
+    void layers_follow_wrap_and_zoom();
+    void hidden_editor_shown_gets_its_visible_layers_data();
+    void hidden_editor_shown_gets_its_visible_layers();
 };
 
 void TestCodeEditor::construction_defaults()
@@ -347,6 +395,86 @@ void TestCodeEditor::only_visible_ranges_become_selections()
     const auto all = ed._search_highlights.ranges();
     QCOMPARE(all.at(0).start, 2);
     QCOMPARE(all.at(1).start, every_line.at(1).first + 2);
+}
+
+void TestCodeEditor::layers_follow_wrap_and_zoom()
+{
+    CodeEditor ed;
+    ed.resize(400, 300);
+    ed.setPlainText(long_lines(1000));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    highlight_every_line(ed);
+    QCOMPARE(highlighted_blocks(ed), visible_blocks(ed));
+
+    qsizetype shown = visible_blocks(ed).size();
+    ed.setWordWrapMode(QTextOption::WordWrap);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() < shown);
+
+    // Zoom as the window does: the same font at another point size.
+    QFont font = ed.font();
+    const int size = font.pointSize();
+    shown = visible_blocks(ed).size();
+    font.setPointSize(2 * size);
+    ed.setFont(font);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() < shown);
+
+    shown = visible_blocks(ed).size();
+    font.setPointSize(std::max(6, size - 2));
+    ed.setFont(font);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() > shown);
+
+    ed.setWordWrapMode(QTextOption::NoWrap);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+}
+
+void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers_data()
+{
+    QTest::addColumn<bool>("wrap_before");
+    QTest::addColumn<bool>("measured_while_hidden");
+
+    QTest::newRow("Word Wrap switched on while hidden") << false << false;
+    QTest::newRow("Word Wrap switched off while hidden") << true << false;
+    // Lines measured while hidden are not laid out again when shown: only the show can tell.
+    QTest::newRow("lines measured again while hidden") << false << true;
+}
+
+void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers()
+{
+    QFETCH(bool, wrap_before);
+    QFETCH(bool, measured_while_hidden);
+    const auto wrap_mode = [](bool on) { return on ? QTextOption::WordWrap : QTextOption::NoWrap; };
+
+    QTabWidget tabs;
+    tabs.resize(500, 350);
+    auto *front = new CodeEditor;
+    auto *back = new CodeEditor;
+    back->setPlainText(long_lines(1000));
+    back->setWordWrapMode(wrap_mode(wrap_before));
+    tabs.addTab(front, QStringLiteral("front"));
+    tabs.addTab(back, QStringLiteral("back"));
+    tabs.setCurrentWidget(back);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    highlight_every_line(*back);
+    const QList<int> before = visible_blocks(*back);
+    QCOMPARE(highlighted_blocks(*back), before);
+
+    // Word Wrap reaches the editors of the tabs that are not shown as well.
+    tabs.setCurrentWidget(front);
+    QVERIFY(!back->isVisible());
+    back->setWordWrapMode(wrap_mode(!wrap_before));
+    if (measured_while_hidden)
+        QVERIFY(visible_blocks(*back) != before);
+    // Whatever the editor defers runs while it is still hidden, as it would before the user
+    // comes back to the tab.
+    QCoreApplication::sendPostedEvents();
+    tabs.setCurrentWidget(back);
+    QTRY_COMPARE(highlighted_blocks(*back), visible_blocks(*back));
+    QVERIFY(visible_blocks(*back) != before);
 }
 
 VEXLIN_TEST_MAIN(TestCodeEditor)
