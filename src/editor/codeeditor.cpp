@@ -70,10 +70,8 @@ CodeEditor::CodeEditor(QWidget *parent)
     // differently after an edit: other lines may then be visible without a scroll or a resize.
     // A single-line edit that keeps the line's height reports neither signal.
     const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    connect(layout,
-            &QAbstractTextDocumentLayout::update,
-            this,
-            &CodeEditor::_schedule_layers_refresh);
+    connect(
+        layout, &QAbstractTextDocumentLayout::update, this, &CodeEditor::_schedule_layers_refresh);
     connect(layout,
             &QAbstractTextDocumentLayout::documentSizeChanged,
             this,

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-QList<RulerLabel> ruler_labels(
-    double top, int first_row, const QList<double> &heights, int pitch, int height)
+QList<RulerLabel>
+ruler_labels(double top, int first_row, const QList<double> &heights, int pitch, int height)
 {
     QList<RulerLabel> labels;
     double block_top = top;

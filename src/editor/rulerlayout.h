@@ -18,8 +18,8 @@ struct RulerLabel
 // a height of 0 is a hidden block, which gets no label. A label whose row is cut by the top edge
 // stays with its row, one whose row lies wholly above is left out, and nothing is labelled below
 // the last block given.
-QList<RulerLabel> ruler_labels(
-    double top, int first_row, const QList<double> &heights, int pitch, int height);
+QList<RulerLabel>
+ruler_labels(double top, int first_row, const QList<double> &heights, int pitch, int height);
 
 // Decimal digits of the largest line number the ruler must show.
 int ruler_digits(int block_count);

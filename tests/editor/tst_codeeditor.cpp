@@ -200,7 +200,8 @@ void TestCodeEditor::ruler_numbers_wrapped_lines_once()
     QVERIFY(labels.size() > 2);
     QCOMPARE(labels.at(2).row, 2);
     QCOMPARE(labels.at(2).y, int(std::floor(top_of(2)))); // "3" at the top of line 3
-    QCOMPARE(labels.size(), 4); // none below the last line
+    // Nothing is numbered below the last line.
+    QCOMPARE(labels.size(), 4);
     for (int number = 0; number < 4; ++number) {
         QCOMPARE(labels.at(number).row, number);
         QCOMPARE(labels.at(number).y, int(std::floor(top_of(number))));
@@ -446,7 +447,9 @@ void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers()
 {
     QFETCH(bool, wrap_before);
     QFETCH(bool, measured_while_hidden);
-    const auto wrap_mode = [](bool on) { return on ? QTextOption::WordWrap : QTextOption::NoWrap; };
+    const auto wrap_mode = [](bool on) {
+        return on ? QTextOption::WordWrap : QTextOption::NoWrap;
+    };
 
     QTabWidget tabs;
     tabs.resize(500, 350);
