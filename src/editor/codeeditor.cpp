@@ -7,6 +7,7 @@
 #include "editor/pythonhighlighter.h"
 #include "editor/rulerlayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -65,6 +66,16 @@ CodeEditor::CodeEditor(QWidget *parent)
 
     _search_highlights.follow(document());
     _diff_highlights.follow(document());
+    // Word wrap, font and zoom changes lay the document out anew, and so do lines that wrap
+    // differently after an edit: other lines may then be visible without a scroll or a resize.
+    // A single-line edit that keeps the line's height reports neither signal.
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    connect(
+        layout, &QAbstractTextDocumentLayout::update, this, &CodeEditor::_schedule_layers_refresh);
+    connect(layout,
+            &QAbstractTextDocumentLayout::documentSizeChanged,
+            this,
+            &CodeEditor::_schedule_layers_refresh);
     update_line_number_area_width();
     highlight_current_line();
 }
@@ -165,15 +176,28 @@ void CodeEditor::line_number_area_paint_event(QPaintEvent *event)
     painter.setPen(text);
 
     const int pitch = fontMetrics().height();
-    const QTextBlock block = firstVisibleBlock();
-    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
     const int width = line_number_area_width() - 8;
-    const auto labels = ruler_labels(top, block.blockNumber(), pitch, _line_area->height());
+    const auto labels = line_number_labels();
     for (const RulerLabel &label : labels) {
         painter.drawText(QRect(0, label.y, width, pitch),
                          Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(label.row + 1));
     }
+}
+
+QList<RulerLabel> CodeEditor::line_number_labels() const
+{
+    QTextBlock block = firstVisibleBlock();
+    const int first_row = block.blockNumber();
+    const double top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const int height = _line_area->height();
+    QList<double> heights;
+    for (double bottom = top; block.isValid() && bottom < height; block = block.next()) {
+        const double block_height = block.isVisible() ? blockBoundingRect(block).height() : 0.0;
+        heights.append(block_height);
+        bottom += block_height;
+    }
+    return ruler_labels(top, first_row, heights, fontMetrics().height(), height);
 }
 
 void CodeEditor::highlight_current_line()
@@ -188,6 +212,7 @@ void CodeEditor::highlight_current_line()
         selections.append(band);
     }
     const auto [first, last] = visible_span();
+    _installed_span = {first, last};
     for (const RangeLayer *layer : {&_search_highlights, &_diff_highlights}) {
         if (layer->is_empty())
             continue;
@@ -286,6 +311,33 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
     _line_area->setGeometry(
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
     if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
+        highlight_current_line();
+}
+
+void CodeEditor::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    _schedule_layers_refresh();
+}
+
+// The layout reports its changes in the middle of an edit, before the layers have moved their
+// ranges with it, so the refresh waits for the event loop; several reports make one refresh.
+void CodeEditor::_schedule_layers_refresh()
+{
+    if (_layers_refresh_pending || (_search_highlights.is_empty() && _diff_highlights.is_empty()))
+        return;
+    _layers_refresh_pending = true;
+    QMetaObject::invokeMethod(this, &CodeEditor::_refresh_layers, Qt::QueuedConnection);
+}
+
+void CodeEditor::_refresh_layers()
+{
+    _layers_refresh_pending = false;
+    // A hidden editor catches up when it is shown: Word Wrap and zoom reach every tab at once.
+    if (!isVisible() || (_search_highlights.is_empty() && _diff_highlights.is_empty()))
+        return;
+    // A walk over the visible lines; the selections are rebuilt only when those lines changed.
+    if (visible_span() != _installed_span)
         highlight_current_line();
 }
 

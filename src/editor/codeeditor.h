@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "editor/rangelayer.h"
+#include "editor/rulerlayout.h"
 
 #include <memory>
 
@@ -59,6 +60,8 @@ public:
     void update_line_number_area_width(int count = 0);
     void update_line_number_area(const QRect &rect, int dy);
     void line_number_area_paint_event(QPaintEvent *event);
+    // Where the ruler puts its numbers now, top to bottom.
+    QList<RulerLabel> line_number_labels() const;
     void highlight_current_line();
     void clear_search_highlight();
     // The document span [first, last) of the lines that the viewport shows.
@@ -66,6 +69,8 @@ public:
 
     EditorHost *_parent_main() const;
     // Read by the repaint-free parts of the window and by tests.
+    using QPlainTextEdit::blockBoundingGeometry;
+    using QPlainTextEdit::contentOffset;
     using QPlainTextEdit::firstVisibleBlock;
     using QPlainTextEdit::viewportMargins;
     LineNumberArea *line_area() const { return _line_area; }
@@ -88,13 +93,19 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void _on_mod_changed(bool changed);
     void _context_menu(const QPoint &pos);
+    void _schedule_layers_refresh();
+    void _refresh_layers();
 
     QString _mode = QStringLiteral("Plain Text");
     std::unique_ptr<BaseHighlighter> _highlighter;
     LineNumberArea *_line_area = nullptr;
     QScrollBar *_left_scroll = nullptr;
+    // The span whose layer ranges are installed as extra selections.
+    QPair<int, int> _installed_span{-1, -1};
+    bool _layers_refresh_pending = false;
 };

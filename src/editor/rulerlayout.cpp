@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
-QList<RulerLabel> ruler_labels(double top, int first_row, int pitch, int height)
+QList<RulerLabel>
+ruler_labels(double top, int first_row, const QList<double> &heights, int pitch, int height)
 {
     QList<RulerLabel> labels;
-    if (pitch <= 0)
-        return labels;
-    double y = top;
+    double block_top = top;
     int row = first_row;
-    if (top < 0) {
-        const int k = int(std::ceil(-top / pitch));
-        y = top + double(k) * pitch;
-        row += k;
+    for (const double block_height : heights) {
+        if (block_top >= height)
+            break;
+        if (block_height > 0 && block_top + pitch > 0)
+            labels.append({int(std::floor(block_top)), row});
+        block_top += block_height;
+        ++row;
     }
-    for (int whole = int(std::floor(y)); whole < height; whole += pitch, ++row)
-        labels.append({whole, row});
     return labels;
 }
 

@@ -13,6 +13,9 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString lines(int count)
@@ -28,6 +31,50 @@ int nine_advance(const CodeEditor &ed)
     return ed.fontMetrics().horizontalAdvance(QLatin1Char('9'));
 }
 
+// Lines that wrap into several rows in a narrow editor.
+QString long_lines(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QStringLiteral("line %1 ").arg(i + 1) + QStringLiteral("words ").repeated(20));
+    return out.join(QLatin1Char('\n'));
+}
+
+// Puts the first four characters of every line into the search layer and installs the layers.
+void highlight_every_line(CodeEditor &ed)
+{
+    QTextCharFormat format;
+    format.setBackground(Qt::yellow);
+    QList<QPair<int, int>> every_line;
+    for (QTextBlock b = ed.document()->begin(); b.isValid(); b = b.next())
+        every_line.append({b.position(), 4});
+    ed._search_highlights.fill(every_line, format);
+    ed.highlight_current_line();
+}
+
+QList<int> visible_blocks(const CodeEditor &ed)
+{
+    QList<int> blocks;
+    for (QTextBlock b = ed.firstVisibleBlock(); b.isValid(); b = b.next()) {
+        if (ed.blockBoundingGeometry(b).translated(ed.contentOffset()).top()
+            >= ed.viewport()->height())
+            break;
+        blocks.append(b.blockNumber());
+    }
+    return blocks;
+}
+
+QList<int> highlighted_blocks(const CodeEditor &ed)
+{
+    QList<int> blocks;
+    for (const auto &selection : ed.extraSelections()) {
+        if (selection.cursor.hasSelection())
+            blocks.append(selection.cursor.block().blockNumber());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
 } // namespace
 
 class TestCodeEditor : public QObject
@@ -39,6 +86,7 @@ private slots:
     void ruler_width_grows_with_digits();
     void ruler_labels_data();
     void ruler_labels();
+    void ruler_numbers_wrapped_lines_once();
     void ruler_and_left_bar_placement();
     void scroll_bars_are_linked();
     void keys_data();
@@ -47,6 +95,9 @@ private slots:
     void read_only_has_no_band();
     void click_and_focus_make_target();
     void only_visible_ranges_become_selections();
+    void layers_follow_wrap_and_zoom();
+    void hidden_editor_shown_gets_its_visible_layers_data();
+    void hidden_editor_shown_gets_its_visible_layers();
 };
 
 void TestCodeEditor::construction_defaults()
@@ -91,32 +142,69 @@ void TestCodeEditor::ruler_labels_data()
 {
     QTest::addColumn<double>("top");
     QTest::addColumn<int>("first_row");
+    QTest::addColumn<QList<double>>("heights");
     QTest::addColumn<int>("height");
     QTest::addColumn<QList<RulerLabel>>("expected");
 
-    QTest::newRow("block 5 px above the top: label at 15 shows number + 2")
-        << -5.0 << 10 << 60 << QList<RulerLabel>{{15, 11}, {35, 12}, {55, 13}};
-    QTest::newRow("block exactly 40 px above: label at 0 shows number + 3")
-        << -40.0 << 10 << 41 << QList<RulerLabel>{{0, 12}, {20, 13}, {40, 14}};
+    QTest::newRow("wrapped block: the next number waits for the next block")
+        << 0.0 << 0 << QList<double>{60, 20, 20} << 200
+        << QList<RulerLabel>{{0, 0}, {60, 1}, {80, 2}};
+    QTest::newRow("last block: nothing is numbered below it")
+        << 0.0 << 0 << QList<double>{20, 20, 20} << 200
+        << QList<RulerLabel>{{0, 0}, {20, 1}, {40, 2}};
+    QTest::newRow("scrolled by a partial line: the cut label stays with its row")
+        << -5.0 << 10 << QList<double>{20, 20, 20, 20} << 60
+        << QList<RulerLabel>{{-5, 10}, {15, 11}, {35, 12}, {55, 13}};
+    QTest::newRow("wrapped block whose first row is scrolled off gets no label")
+        << -40.0 << 10 << QList<double>{60, 20} << 41 << QList<RulerLabel>{{20, 11}};
     QTest::newRow("block at the top edge: label at 0 shows number + 1")
-        << 0.0 << 10 << 40 << QList<RulerLabel>{{0, 10}, {20, 11}};
+        << 0.0 << 10 << QList<double>{20, 20, 20} << 40 << QList<RulerLabel>{{0, 10}, {20, 11}};
     QTest::newRow("fractional top is dropped to a whole pixel")
-        << 3.7 << 0 << 30 << QList<RulerLabel>{{3, 0}, {23, 1}};
-    QTest::newRow("labels run to the bottom beyond the document")
-        << 0.0 << 0 << 100 << QList<RulerLabel>{{0, 0}, {20, 1}, {40, 2}, {60, 3}, {80, 4}};
+        << 3.7 << 0 << QList<double>{20, 20} << 30 << QList<RulerLabel>{{3, 0}, {23, 1}};
+    QTest::newRow("hidden block takes no room and no label")
+        << 0.0 << 0 << QList<double>{20, 0, 20} << 100 << QList<RulerLabel>{{0, 0}, {20, 2}};
 }
 
 void TestCodeEditor::ruler_labels()
 {
     QFETCH(double, top);
     QFETCH(int, first_row);
+    QFETCH(QList<double>, heights);
     QFETCH(int, height);
     QFETCH(QList<RulerLabel>, expected);
-    const QList<RulerLabel> got = ::ruler_labels(top, first_row, 20, height);
+    const QList<RulerLabel> got = ::ruler_labels(top, first_row, heights, 20, height);
     QCOMPARE(got.size(), expected.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         QCOMPARE(got.at(i).y, expected.at(i).y);
         QCOMPARE(got.at(i).row, expected.at(i).row);
+    }
+}
+
+void TestCodeEditor::ruler_numbers_wrapped_lines_once()
+{
+    CodeEditor ed;
+    ed.resize(300, 300);
+    ed.setWordWrapMode(QTextOption::WordWrap);
+    ed.setPlainText(QStringLiteral("one\n") + QStringLiteral("a long wrapped line ").repeated(20)
+                    + QStringLiteral("\nthree\nfour"));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    const int pitch = ed.fontMetrics().height();
+    const auto top_of = [&ed](int number) {
+        const QTextBlock block = ed.document()->findBlockByNumber(number);
+        return ed.blockBoundingGeometry(block).translated(ed.contentOffset()).top();
+    };
+    QVERIFY(top_of(2) - top_of(1) > 2 * pitch); // line 2 fills several rows
+
+    const QList<RulerLabel> labels = ed.line_number_labels();
+    QVERIFY(labels.size() > 2);
+    QCOMPARE(labels.at(2).row, 2);
+    QCOMPARE(labels.at(2).y, int(std::floor(top_of(2)))); // "3" at the top of line 3
+    // Nothing is numbered below the last line.
+    QCOMPARE(labels.size(), 4);
+    for (int number = 0; number < 4; ++number) {
+        QCOMPARE(labels.at(number).row, number);
+        QCOMPARE(labels.at(number).y, int(std::floor(top_of(number))));
     }
 }
 
@@ -308,6 +396,88 @@ void TestCodeEditor::only_visible_ranges_become_selections()
     const auto all = ed._search_highlights.ranges();
     QCOMPARE(all.at(0).start, 2);
     QCOMPARE(all.at(1).start, every_line.at(1).first + 2);
+}
+
+void TestCodeEditor::layers_follow_wrap_and_zoom()
+{
+    CodeEditor ed;
+    ed.resize(400, 300);
+    ed.setPlainText(long_lines(1000));
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    highlight_every_line(ed);
+    QCOMPARE(highlighted_blocks(ed), visible_blocks(ed));
+
+    qsizetype shown = visible_blocks(ed).size();
+    ed.setWordWrapMode(QTextOption::WordWrap);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() < shown);
+
+    // Zoom as the window does: the same font at another point size.
+    QFont font = ed.font();
+    const int size = font.pointSize();
+    shown = visible_blocks(ed).size();
+    font.setPointSize(2 * size);
+    ed.setFont(font);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() < shown);
+
+    shown = visible_blocks(ed).size();
+    font.setPointSize(std::max(6, size - 2));
+    ed.setFont(font);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+    QVERIFY(visible_blocks(ed).size() > shown);
+
+    ed.setWordWrapMode(QTextOption::NoWrap);
+    QTRY_COMPARE(highlighted_blocks(ed), visible_blocks(ed));
+}
+
+void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers_data()
+{
+    QTest::addColumn<bool>("wrap_before");
+    QTest::addColumn<bool>("measured_while_hidden");
+
+    QTest::newRow("Word Wrap switched on while hidden") << false << false;
+    QTest::newRow("Word Wrap switched off while hidden") << true << false;
+    // Lines measured while hidden are not laid out again when shown: only the show can tell.
+    QTest::newRow("lines measured again while hidden") << false << true;
+}
+
+void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers()
+{
+    QFETCH(bool, wrap_before);
+    QFETCH(bool, measured_while_hidden);
+    const auto wrap_mode = [](bool on) {
+        return on ? QTextOption::WordWrap : QTextOption::NoWrap;
+    };
+
+    QTabWidget tabs;
+    tabs.resize(500, 350);
+    auto *front = new CodeEditor;
+    auto *back = new CodeEditor;
+    back->setPlainText(long_lines(1000));
+    back->setWordWrapMode(wrap_mode(wrap_before));
+    tabs.addTab(front, QStringLiteral("front"));
+    tabs.addTab(back, QStringLiteral("back"));
+    tabs.setCurrentWidget(back);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    highlight_every_line(*back);
+    const QList<int> before = visible_blocks(*back);
+    QCOMPARE(highlighted_blocks(*back), before);
+
+    // Word Wrap reaches the editors of the tabs that are not shown as well.
+    tabs.setCurrentWidget(front);
+    QVERIFY(!back->isVisible());
+    back->setWordWrapMode(wrap_mode(!wrap_before));
+    if (measured_while_hidden)
+        QVERIFY(visible_blocks(*back) != before);
+    // Whatever the editor defers runs while it is still hidden, as it would before the user
+    // comes back to the tab.
+    QCoreApplication::sendPostedEvents();
+    tabs.setCurrentWidget(back);
+    QTRY_COMPARE(highlighted_blocks(*back), visible_blocks(*back));
+    QVERIFY(visible_blocks(*back) != before);
 }
 
 VEXLIN_TEST_MAIN(TestCodeEditor)
