@@ -3,6 +3,7 @@
 // The search and compare commands on a 1,000,000-line document with 100,000 occurrences, through
 // the main window, and the interactive events afterwards (cursor move, typed key, page scroll).
 #include "app/editormain.h"
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     w._last_focused_editor = left;
     QApplication::processEvents();
 
-    const QString text = editor_search::searched_text(*left);
+    const QString text = document_text::for_search(*left->document());
     search_ranges::Ranges found;
     const double search
         = ms([&] { found = search_ranges::find_all(text, QStringLiteral("needle")); });
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     interactive(left, "Find");
 
     const double replace_search = ms([&] {
-        found = search_ranges::replace_occurrences(editor_search::searched_text(*left),
+        found = search_ranges::replace_occurrences(document_text::for_search(*left->document()),
                                                    QStringLiteral("needle"),
                                                    search_ranges::MatchMode::Plain);
     });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "documents/documenttext.h"
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
-#include "repair/documenttext.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "repair/fixgarbleddialog.h"
@@ -235,8 +235,8 @@ int main(int argc, char **argv)
         } else {
             document.setPlainText(text);
             measured = _measure([&] {
-                const auto issues = encoding_issues::detect(document_text::plain(document));
-                const auto repaired = encoding_repair::repair(document_text::plain(document));
+                const auto issues = encoding_issues::detect(document_text::for_repair(document));
+                const auto repaired = encoding_repair::repair(document_text::for_repair(document));
                 document_text::replace_undoable(document, repaired.text);
                 return qsizetype(issues.size() + repaired.lines.size());
             });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "documents/documenttext.h"
 #include "fuzzsupport.h"
 #include "search/searchranges.h"
 
@@ -179,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data + 1, size - 1), 3);
 
     const QString raw = fuzzsupport::text_from_bytes(parts[0]);
-    const QString text = search_ranges::searched_text(raw);
+    const QString text = document_text::for_search(raw);
     FUZZ_REQUIRE(text.size() == raw.size(), escaped(raw));
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw[i];

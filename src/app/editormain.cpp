@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
+#include "documents/documenttext.h"
 
 #include "app/accessibility.h"
 #include "app/appearance.h"
@@ -760,7 +761,7 @@ void EditorMain::_find_all(const QString &text)
     if (!ed || text.isEmpty())
         return;
     const search_ranges::Ranges results
-        = search_ranges::find_all(editor_search::searched_text(*ed), text);
+        = search_ranges::find_all(document_text::for_search(*ed->document()), text);
     if (results.isEmpty()) {
         editor_search::show_results(*ed, {}, search_ranges::find_colour());
         QMessageBox::information(this, tr("Find"), tr("No occurrences found."));
@@ -815,7 +816,7 @@ void EditorMain::edit_replace()
         return;
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
-    const QString text = editor_search::searched_text(*ed);
+    const QString text = document_text::for_search(*ed->document());
     const search_ranges::Ranges occurrences = search_ranges::replace_occurrences(text, find, mode);
     if (occurrences.isEmpty()) {
         QMessageBox::information(this, tr("Replace"), tr("No occurrences found."));
@@ -1116,7 +1117,8 @@ bool EditorMain::_save_widget(CodeEditor *ed)
     const QByteArray keep_mark = ed->encoding == ed->opened_encoding
                                      ? byte_order_mark_of(ed->opened_encoding)
                                      : QByteArray();
-    const SavedText saved = save_text_file(ed->path, ed->toPlainText(), ed->encoding, keep_mark);
+    const SavedText saved = save_text_file(
+        ed->path, document_text::for_saving(*ed->document()), ed->encoding, keep_mark);
     if (!saved.ok) {
         QMessageBox::critical(
             this, tr("Save Error"), tr("Failed to save file:\n%1").arg(saved.error));

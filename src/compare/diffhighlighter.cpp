@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
+#include "documents/documenttext.h"
 
 #include "compare/linecompare.h"
 #include "editor/codeeditor.h"
@@ -26,8 +27,8 @@ bool DiffHighlighter::highlight()
 {
     clear_both(left, right);
     const line_compare::Comparison result
-        = line_compare::compare(line_compare::document_lines(*left->document()),
-                                line_compare::document_lines(*right->document()));
+        = line_compare::compare(document_text::lines_for_compare(*left->document()),
+                                document_text::lines_for_compare(*right->document()));
     if (!result.differs)
         return false;
     QTextCharFormat format;

@@ -2,9 +2,6 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/linecompare.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
-
 #include <algorithm>
 
 namespace line_compare {
@@ -82,14 +79,6 @@ Comparison compare(const QStringList &left, const QStringList &right)
         on_right.step(line);
     }
     return result;
-}
-
-QStringList document_lines(const QTextDocument &document)
-{
-    // One copy of the whole text split at the block separators: asking each block for its
-    // text walks the document's fragment tree once per line, about 40 times slower on a million
-    // lines.
-    return document.toRawText().split(QChar::ParagraphSeparator);
 }
 
 } // namespace line_compare

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-class QTextDocument;
-
 // Lines paired by number, trailing white space ignored: which pairs differ and what each side
 // highlights. There is no alignment: one extra line on one side shifts every later pairing.
 namespace line_compare {
@@ -41,8 +39,5 @@ QStringView trimmed_end(QStringView line);
 
 // `left` and `right` are the documents' lines (blocks), without their line breaks.
 Comparison compare(const QStringList &left, const QStringList &right);
-
-// The texts of the document's blocks; separators inside a block stay in its text.
-QStringList document_lines(const QTextDocument &document);
 
 } // namespace line_compare

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/outputcommands.h"
+#include "documents/documenttext.h"
 
 #include "editor/codeeditor.h"
 #include "output/hashing.h"
@@ -46,19 +47,9 @@ void print_on(const CodeEditor &ed, QPrinter &printer, Numbers numbers)
 
 } // namespace
 
-QString document_text(const CodeEditor &ed)
-{
-    QString text = ed.document()->toRawText();
-    for (QChar &c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-    }
-    return text;
-}
-
 void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer)
 {
-    printlisting::listing_document(document_text(ed))->print(&printer);
+    printlisting::listing_document(document_text::for_output(*ed.document()))->print(&printer);
 }
 
 void print_document(QWidget *window, CodeEditor *ed)
@@ -123,7 +114,7 @@ void compute_hash(QWidget *window,
     if (!from_file) {
         if (!ed)
             return;
-        result = hashing::hash_text(algorithm, document_text(*ed));
+        result = hashing::hash_text(algorithm, document_text::for_output(*ed->document()));
         message = hashing::document_message(algorithm, result.digest);
     } else {
         const QString path = QFileDialog::getOpenFileName(

@@ -32,7 +32,4 @@ void compute_hash(QWidget *window,
                   bool from_file,
                   const StatusSink &status);
 
-// The document's text as the user sees it: lines joined by LF, no-break spaces kept.
-QString document_text(const CodeEditor &ed);
-
 } // namespace output_commands

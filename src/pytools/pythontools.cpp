@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "pytools/pythontools.h"
+#include "documents/documenttext.h"
 
 #include "editor/codeeditor.h"
 #include "pytools/consolecommands.h"
@@ -45,7 +46,7 @@ void PythonTools::syntax_check_current()
             _host.tools_window(), syntax_check::box_title(), syntax_check::no_document_text());
         return;
     }
-    const QString text = editor->toPlainText();
+    const QString text = document_text::for_saving(*editor->document());
     const QString mode = editor->mode().toLower();
     const QString name = console_commands::name_of(editor->path);
     if (mode != QLatin1String("python")) {
@@ -186,7 +187,7 @@ void PythonTools::run_selected_in_console(bool run_with_errors)
         return;
     }
     const QString mode = editor->mode().toLower();
-    const QString text = editor->toPlainText();
+    const QString text = document_text::for_saving(*editor->document());
     const QString name = name_of(editor->path);
     if (mode != QLatin1String("python")) {
         QMessageBox::information(

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/diagnosticsdialog.h"
 
-#include "repair/documenttext.h"
+#include "documents/documenttext.h"
 #include "repair/encodingrepair.h"
 
 #include <QClipboard>
@@ -78,7 +78,7 @@ void DiagnosticsDialog::_attempt_repair()
         return;
     QTextDocument *document = _editor->document();
     const encoding_repair::Repaired repaired
-        = encoding_repair::repair(document_text::plain(*document));
+        = encoding_repair::repair(document_text::for_repair(*document));
     if (!repaired.changed()) {
         QMessageBox::information(this,
                                  tr("No Repairs Applied"),

@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/repaircommands.h"
 
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "repair/artifactremoval.h"
 #include "repair/diagnosticsdialog.h"
-#include "repair/documenttext.h"
 #include "repair/encodingissues.h"
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"
@@ -124,7 +124,7 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
             context.parent, title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
-    const QString text = document_text::plain(*editor->document());
+    const QString text = document_text::for_repair(*editor->document());
     if (text.isEmpty()) {
         QMessageBox::information(
             context.parent, title, QCoreApplication::translate("repair", "Document is empty."));
@@ -178,7 +178,7 @@ void encoding_diagnostics(const RepairContext &context, CodeEditor *editor)
     }
     const QString name = CodeEditor::title_for(editor->path, false);
     const QList<encoding_issues::EncodingIssue> issues
-        = encoding_issues::detect(document_text::plain(*editor->document()));
+        = encoding_issues::detect(document_text::for_repair(*editor->document()));
     if (issues.isEmpty()) {
         QMessageBox::information(
             context.parent,

@@ -9,11 +9,6 @@
 
 namespace editor_search {
 
-QString searched_text(const CodeEditor &ed)
-{
-    return search_ranges::searched_text(ed.document()->toRawText());
-}
-
 void show_results(CodeEditor &ed, const search_ranges::Ranges &results, const QColor &colour)
 {
     ed._search_results = results;

@@ -9,10 +9,6 @@ class CodeEditor;
 // Applies search results to an editor: its search state, its search layer and its selection.
 namespace editor_search {
 
-// What Find searches: the editor's text with line and paragraph separators as LF and no-break
-// spaces as spaces, each character at its own offset.
-QString searched_text(const CodeEditor &ed);
-
 // Stores `results` as the editor's search state, shows them in the search layer in `colour`
 // and visits the first. An empty list empties state and layer.
 void show_results(CodeEditor &ed, const search_ranges::Ranges &results, const QColor &colour);

@@ -76,18 +76,6 @@ QColor replace_colour()
     return QColor(255, 200, 0, 180);
 }
 
-QString searched_text(QStringView raw)
-{
-    QString text = raw.toString();
-    for (QChar &c : text) {
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char('\n');
-        else if (c == QChar::Nbsp)
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
 Ranges find_all(QStringView text, QStringView find)
 {
     Ranges found;

@@ -30,10 +30,6 @@ struct ReplaceResult
 QColor find_colour();
 QColor replace_colour();
 
-// The text as the editor's plain text reads it: line and paragraph separators become line
-// feeds and no-break spaces become spaces, each in its place.
-QString searched_text(QStringView raw);
-
 // Every occurrence, overlapping ones included: the scan resumes one character after the start
 // of each. An empty find text has no occurrences.
 Ranges find_all(QStringView text, QStringView find);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/linecompare.h"
+#include "documents/documenttext.h"
 #include "testenv.h"
 
 #include <QTextBlock>
@@ -192,11 +193,11 @@ void TestLineCompare::ranges_are_whole_line_selections()
     QFETCH(QString, right);
     QTextDocument left_document(left);
     QTextDocument right_document(right);
-    QCOMPARE(document_lines(left_document), lines_of(left));
-    QCOMPARE(document_lines(right_document), lines_of(right));
+    QCOMPARE(document_text::lines_for_compare(left_document), lines_of(left));
+    QCOMPARE(document_text::lines_for_compare(right_document), lines_of(right));
 
-    const Comparison result
-        = compare(document_lines(left_document), document_lines(right_document));
+    const Comparison result = compare(document_text::lines_for_compare(left_document),
+                                      document_text::lines_for_compare(right_document));
     QVERIFY(result.differs);
     for (const auto &[side, document] :
          {std::pair{&result.left, &left_document}, std::pair{&result.right, &right_document}}) {

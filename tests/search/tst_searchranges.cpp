@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "documents/documenttext.h"
 #include "search/searchranges.h"
 #include "testenv.h"
 
@@ -99,12 +100,12 @@ void TestSearchRanges::find_all_occurrences()
 void TestSearchRanges::searched_text_reads_like_the_editor()
 {
     const QString raw = QStringLiteral("a\u00A0b\u2028c\u2029d\ne");
-    const QString text = searched_text(raw);
+    const QString text = document_text::for_search(raw);
     QCOMPARE(text, QStringLiteral("a b\nc\nd\ne"));
     // Searching for a space also finds a no-break space; positions are unchanged.
-    QCOMPARE(find_all(searched_text(QStringLiteral("x\u00A0y z")), QStringLiteral(" ")),
+    QCOMPARE(find_all(document_text::for_search(QStringLiteral("x\u00A0y z")), QStringLiteral(" ")),
              (Ranges{{1, 1}, {3, 1}}));
-    QCOMPARE(replace_all(searched_text(QStringLiteral("x\u00A0y")),
+    QCOMPARE(replace_all(document_text::for_search(QStringLiteral("x\u00A0y")),
                          QStringLiteral(" "),
                          QStringLiteral("_"),
                          MatchMode::WholeWord)

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class QTextDocument;
+
+// The whole text of a document, read for one purpose each. A document stores its line breaks as
+// U+2029 between blocks; a line separator U+2028 inside a block and a no-break space U+00A0 are
+// kept as typed. The readings differ only in what becomes of those, and each difference is
+// there for its command:
+//
+//  reading             U+2029, U+2028   U+00A0         frame markers
+//  for_saving          LF               space          LF   (what the editor itself calls its
+//                                                            plain text)
+//  for_repair          LF               kept           LF   (repairs must not turn no-break
+//                                                            spaces into spaces unasked)
+//  for_output          LF               kept           kept (the printed and hashed text is
+//                                                            the document's own characters)
+//  for_search          LF               space          kept (one character for one, so that
+//                                                            offsets are editor positions)
+//  lines_for_compare   split at U+2029; U+2028 and U+00A0 stay inside their line
+namespace document_text {
+
+// Save, the syntax check and Run: QTextDocument::toPlainText, normalised later where saved.
+QString for_saving(const QTextDocument &document);
+// Fix Garbled Text, Remove Artifacts and the diagnostics.
+QString for_repair(const QTextDocument &document);
+// Print, Save as PDF and the document digests.
+QString for_output(const QTextDocument &document);
+// Find and Replace, from the document's raw text; the length never changes.
+QString for_search(QStringView raw);
+QString for_search(const QTextDocument &document);
+// Run Compare: the texts of the blocks, in one copy of the whole text (asking each block for its
+// text walks the fragment tree once per line, about 40 times slower on a million lines).
+QStringList lines_for_compare(const QTextDocument &document);
+
+// Replaces the whole text in one edit block, so that one undo brings the old text back. The new
+// text takes no character format from the old one.
+void replace_undoable(QTextDocument &document, const QString &text);
+
+} // namespace document_text
