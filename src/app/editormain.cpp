@@ -1130,8 +1130,9 @@ bool EditorMain::_save_widget(CodeEditor *ed)
     ed->document()->setModified(false);
     _retitle(ed);
     show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
-                    .arg(QFileInfo(ed->path).fileName(), ed->encoding.toUpper())
-                    .arg(saved.size),
+                    .arg(QFileInfo(ed->path).fileName(),
+                         ed->encoding.toUpper(),
+                         QString::number(saved.size)),
                 4000);
     return true;
 }
