@@ -118,8 +118,8 @@ void TestHandoff::decode_data()
     QTest::newRow("spaces kept, blank pieces dropped")
         << QByteArray("  /a \n\n \t\n/b c  \n") << true
         << QStringList({QStringLiteral("  /a "), QStringLiteral("/b c  ")});
-    QTest::newRow("a trailing space is kept") << QByteArray("/x/name ") << true
-                                              << QStringList{QStringLiteral("/x/name ")};
+    QTest::newRow("a trailing space is kept")
+        << QByteArray("/x/name ") << true << QStringList{QStringLiteral("/x/name ")};
     QTest::newRow("CR LF and other line breaks stripped at the ends")
         << QByteArray("\r\n/a \r\n\x0b/b\xe2\x80\xa8\n\xc2\x85/c\x0c\r") << true
         << QStringList({QStringLiteral("/a "), QStringLiteral("/b"), QStringLiteral("/c")});
@@ -161,8 +161,8 @@ void TestHandoff::socket_path_data()
 {
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("in the private runtime folder")
-        << "/run/user/1000" << "/run/user/1000/Vexlin_SingleInstance_v2";
+    QTest::newRow("in the private runtime folder") << "/run/user/1000"
+                                                   << "/run/user/1000/Vexlin_SingleInstance_v2";
     QTest::newRow("no runtime folder: in the temporary folder")
         << QString() << "/tmp/Vexlin_SingleInstance_v2";
 }

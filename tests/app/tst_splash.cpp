@@ -159,8 +159,8 @@ void TestSplash::open_errors_wait_for_the_splash()
             window_visible.append(w.isVisible());
         });
     }
-    open_and_show(w, server, splash.screen.get(), {first, QStringLiteral("good.txt"), second},
-                  dir.path());
+    open_and_show(
+        w, server, splash.screen.get(), {first, QStringLiteral("good.txt"), second}, dir.path());
 
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Open Error"));
