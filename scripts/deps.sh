@@ -11,6 +11,9 @@ test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
                at-spi2-core dbus-daemon python3-pyatspi
                clang libclang-rt-dev clang-format)
 
+# The accessibility test switches Qt's accessibility on through Qt's platform layer.
+test_packages+=(qt6-base-private-dev)
+
 packages=("${run_packages[@]}")
 [ "$want" = test ] && packages+=("${test_packages[@]}")
 

@@ -83,8 +83,16 @@ void AccessibilityNamer::_name_fixed_widgets()
     if (_window.right_tabs) {
         _window.right_tabs->setAccessibleName(tr("Right pane"));
     }
-    if (_window.status)
-        _window.status->setAccessibleName(tr("Status bar"));
+    if (QStatusBar *bar = _window.status) {
+        // Qt reads a named status bar by its name alone, never by the message it paints. So the
+        // name is the message, or "Status bar" while there is none; each rename sends a name
+        // change, which a screen reader announces.
+        const auto follow_message = [bar](const QString &message) {
+            bar->setAccessibleName(message.isEmpty() ? tr("Status bar") : message);
+        };
+        follow_message(bar->currentMessage());
+        connect(bar, &QStatusBar::messageChanged, this, follow_message);
+    }
     // The label's name stays its text, the encoding itself, which is what a listener wants to
     // hear; the description says what the text is.
     if (_window.encoding_label)

@@ -1071,13 +1071,31 @@ void EditorMain::receive_handoff(const QStringList &paths)
     activateWindow();
 }
 
+void EditorMain::_critical(const QString &title, const QString &text)
+{
+    if (_holding_boxes)
+        _held_boxes.append({title, text});
+    else
+        QMessageBox::critical(this, title, text);
+}
+
+void EditorMain::release_boxes()
+{
+    _holding_boxes = false;
+    // Taken out first: while a box is open its event loop serves hand-offs, and the boxes they
+    // raise show at once.
+    const auto boxes = std::exchange(_held_boxes, {});
+    for (const auto &box : boxes)
+        QMessageBox::critical(this, box.first, box.second);
+}
+
 // ---------------------------------------------------------------- documents
 
 CodeEditor *EditorMain::_open_in_tabs(QTabWidget *tabs, const QString &path)
 {
     LoadedText loaded = load_text_file(path, default_encoding, memory_free());
     if (!loaded.ok) {
-        QMessageBox::critical(this, tr("Open Error"), loaded.error);
+        _critical(tr("Open Error"), loaded.error);
         return nullptr;
     }
     CodeEditor *ed = _new_tab(tabs, std::move(loaded.text));
@@ -1127,8 +1145,9 @@ bool EditorMain::_save_widget(CodeEditor *ed)
     ed->document()->setModified(false);
     _retitle(ed);
     show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
-                    .arg(QFileInfo(ed->path).fileName(), ed->encoding.toUpper())
-                    .arg(saved.size),
+                    .arg(QFileInfo(ed->path).fileName(),
+                         ed->encoding.toUpper(),
+                         QString::number(saved.size)),
                 4000);
     return true;
 }

@@ -130,6 +130,11 @@ public:
     void open_command_line(const QStringList &arguments, const QString &cwd);
     // Paths handed over by a second launch; the window comes to the front.
     void receive_handoff(const QStringList &paths);
+    // While held, the error boxes that opening files raises wait instead of showing;
+    // release_boxes() shows them in the order they arose. Start-up holds them while its splash,
+    // which stays on top of every window, still shows: a box under it looks like a hang.
+    void hold_boxes() { _holding_boxes = true; }
+    void release_boxes();
 
     // --- documents
     CodeEditor *_open_in_tabs(QTabWidget *tabs, const QString &path);
@@ -213,6 +218,8 @@ public:
     QActionGroup *mode_group = nullptr;
     QList<QPair<QString, QAction *>> mode_actions; // mode name -> action, LANG_MODES order
     bool _menus_built = false;
+    bool _holding_boxes = false;
+    QList<QPair<QString, QString>> _held_boxes; // title, text
     std::unique_ptr<PythonTools> python_tools;
     // Builds the nine menus once; a second call adds nothing.
     void _create_menus();
@@ -226,6 +233,7 @@ private:
     void _setup_tabbar_context_menus();
     void _write_settings();
     void _open_path_or_placeholder(const QString &path);
+    void _critical(const QString &title, const QString &text);
     RepairContext _repair_context();
     QAction *
     _action(const QString &text, const QKeySequence &shortcut, void (EditorMain::*handler)());

@@ -4,6 +4,7 @@
 
 #include "app/handoff.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -100,10 +101,17 @@ void InstanceServer::on_disconnected(QLocalSocket *socket)
 
 bool InstanceServer::forward(const QString &name, const QStringList &paths)
 {
+    if (QFileInfo::exists(name) && !handoff::socket_is_ours(name))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(500))
         return false;
+    // Checked again once connected: the file may have been swapped since.
+    if (!handoff::socket_is_ours(name)) {
+        socket.abort();
+        return false;
+    }
     if (!paths.isEmpty()) {
         socket.write(handoff::encode(paths));
         socket.flush();

@@ -39,7 +39,7 @@ public:
     void set_stall_timeout(int ms) { _stall_timeout_ms = ms; }
 
     // Client side: when a running instance answers within 500 ms, sends it `paths` and returns
-    // true; this process should then end.
+    // true; this process should then end. A socket that another user owns is never used.
     static bool forward(const QString &name, const QStringList &paths);
 
 signals:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSplashScreen>
 #include <QThread>
 
 #include <cstdio>
@@ -60,7 +61,7 @@ int vexlin_main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvelsoftware.vexlin"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
-    const QString server_name = QString::fromLatin1(handoff::server_name);
+    const QString server_name = handoff::socket_path();
     if (InstanceServer::forward(server_name,
                                 handoff::paths_to_forward(arguments, QDir::currentPath())))
         return 0;
@@ -81,12 +82,24 @@ int vexlin_main(int argc, char **argv)
     }
 
     EditorMain window;
-    server.set_handler([&window](const QStringList &paths) { window.receive_handoff(paths); });
-    window.open_command_line(arguments, QDir::currentPath());
-    window.show();
-    if (splash.screen)
-        splash.screen->finish(&window);
+    open_and_show(window, server, splash.screen.get(), arguments, QDir::currentPath());
 
     QApplication::exec();
     return 0;
+}
+
+void open_and_show(EditorMain &window,
+                   InstanceServer &server,
+                   QSplashScreen *splash,
+                   const QStringList &arguments,
+                   const QString &cwd)
+{
+    // Held from before the first hand-off: those that came during the splash are served at once.
+    window.hold_boxes();
+    server.set_handler([&window](const QStringList &paths) { window.receive_handoff(paths); });
+    window.open_command_line(arguments, cwd);
+    window.show();
+    if (splash)
+        splash->finish(&window);
+    window.release_boxes();
 }

@@ -97,15 +97,14 @@ ChildResult run(const ChildRequest &request)
     if (result.timed_out || result.flooded) {
         _kill_tree(process);
         const QString command = request.arguments.join(QLatin1Char(' '));
-        result.failure = result.timed_out
-                             ? QCoreApplication::translate(
-                                   "pytools", "Command '%1' timed out after %2 seconds")
-                                   .arg(command)
-                                   .arg(request.timeout_ms / 1000.0)
-                             : QCoreApplication::translate(
-                                   "pytools", "Command '%1' wrote more than %2 MB of output")
-                                   .arg(command)
-                                   .arg(request.max_output_bytes / (1024 * 1024));
+        result.failure
+            = result.timed_out
+                  ? QCoreApplication::translate("pytools",
+                                                "Command '%1' timed out after %2 seconds")
+                        .arg(command, QString::number(request.timeout_ms / 1000.0))
+                  : QCoreApplication::translate("pytools",
+                                                "Command '%1' wrote more than %2 MB of output")
+                        .arg(command, QString::number(request.max_output_bytes / (1024 * 1024)));
         return result;
     }
     output += process.readAllStandardOutput();

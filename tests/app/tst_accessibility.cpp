@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,6 +28,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -114,6 +118,19 @@ BuiltDialog build_dialog(const QString &which)
     return built;
 }
 
+// What assistive technology was told, as (object, event) pairs. The update handler is a plain
+// function, so the record is too.
+QList<QPair<QObject *, QAccessible::Event>> &announced()
+{
+    static QList<QPair<QObject *, QAccessible::Event>> events;
+    return events;
+}
+
+void record_announcement(QAccessibleEvent *event)
+{
+    announced().append({event->object(), event->type()});
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -157,6 +174,47 @@ private slots:
                  QStringLiteral("Encoding of the current document"));
         w.encoding_label->setText(QStringLiteral("CP1252"));
         QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("CP1252"));
+    }
+
+    void status_bar_reads_and_announces_its_message_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save") << QStringLiteral("\u2713 Saved: notes.txt (UTF-8, 12 bytes)");
+        QTest::newRow("search") << QStringLiteral(
+            "Found 5 occurrence(s). Use Find Next/Previous to navigate.");
+    }
+
+    void status_bar_reads_and_announces_its_message()
+    {
+        QFETCH(QString, message);
+        EditorMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Qt tells assistive technology nothing until a screen reader switches its accessibility
+        // on; Qt's own tests switch it on through the platform layer, as this does.
+        QPlatformAccessibility *platform
+            = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        announced().clear();
+        const QAccessible::UpdateHandler previous
+            = QAccessible::installUpdateHandler(&record_announcement);
+        const auto restore = qScopeGuard([platform, previous] {
+            QAccessible::installUpdateHandler(previous);
+            platform->setActive(false);
+        });
+        const QPair<QObject *, QAccessible::Event> name_changed{w.status, QAccessible::NameChanged};
+
+        w.show_status(message, 0);
+        QCOMPARE(accessible_text(w.status), message);
+        QVERIFY(announced().contains(name_changed));
+        // The encoding label is not the message: it keeps its own name.
+        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("UTF-8"));
+
+        announced().clear();
+        w.status->clearMessage();
+        QCOMPARE(accessible_text(w.status), QStringLiteral("Status bar"));
+        QVERIFY(announced().contains(name_changed));
     }
 
     void every_reachable_widget_has_name_and_role()

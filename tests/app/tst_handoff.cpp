@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 QString program()
@@ -65,7 +67,13 @@ private slots:
     void decode_data();
     void decode();
     void forward_filter();
+    void socket_path_data();
+    void socket_path();
+    void server_listens_in_the_runtime_folder();
+    void socket_of_another_user_is_refused_data();
+    void socket_of_another_user_is_refused();
     void second_launch_opens_file_in_running_window();
+    void second_launch_keeps_spaces_around_the_name();
     void second_launch_missing_file_in_existing_folder();
     void second_launch_without_usable_paths();
     void second_launch_relative_path_uses_its_own_folder();
@@ -112,11 +120,14 @@ void TestHandoff::decode_data()
     QTest::addColumn<QStringList>("paths");
     QTest::newRow("two paths") << QByteArray("/a\n/b") << true
                                << QStringList({QStringLiteral("/a"), QStringLiteral("/b")});
-    QTest::newRow("white space trimmed, empty pieces dropped")
+    QTest::newRow("spaces kept, blank pieces dropped")
         << QByteArray("  /a \n\n \t\n/b c  \n") << true
-        << QStringList({QStringLiteral("/a"), QStringLiteral("/b c")});
-    QTest::newRow("a trailing space is lost")
-        << QByteArray("/x/name ") << true << QStringList{QStringLiteral("/x/name")};
+        << QStringList({QStringLiteral("  /a "), QStringLiteral("/b c  ")});
+    QTest::newRow("a trailing space is kept")
+        << QByteArray("/x/name ") << true << QStringList{QStringLiteral("/x/name ")};
+    QTest::newRow("CR LF and other line breaks stripped at the ends")
+        << QByteArray("\r\n/a \r\n\x0b/b\xe2\x80\xa8\n\xc2\x85/c\x0c\r") << true
+        << QStringList({QStringLiteral("/a "), QStringLiteral("/b"), QStringLiteral("/c")});
     QTest::newRow("non-ASCII path") << QByteArray("/t/caf\xc3\xa9.txt") << true
                                     << QStringList{QStringLiteral("/t/caf\u00e9.txt")};
     QTest::newRow("invalid UTF-8 fails the whole message")
@@ -154,6 +165,66 @@ void TestHandoff::forward_filter()
     QVERIFY(handoff::encode({}).isEmpty());
 }
 
+void TestHandoff::socket_path_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("in the private runtime folder") << "/run/user/1000"
+                                                   << "/run/user/1000/Vexlin_SingleInstance_v2";
+    QTest::newRow("no runtime folder: in the temporary folder")
+        << QString() << "/tmp/Vexlin_SingleInstance_v2";
+}
+
+void TestHandoff::socket_path()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, expected);
+    QCOMPARE(handoff::socket_path(runtime, QStringLiteral("/tmp")), expected);
+}
+
+void TestHandoff::server_listens_in_the_runtime_folder()
+{
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const QString name = QStringLiteral("Vexlin_SingleInstance_v2");
+    QCOMPARE(handoff::socket_path(), runtime.filePath(name));
+    InstanceServer server;
+    QVERIFY(server.listen(handoff::socket_path()));
+    QVERIFY(QFileInfo::exists(runtime.filePath(name)));
+    QVERIFY(!QFileInfo::exists(QDir(QDir::tempPath()).filePath(name)));
+}
+
+void TestHandoff::socket_of_another_user_is_refused_data()
+{
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("own socket in the temporary folder") << false;
+    QTest::newRow("another user's socket in the temporary folder") << true;
+}
+
+void TestHandoff::socket_of_another_user_is_refused()
+{
+    QFETCH(bool, foreign);
+    if (::geteuid() != 0)
+        QSKIP("only root can give a socket file to another user");
+    const QString path = handoff::socket_path(QString(), QDir::tempPath());
+    const QByteArray native = QFile::encodeName(path);
+    InstanceServer server;
+    QList<QStringList> handled;
+    server.set_handler([&](const QStringList &paths) { handled.append(paths); });
+    QVERIFY(server.listen(path));
+    if (foreign)
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    QCOMPARE(InstanceServer::forward(path, {QStringLiteral("/first")}), !foreign);
+
+    // Given back, the socket serves the next launch; a refused launch sent nothing before it.
+    QCOMPARE(::chown(native.constData(), ::geteuid(), ::getegid()), 0);
+    QVERIFY(InstanceServer::forward(path, {QStringLiteral("/second")}));
+    QTRY_VERIFY(handled.contains(QStringList{QStringLiteral("/second")}));
+    QList<QStringList> expected{{QStringLiteral("/second")}};
+    if (!foreign)
+        expected.prepend({QStringLiteral("/first")});
+    QCOMPARE(handled, expected);
+}
+
 void TestHandoff::second_launch_opens_file_in_running_window()
 {
     NEEDS_PROGRAM();
@@ -168,7 +239,7 @@ void TestHandoff::second_launch_opens_file_in_running_window()
     w.show();
     w.showMinimized();
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
 
     QCOMPARE(second_launch({path}), 0);
@@ -186,7 +257,7 @@ void TestHandoff::second_launch_missing_file_in_existing_folder()
     QTemporaryDir dir;
     EditorMain w;
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     const QString path = dir.filePath(QStringLiteral("later.txt"));
     QCOMPARE(second_launch({path}), 0);
@@ -208,7 +279,7 @@ void TestHandoff::second_launch_without_usable_paths()
     w.show();
     w.showMinimized();
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     int messages = 0;
     server.set_handler([&](const QStringList &paths) {
         ++messages;
@@ -227,6 +298,28 @@ void TestHandoff::second_launch_without_usable_paths()
     QCOMPARE(w.left_tabs->count(), 0);
 }
 
+void TestHandoff::second_launch_keeps_spaces_around_the_name()
+{
+    NEEDS_PROGRAM();
+    QTemporaryDir dir;
+    for (const QString &name : {QStringLiteral("notes"), QStringLiteral("notes ")}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    EditorMain w;
+    InstanceServer server;
+    QVERIFY(server.listen(handoff::socket_path()));
+    server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
+    const QString path = dir.filePath(QStringLiteral("notes "));
+    QCOMPARE(second_launch({path}), 0);
+    QTRY_COMPARE(w.left_tabs->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
+    QCOMPARE(ed->path, path);
+    QCOMPARE(ed->toPlainText(), QStringLiteral("notes "));
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes "));
+}
+
 void TestHandoff::second_launch_relative_path_uses_its_own_folder()
 {
     NEEDS_PROGRAM();
@@ -239,7 +332,7 @@ void TestHandoff::second_launch_relative_path_uses_its_own_folder()
     }
     EditorMain w;
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     QCOMPARE(second_launch({QStringLiteral("./sub/../sub/rel.txt")}, dir.path()), 0);
     QTRY_COMPARE(w.left_tabs->count(), 1);
@@ -254,7 +347,7 @@ void TestHandoff::connection_during_splash_is_served_later()
     const QString path = dir.filePath(QStringLiteral("early.txt"));
     QFile(path).open(QIODevice::WriteOnly);
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     QCOMPARE(second_launch({path}), 0); // no handler yet: the window is still being built
     EditorMain w;
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
@@ -269,12 +362,12 @@ void TestHandoff::message_in_two_parts_is_one_message()
     QFile(path).open(QIODevice::WriteOnly);
     EditorMain w;
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     const QByteArray message = path.toUtf8();
     const qsizetype cut = message.indexOf("\xc3") + 1; // inside the two bytes of e acute
     QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    socket.connectToServer(handoff::socket_path());
     QVERIFY(socket.waitForConnected(1000));
     socket.write(message.left(cut));
     socket.flush();
@@ -293,7 +386,7 @@ void TestHandoff::invalid_utf8_changes_nothing()
     w.show();
     w.showMinimized();
     InstanceServer server;
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     int handled = 0;
     server.set_handler([&](const QStringList &paths) {
         ++handled;
@@ -301,7 +394,7 @@ void TestHandoff::invalid_utf8_changes_nothing()
     });
     QSignalSpy finished(&server, &InstanceServer::connection_finished);
     QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    socket.connectToServer(handoff::socket_path());
     QVERIFY(socket.waitForConnected(1000));
     socket.write("/tmp/x.txt\n/tmp/\xfe\xff.txt");
     socket.flush();
@@ -331,7 +424,7 @@ void TestHandoff::oversized_or_stalled_sender_is_dropped()
     w.showMinimized();
     InstanceServer server;
     server.set_stall_timeout(400);
-    QVERIFY(server.listen(QString::fromLatin1(handoff::server_name)));
+    QVERIFY(server.listen(handoff::socket_path()));
     QList<QStringList> handled;
     server.set_handler([&](const QStringList &paths) {
         handled.append(paths);
@@ -345,7 +438,7 @@ void TestHandoff::oversized_or_stalled_sender_is_dropped()
         message += line;
     QSignalSpy finished(&server, &InstanceServer::connection_finished);
     QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(handoff::server_name));
+    socket.connectToServer(handoff::socket_path());
     QVERIFY(socket.waitForConnected(1000));
     socket.write(oversized ? message : message.left(line.size() / 2));
     // The server hangs up on the sender; the sender never hangs up itself.

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "app/editormain.h"
+#include "app/instanceserver.h"
 #include "app/splash.h"
+#include "app/startup.h"
+#include "dialoganswerer.h"
 #include "testenv.h"
 
 #include <QImage>
@@ -26,6 +30,16 @@ QList<int> white_rows(const QImage &image)
     return rows;
 }
 
+// The text of the box that opening `path` raises, with nothing else going on.
+QString open_error_of(const QString &path)
+{
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    w._open_in_tabs(w.left_tabs, path);
+    return answerer.last().text;
+}
+
 } // namespace
 
 class TestSplash : public QObject
@@ -38,6 +52,7 @@ private slots:
     void wide_image_is_scaled_and_texts_placed();
     void splash_has_four_messages();
     void no_display_gives_a_clear_message();
+    void open_errors_wait_for_the_splash();
 };
 
 void TestSplash::canvas_without_usable_image_data()
@@ -112,6 +127,50 @@ void TestSplash::no_display_gives_a_clear_message()
     const QString error = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(error.contains(QStringLiteral("no graphical display")), qPrintable(error));
     QVERIFY(error.contains(QStringLiteral("xvfb-run")));
+}
+
+void TestSplash::open_errors_wait_for_the_splash()
+{
+    // Files that exist but cannot be read, even by root, each failing its own way: a process's
+    // memory at address 0, and a control file that can only be written.
+    const QString first = QStringLiteral("/proc/self/mem");
+    const QString second = QStringLiteral("/proc/self/clear_refs");
+    const QString first_error = open_error_of(first);
+    const QString second_error = open_error_of(second);
+    QVERIFY(!first_error.isEmpty());
+    QVERIFY(!second_error.isEmpty());
+    QVERIFY(first_error != second_error);
+    QTemporaryDir dir;
+    QFile good(dir.filePath(QStringLiteral("good.txt")));
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.close();
+
+    Splash splash = create_splash();
+    QVERIFY(splash.screen);
+    splash.screen->show();
+    EditorMain w;
+    InstanceServer server;
+    DialogAnswerer answerer;
+    QList<bool> splash_visible;
+    QList<bool> window_visible;
+    for (int i = 0; i < 2; ++i) {
+        answerer.answer(QStringLiteral("OK"), [&](QWidget *) {
+            splash_visible.append(splash.screen->isVisible());
+            window_visible.append(w.isVisible());
+        });
+    }
+    open_and_show(
+        w, server, splash.screen.get(), {first, QStringLiteral("good.txt"), second}, dir.path());
+
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(0).text, first_error);
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(1).text, second_error);
+    QCOMPARE(splash_visible, (QList<bool>{false, false}));
+    QCOMPARE(window_visible, (QList<bool>{true, true}));
+    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("good.txt"));
 }
 
 VEXLIN_TEST_MAIN(TestSplash)

@@ -277,26 +277,35 @@ void TestDocumentCommands::save_normalises_only_the_written_text()
 
 void TestDocumentCommands::save_reports_size_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty utf-8") << "utf-8"
+    QTest::newRow("empty utf-8") << "e.txt"
+                                 << "utf-8"
                                  << QStringLiteral("\u2713 Saved: e.txt (UTF-8, 0 bytes)");
     QTest::newRow("empty utf-8-sig")
+        << "e.txt"
         << "utf-8-sig" << QStringLiteral("\u2713 Saved: e.txt (UTF-8-SIG, 3 bytes)");
-    QTest::newRow("empty utf-32") << "utf-32"
+    QTest::newRow("empty utf-32") << "e.txt"
+                                  << "utf-32"
                                   << QStringLiteral("\u2713 Saved: e.txt (UTF-32, 4 bytes)");
     QTest::newRow("empty utf-16-le")
+        << "e.txt"
         << "utf-16-le" << QStringLiteral("\u2713 Saved: e.txt (UTF-16-LE, 0 bytes)");
+    QTest::newRow("name holding %1 stays as it is")
+        << "50%1 off.txt"
+        << "utf-8" << QStringLiteral("\u2713 Saved: 50%1 off.txt (UTF-8, 0 bytes)");
 }
 
 void TestDocumentCommands::save_reports_size()
 {
+    QFETCH(QString, name);
     QFETCH(QString, encoding);
     QFETCH(QString, message);
     QTemporaryDir dir;
     EditorMain w;
     CodeEditor *ed = w._new_tab(w.left_tabs);
-    ed->path = dir.filePath(QStringLiteral("e.txt"));
+    ed->path = dir.filePath(name);
     ed->encoding = encoding;
     QVERIFY(w._save_widget(ed));
     QCOMPARE(w.status->currentMessage(), message);

@@ -215,6 +215,12 @@ class TestAtspi(unittest.TestCase):
         labels = find_all(bars[0], pyatspi.ROLE_LABEL, "UTF-8")
         self.assertEqual(len(labels), 1)
         self.assertEqual(labels[0].description, "Encoding of the current document")
+        # A message in the bar is what the bar reads, until the message goes (after 2 s).
+        press(self._menu_item("View", "Zoom In"))
+        self.assertTrue(wait_for(lambda: bars[0].name.startswith("Font size: "), DIALOG_WAIT_S),
+                        bars[0].name)
+        self.assertTrue(wait_for(lambda: bars[0].name == "Status bar", DIALOG_WAIT_S),
+                        bars[0].name)
 
     def test_4_editor_reads_its_document(self):
         editors = [n for n in find_all(self.frame, pyatspi.ROLE_TEXT)

@@ -139,8 +139,8 @@ class TestDeb(unittest.TestCase):
                                      stdout=subprocess.DEVNULL, stderr=log)
             try:
                 # The first instance listens before its splash: proof that the program loaded
-                # its libraries and runs.
-                socket = os.path.join(home, SOCKET_NAME)
+                # its libraries and runs. The socket lives in the private runtime folder.
+                socket = os.path.join(env["XDG_RUNTIME_DIR"], SOCKET_NAME)
                 self.assertTrue(wait_until(lambda: os.path.exists(socket)
                                            or first.poll() is not None, 20))
                 if first.poll() is not None:

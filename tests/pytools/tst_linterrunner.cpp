@@ -3,6 +3,7 @@
 #include "fakeprograms.h"
 #include "issueprint.h"
 #include "progresslines.h"
+#include "pytools/childprocess.h"
 #include "pytools/linterrunner.h"
 #include "testenv.h"
 
@@ -41,6 +42,7 @@ private slots:
     void candidate_not_executable_is_passed_over();
     void fixed_path_wins_without_a_line();
     void progress_goes_to_standard_error();
+    void failure_names_a_command_holding_a_marker();
 
 private:
     // Fakes get short time-outs; the real tools keep the real ones.
@@ -692,6 +694,20 @@ void TestLinterRunner::progress_goes_to_standard_error()
     QFile written(capture);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("  \xE2\x9C\x93 Executable, using this path\n"));
+}
+
+void TestLinterRunner::failure_names_a_command_holding_a_marker()
+{
+    ChildRequest request;
+    request.arguments = QStringList{QStringLiteral("sh"),
+                                    QStringLiteral("-c"),
+                                    QStringLiteral("sleep 30"),
+                                    QStringLiteral("50%1 off.py")};
+    request.timeout_ms = 200;
+    const ChildResult result = child_process::run(request);
+    QVERIFY(result.timed_out);
+    QCOMPARE(result.failure,
+             QStringLiteral("Command 'sh -c sleep 30 50%1 off.py' timed out after 0.2 seconds"));
 }
 
 VEXLIN_TEST_MAIN_CORE(TestLinterRunner)
