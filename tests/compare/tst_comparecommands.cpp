@@ -87,21 +87,6 @@ QStringList tab_menu(QTabBar *bar, const QPoint &point, const QString &entry)
     return seen;
 }
 
-QString write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class TestCompareCommands : public QObject
@@ -536,11 +521,11 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
     QFETCH(QString, label);
     QFETCH(QByteArray, saved);
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("theirs.txt"), bytes);
+    const QString path = vexlin_write_file(dir, QStringLiteral("theirs.txt"), bytes);
     EditorMain w;
     CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
     if (!other_side.isEmpty()) {
-        const QString before = write_file(dir, QStringLiteral("before.txt"), other_side);
+        const QString before = vexlin_write_file(dir, QStringLiteral("before.txt"), other_side);
         QVERIFY(w._open_in_tabs(w.right_tabs, before));
     }
     w._last_focused_editor = base;
@@ -557,7 +542,7 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("!"));
     QVERIFY(w._save_widget(other));
-    QCOMPARE(read_file(path).toHex(), saved.toHex());
+    QCOMPARE(vexlin_read_file(path).toHex(), saved.toHex());
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -565,7 +550,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
 {
     QTemporaryDir dir;
     const QByteArray bytes("theirs\n");
-    const QString path = write_file(dir, QStringLiteral("theirs.txt"), bytes);
+    const QString path = vexlin_write_file(dir, QStringLiteral("theirs.txt"), bytes);
     EditorMain w;
     // Enough to read the file, not enough for the editor that would show it.
     const qint64 free_bytes = 100;
@@ -589,7 +574,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     QCOMPARE(w.right_tabs->count(), 0);
 
     const QString before
-        = write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
+        = vexlin_write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
     w.memory_free = memory_budget::available;
     CodeEditor *other = w._open_in_tabs(w.right_tabs, before);
     QVERIFY(other);

@@ -30,23 +30,6 @@ void reset_settings()
     settings.sync();
 }
 
-QString write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
 QStringList checked_encodings(const EditorMain &w)
 {
     QStringList out;
@@ -157,7 +140,7 @@ void TestDocumentCommands::open_status_message()
     QFETCH(QString, encoding);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("f.txt"), bytes);
+    const QString path = vexlin_write_file(dir, QStringLiteral("f.txt"), bytes);
     EditorMain w;
     w.default_encoding = default_encoding;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
@@ -200,8 +183,8 @@ void TestDocumentCommands::open_binary_and_empty_files()
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char((i * 37 + 11) & 0xff));
-    const QString bin = write_file(dir, QStringLiteral("blob.bin"), binary);
-    const QString empty = write_file(dir, QStringLiteral("empty.txt"), QByteArray());
+    const QString bin = vexlin_write_file(dir, QStringLiteral("blob.bin"), binary);
+    const QString empty = vexlin_write_file(dir, QStringLiteral("empty.txt"), QByteArray());
     EditorMain w;
     CodeEditor *a = w._open_in_tabs(w.left_tabs, bin);
     QVERIFY(a);
@@ -245,7 +228,7 @@ void TestDocumentCommands::save_round_trips()
     QFETCH(QString, new_encoding);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("doc.txt"), original);
+    const QString path = vexlin_write_file(dir, QStringLiteral("doc.txt"), original);
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
@@ -255,7 +238,7 @@ void TestDocumentCommands::save_round_trips()
         w.set_encoding(new_encoding);
     }
     QVERIFY(w._save_widget(ed));
-    QCOMPARE(read_file(path), expected);
+    QCOMPARE(vexlin_read_file(path), expected);
     QVERIFY(!ed->document()->isModified());
     QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("doc.txt"));
 }
@@ -263,13 +246,13 @@ void TestDocumentCommands::save_round_trips()
 void TestDocumentCommands::save_normalises_only_the_written_text()
 {
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
+    const QString path = vexlin_write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
     EditorMain w;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(w._save_widget(ed));
-    QCOMPARE(read_file(path), QByteArray("a bc"));
+    QCOMPARE(vexlin_read_file(path), QByteArray("a bc"));
     // toPlainText() reads U+00A0 as a space; the block holds what the user sees.
     QCOMPARE(ed->document()->firstBlock().text(), QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(!ed->document()->isModified());
@@ -319,20 +302,20 @@ void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
                                      QByteArray::fromHex("0000feff00000041")};
     QTemporaryDir dir;
     for (const QByteArray &bytes : files) {
-        const QString path = write_file(dir, QStringLiteral("marked.txt"), bytes);
+        const QString path = vexlin_write_file(dir, QStringLiteral("marked.txt"), bytes);
         EditorMain w;
         CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
         QVERIFY(ed);
         QCOMPARE(ed->toPlainText(), QStringLiteral("A"));
         QVERIFY(w._save_widget(ed));
-        QCOMPARE(read_file(path).toHex(), bytes.toHex());
+        QCOMPARE(vexlin_read_file(path).toHex(), bytes.toHex());
     }
 }
 
 void TestDocumentCommands::save_failure_keeps_document_modified()
 {
     QTemporaryDir dir;
-    const QString blocker = write_file(dir, QStringLiteral("plain-file"), QByteArray("x"));
+    const QString blocker = vexlin_write_file(dir, QStringLiteral("plain-file"), QByteArray("x"));
     const QStringList bad_paths = {dir.filePath(QStringLiteral("missing/folder/a.txt")),
                                    blocker + QStringLiteral("/a.txt")};
     for (const QString &path : bad_paths) {
@@ -399,7 +382,7 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     answerer.answer(QStringLiteral("OK"));
     QVERIFY(!w._save_widget(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
-    QCOMPARE(read_file(path), old_content);
+    QCOMPARE(vexlin_read_file(path), old_content);
     QVERIFY(ed->document()->isModified());
     QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("keep.txt")});
@@ -435,7 +418,7 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
                               {QStringLiteral("-o"), QStringLiteral("remount,ro"), mount_point}),
             0);
     } else {
-        path = write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
+        path = vexlin_write_file(dir, QStringLiteral("ro.txt"), QByteArray("old\n"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         restore = [&dir] {
             QFile::setPermissions(dir.path(),
@@ -452,15 +435,15 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
     answerer.answer(QStringLiteral("OK"));
     QVERIFY(!w._save_widget(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
-    QCOMPARE(read_file(path), QByteArray("old\n"));
+    QCOMPARE(vexlin_read_file(path), QByteArray("old\n"));
 }
 
 void TestDocumentCommands::file_open_several_files_into_target_pane()
 {
     QTemporaryDir dir;
-    write_file(dir, QStringLiteral("a.txt"), "A");
-    write_file(dir, QStringLiteral("b.py"), "B = 1\n");
-    write_file(dir, QStringLiteral("c.txt"), "C");
+    vexlin_write_file(dir, QStringLiteral("a.txt"), "A");
+    vexlin_write_file(dir, QStringLiteral("b.py"), "B = 1\n");
+    vexlin_write_file(dir, QStringLiteral("c.txt"), "C");
     EditorMain w;
     CodeEditor *right = w._new_tab(w.right_tabs);
     w._last_focused_editor = right;
@@ -504,7 +487,7 @@ void TestDocumentCommands::save_as_remembers_folder_and_path()
     w.file_save_as();
     QCOMPARE(answerer.last().title, QStringLiteral("Save As"));
     QCOMPARE(ed->path, target);
-    QCOMPARE(read_file(target), QByteArray("hello"));
+    QCOMPARE(vexlin_read_file(target), QByteArray("hello"));
     QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("named.txt"));
     QCOMPARE(w.last_save_folder, dir.path());
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
@@ -530,7 +513,7 @@ void TestDocumentCommands::close_untitled_modified_tab_goes_through_save_as()
     answerer.answer_file(dir.filePath(QStringLiteral("kept.txt")));
     w._close_tab_with_prompt(w.left_tabs, 0);
     QCOMPARE(w.left_tabs->count(), 0);
-    QCOMPARE(read_file(dir.filePath(QStringLiteral("kept.txt"))), QByteArray("draft"));
+    QCOMPARE(vexlin_read_file(dir.filePath(QStringLiteral("kept.txt"))), QByteArray("draft"));
 }
 
 void TestDocumentCommands::close_unmodified_tab_asks_nothing()
@@ -550,7 +533,7 @@ void TestDocumentCommands::close_unmodified_tab_asks_nothing()
 void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
 {
     QTemporaryDir dir;
-    const QString first_path = write_file(dir, QStringLiteral("first.txt"), "1");
+    const QString first_path = vexlin_write_file(dir, QStringLiteral("first.txt"), "1");
     EditorMain w;
     w.show();
     CodeEditor *first = w._open_in_tabs(w.left_tabs, first_path);
@@ -561,7 +544,7 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     answerer.answer(QStringLiteral("Save"));
     answerer.answer(QStringLiteral("Cancel"));
     QVERIFY(!w.close());
-    QCOMPARE(read_file(first_path), QByteArray("changed"));
+    QCOMPARE(vexlin_read_file(first_path), QByteArray("changed"));
     QVERIFY(w.isVisible());
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QVERIFY(!settings.contains(QStringLiteral("geometry")));
@@ -573,7 +556,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("project")));
-    const QString path = write_file(dir, QStringLiteral("project/notes.txt"), "old");
+    const QString path = vexlin_write_file(dir, QStringLiteral("project/notes.txt"), "old");
     EditorMain w;
     w.show();
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
@@ -600,7 +583,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("project")));
     answerer.answer(QStringLiteral("Save"));
     QVERIFY(w.close());
-    QCOMPARE(read_file(path), QByteArray("work of an hour"));
+    QCOMPARE(vexlin_read_file(path), QByteArray("work of an hour"));
 }
 
 void TestDocumentCommands::encoding_label_and_check_marks_data()
@@ -639,7 +622,7 @@ void TestDocumentCommands::encoding_label_and_check_marks()
 void TestDocumentCommands::set_encoding_on_document()
 {
     QTemporaryDir dir;
-    const QString path = write_file(dir, QStringLiteral("enc.txt"), "x");
+    const QString path = vexlin_write_file(dir, QStringLiteral("enc.txt"), "x");
     EditorMain w;
     CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
     DialogAnswerer answerer;
@@ -667,7 +650,7 @@ void TestDocumentCommands::set_encoding_on_document()
     QCOMPARE(int(answerer.seen().size()), boxes);
     QVERIFY(!ed->document()->isModified());
     QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
-    QCOMPARE(read_file(path), QByteArray::fromHex("7800"));
+    QCOMPARE(vexlin_read_file(path), QByteArray::fromHex("7800"));
 }
 
 void TestDocumentCommands::set_encoding_without_document()

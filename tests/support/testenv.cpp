@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,4 +64,19 @@ QByteArray vexlin_missing_message(const QString &what)
         return (what + QStringLiteral(": scripts/test.sh should have installed it")).toUtf8();
     return (what + QStringLiteral(": skipped in this hand-run; scripts/test.sh installs it"))
         .toUtf8();
+}
+
+QString vexlin_write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray vexlin_read_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Gives this test process its own settings store and temporary folder (the single-instance
@@ -13,6 +14,12 @@ void vexlin_prepare_test_environment(const char *test_name);
 
 // The folder made for this process: settings under config/, temporary files under tmp/.
 QString vexlin_test_root();
+
+// Writes a fixture file into `dir` and returns its path; one that cannot be written ends the
+// test program.
+QString vexlin_write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+// A file's bytes, or "<unreadable>".
+QByteArray vexlin_read_file(const QString &path);
 
 // True when the test command runs the tests: it installs every program and package they need,
 // so there a missing one is a failure, never a skip.
