@@ -7,12 +7,13 @@ Prints "<encoding> <code points> <best seconds> <peak resident kB above the star
 """
 import sys
 import time
+import unicodedata
 
 CP1252_UNASSIGNED = frozenset(b"\x81\x8d\x8f\x90\x9d")
 C1_BYTES = bytes(range(0x80, 0xA0))
 
-# Step 9 of the normalisation as one translate table.
-_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, 0x0C, *range(0x0E, 0x20),
+# Step 9 of the normalisation as one translate table; form feeds stay.
+_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, *range(0x0E, 0x20),
                              *range(0x7F, 0xA0)]}
 
 
@@ -23,6 +24,9 @@ def detect(data):
         if data.startswith(prefix):
             return name
     for name, codec in (("utf-8", "utf-8"), ("utf-16", "utf-16-le")):
+        # UTF-16 text holds some unit below U+0100; 8-bit text would need a NUL byte for it.
+        if name == "utf-16" and b"\x00" not in data[1::2]:
+            continue
         try:
             data.decode(codec)
             return name
@@ -34,13 +38,27 @@ def detect(data):
     return "latin-1"
 
 
+def _joinable(ch):
+    return ord(ch) > 0x7F and unicodedata.category(ch)[0] in "LMNS"
+
+
+def _remove_stray(text, joiner):
+    """Every `joiner` removed that does not stand between two joinable characters."""
+    if joiner not in text:
+        return text
+    last = len(text) - 1
+    return "".join(ch for i, ch in enumerate(text)
+                   if ch != joiner or (0 < i < last and _joinable(text[i - 1])
+                                       and _joinable(text[i + 1])))
+
+
 def normalize(text):
     text = text.replace("\r\n", "\n")
     text = text.replace("\r", "\n")
     text = text.replace("\u200b", "")
     text = text.replace("\ufeff", "")
-    text = text.replace("\u200c", "")
-    text = text.replace("\u200d", "")
+    text = _remove_stray(text, "\u200c")
+    text = _remove_stray(text, "\u200d")
     text = text.replace("\u00a0", " ")
     text = text.replace("\x00", "")
     return text.translate(_REMOVE)

@@ -107,10 +107,7 @@ QString _reference_utf16(const uchar *p, const uchar *end, bool big_endian)
             text.append(QChar(unit(p)));
             p += 2;
         } else {
-            text.append(QChar(replacement));
-            // A high surrogate cut off by the end takes the odd byte after it along.
-            if (QChar::isHighSurrogate(u) && end - p == 1)
-                break;
+            text.append(QChar(replacement)); // an odd byte after it is a piece of its own
         }
     }
     return text;

@@ -4,6 +4,7 @@
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
 #include "fuzzsupport.h"
+#include "normalizereference.h"
 
 // Detection on arbitrary file contents, followed by what opening a file does with its answer:
 // decoding with replacement and normalising.
@@ -33,6 +34,16 @@ QString _by_mark(const QByteArray &bytes)
     return QString();
 }
 
+// Some unit of the bytes read as UTF-16 little-endian lies below U+0100.
+bool _has_low_unit(const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        if (char16_t(uchar(bytes[i + 1]) << 8 | uchar(bytes[i])) < 0x100)
+            return true;
+    }
+    return false;
+}
+
 bool _has_c1_byte(const QByteArray &bytes)
 {
     return std::any_of(
@@ -54,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(id == marked, account());
     } else if (textcodec::is_valid(bytes, QStringLiteral("utf-8"))) {
         FUZZ_REQUIRE(id == QLatin1String("utf-8"), account());
-    } else if (textcodec::is_valid(bytes, QStringLiteral("utf-16"))) {
+    } else if (textcodec::is_valid(bytes, QStringLiteral("utf-16")) && _has_low_unit(bytes)) {
         FUZZ_REQUIRE(id == QLatin1String("utf-16") && bytes.size() % 2 == 0, account());
     } else {
+        // 8-bit text of even length would pass the UTF-16 trial; it has no unit below U+0100.
         // Windows-1252 only where Latin-1 would turn its quotation marks and dashes into
         // controls that normalisation deletes, and only when no byte is unassigned in it.
         const bool cp1252
@@ -71,10 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (marked.isEmpty())
         FUZZ_REQUIRE(decoded->strict_valid, account());
     const QString text = normalize_line_endings(decoded->text);
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        FUZZ_REQUIRE((u >= 0x20 || u == u'\t' || u == u'\n') && (u < 0x7F || u > 0x9F)
-                         && u != 0xFEFF && u != 0xA0 && (u < 0x200B || u > 0x200D),
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        // A joiner that stays joins the characters on either side of it in the result too.
+        const bool joiner = u == 0x200C || u == 0x200D;
+        const bool joins
+            = joiner
+              && normalize_reference::joinable(normalize_reference::code_point_before(text, i))
+              && normalize_reference::joinable(normalize_reference::code_point_at(text, i + 1));
+        FUZZ_REQUIRE((u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\f') && (u < 0x7F || u > 0x9F)
+                         && u != 0xFEFF && u != 0xA0 && u != 0x200B && (!joiner || joins),
                      account() + QStringLiteral(" kept U+%1").arg(u, 4, 16, QLatin1Char('0')));
     }
     FUZZ_REQUIRE(!fuzzsupport::has_unpaired_surrogate(text), account());

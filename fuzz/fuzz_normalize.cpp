@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                normalize_reference::aggressive_by_definition(text),
                "aggressive cleaning",
                [](const QString &t) { return clean_text_aggressive(t); });
-        // Normalised text holds nothing that the aggressive cleaning would remove.
+        // Normalised text holds nothing that the aggressive cleaning would remove but form feeds.
         const QString cleaned = clean_text_aggressive(normal);
-        FUZZ_REQUIRE(cleaned == normal, escaped(text));
+        FUZZ_REQUIRE(cleaned == QString(normal).remove(QChar(0x0C)), escaped(text));
     }
     // The loader's short cut for ASCII files: its census, and its clean-up on the bytes, against
     // the reference run on the widened text.

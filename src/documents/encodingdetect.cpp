@@ -37,6 +37,19 @@ bool _reads_better_as_cp1252(const QByteArray &bytes)
     return _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
 }
 
+// Nearly every even-length 8-bit file that is not UTF-8 also passes the strict UTF-16 trial and
+// would open as CJK-like garbage. Real UTF-16 text always holds some unit below U+0100 (a space,
+// a digit, a line break), whose high byte is 00; 8-bit text would need a NUL byte for that.
+bool _has_utf16le_unit_below_0100(const QByteArray &bytes)
+{
+    const auto *const data = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 1; i < bytes.size(); i += 2) {
+        if (data[i] == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString detect_encoding(const QByteArray &bytes)
@@ -55,7 +68,7 @@ QString detect_encoding(const QByteArray &bytes)
     }
     if (textcodec::is_valid(bytes, QStringLiteral("utf-8")))
         return QStringLiteral("utf-8");
-    if (textcodec::is_valid(bytes, QStringLiteral("utf-16")))
+    if (_has_utf16le_unit_below_0100(bytes) && textcodec::is_valid(bytes, QStringLiteral("utf-16")))
         return QStringLiteral("utf-16");
     return _reads_better_as_cp1252(bytes) ? QStringLiteral("cp1252") : QStringLiteral("latin-1");
 }

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The encoding identifier of a file's whole content: byte-order mark first, then strict trials
-// as UTF-8 and as UTF-16 little-endian, then a single-byte encoding, which accepts anything.
+// as UTF-8 and as UTF-16 little-endian (which also needs some unit below U+0100), then a
+// single-byte encoding, which accepts anything.
 QString detect_encoding(const QByteArray &bytes);
 
 // detect_encoding on the file at `path`; `fallback` when it cannot be opened or read.

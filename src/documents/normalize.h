@@ -6,9 +6,10 @@
 #include <QString>
 
 // The clean-up applied to every decoded file and to every text before it is saved: line endings
-// to LF, zero-width characters, byte-order marks and control characters (TAB and LF aside)
-// removed, no-break spaces turned into spaces. One pass; a text that needs no change comes back
-// shared, not copied, and an unshared text is cleaned in place.
+// to LF, zero-width characters, byte-order marks and control characters (TAB, LF and FF aside)
+// removed, no-break spaces turned into spaces. A U+200C or U+200D between two letters, marks,
+// numbers or symbols above U+007F joins them and stays. One pass; a text that needs no change
+// comes back shared, not copied, and an unshared text is cleaned in place.
 QString normalize_line_endings(QString text);
 
 // Keeps LF, TAB, U+0020-U+007E and everything from U+0080 up; removes the other controls, CR
@@ -16,12 +17,12 @@ QString normalize_line_endings(QString text);
 QString clean_text_aggressive(const QString &text);
 
 // What the bytes of a file say about its clean-up. ASCII bytes carry no mark and are valid UTF-8,
-// so detection can only answer "utf-8"; bytes that are moreover all TAB, LF or printable
+// so detection can only answer "utf-8"; bytes that are moreover all TAB, LF, FF or printable
 // (20-7E) decode to a text that normalisation leaves as it is. Pieces combine with `&&`.
 struct AsciiCheck
 {
     bool ascii = true;      // every byte below 80
-    bool normalised = true; // every byte TAB, LF or 20-7E
+    bool normalised = true; // every byte TAB, LF, FF or 20-7E
 
     AsciiCheck operator&&(const AsciiCheck &other) const
     {

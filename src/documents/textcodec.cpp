@@ -257,8 +257,8 @@ unsigned _surrogate_mask(__m128i units)
 }
 #endif
 
-// Needs room for (size + 1) / 2 units. Python's UTF-16 decoder was the model where the table is
-// silent: a high surrogate cut off at the end swallows a following odd byte into one U+FFFD.
+// Needs room for (size + 1) / 2 units. A high surrogate cut off by an odd byte at the end gives
+// two U+FFFD, one for each undecodable piece, where Python's decoder gives one for both.
 template<bool big_endian>
 Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
 {
@@ -292,15 +292,12 @@ Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
             *out++ = unit;
             continue;
         }
-        if (QChar::isHighSurrogate(unit)) {
-            if (end - p >= 2 && QChar::isLowSurrogate(_unit16<big_endian>(p))) {
-                *out++ = unit;
-                *out++ = _unit16<big_endian>(p);
-                p += 2;
-                continue;
-            }
-            if (end - p < 2)
-                p = end;
+        if (QChar::isHighSurrogate(unit) && end - p >= 2
+            && QChar::isLowSurrogate(_unit16<big_endian>(p))) {
+            *out++ = unit;
+            *out++ = _unit16<big_endian>(p);
+            p += 2;
+            continue;
         }
         *out++ = replacement;
         valid = false;

@@ -58,6 +58,8 @@ private slots:
     void open_binary_and_empty_files();
     void save_round_trips_data();
     void save_round_trips();
+    void open_then_save_gives_the_same_bytes_data();
+    void open_then_save_gives_the_same_bytes();
     void save_normalises_only_the_written_text();
     void save_reports_size_data();
     void save_reports_size();
@@ -241,6 +243,58 @@ void TestDocumentCommands::save_round_trips()
     QCOMPARE(vexlin_read_file(path), expected);
     QVERIFY(!ed->document()->isModified());
     QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("doc.txt"));
+}
+
+void TestDocumentCommands::open_then_save_gives_the_same_bytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+
+    // "I want to read these books.", with a ZWNJ in "want" and one in "books".
+    const QString persian
+        = QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0627\u06CC\u0646 "
+                         "\u06A9\u062A\u0627\u0628\u200C\u0647\u0627 \u0631\u0627 "
+                         "\u0628\u062E\u0648\u0627\u0646\u0645.\n");
+    QTest::newRow("Persian with ZWNJ inside words") << "persian.txt" << persian.toUtf8() << "utf-8"
+                                                    << "UTF-8" << persian;
+    const QString emoji = QStringLiteral("family: \U0001F468\u200D\U0001F469\u200D\U0001F467\n");
+    QTest::newRow("emoji sequence joined by ZWJ") << "emoji.txt" << emoji.toUtf8() << "utf-8"
+                                                  << "UTF-8" << emoji;
+    const QString python = QStringLiteral(
+        "import os\n\f\ndef first():\n    return 1\n\f\ndef second():\n    return 2\n");
+    QTest::newRow("Python with form feeds between functions")
+        << "pages.py" << python.toUtf8() << "utf-8"
+        << "UTF-8" << python;
+    QTest::newRow("Windows-1252 of even length, not read as UTF-16")
+        << "cafe.txt" << QByteArray("Caf\xe9 cr\xe8me: 5 \x80\n") << "cp1252"
+        << "CP1252" << QStringLiteral("Caf\u00E9 cr\u00E8me: 5 \u20AC\n");
+}
+
+// Opened and saved at once with Ctrl+S, as a user would: the file must come back byte for byte.
+void TestDocumentCommands::open_then_save_gives_the_same_bytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, name, bytes);
+    EditorMain w;
+    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    QVERIFY(ed);
+    QCOMPARE(ed->encoding, encoding);
+    QCOMPARE(w.encoding_label->text(), label);
+    QCOMPARE(ed->toPlainText(), text);
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(w.left_tabs->tabText(0), name);
+    QCOMPARE(w._current(), ed);
+    w.save_act->trigger();
+    QCOMPARE(vexlin_read_file(path).toHex(' '), bytes.toHex(' '));
+    QCOMPARE(ed->encoding, encoding);
 }
 
 void TestDocumentCommands::save_normalises_only_the_written_text()

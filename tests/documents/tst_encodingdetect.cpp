@@ -45,12 +45,23 @@ void TestEncodingDetect::detect_data()
     row("UTF-8 multi-byte", hex("47727cc3bc c39f65 e282ac f09f9880"), "utf-8");
     row("UTF-16 without a mark, ASCII characters only: valid UTF-8", hex("410042000a00"), "utf-8");
     row("UTF-16 without a mark, accented characters", hex("6300e900ac20"), "utf-16");
-    row("Windows-1252, even byte count, not UTF-8: UTF-16", hex("636166e9"), "utf-16");
-    row("Windows-1252 quotes, even byte count: UTF-16 all the same", hex("93416294"), "utf-16");
+    row("UTF-16 without a mark, CJK whose only unit below U+0100 is the line break",
+        hex("2d4e87650a00"),
+        "utf-16");
+    row("UTF-16 without a mark and without any unit below U+0100 reads as 8-bit",
+        hex("2d4e8765"),
+        "cp1252");
+    row("Windows-1252, even byte count, no unit below U+0100: Latin-1, not UTF-16",
+        hex("636166e9"),
+        "latin-1");
+    row("Windows-1252 quotes, even byte count: CP1252, not UTF-16", hex("93416294"), "cp1252");
+    row("Windows-1252 French line with a euro sign, 16 bytes: CP1252, not UTF-16",
+        hex("436166e92063 72e86d653a2035 20800a"),
+        "cp1252");
     row("even byte count whose pair makes an unpaired surrogate: Latin-1",
         hex("41d84243"),
         "latin-1");
-    row("UTF-8-encoded surrogate, even byte count: UTF-16", hex("eda08041"), "utf-16");
+    row("UTF-8-encoded surrogate, even byte count: CP1252, not UTF-16", hex("eda08041"), "cp1252");
     row("odd byte count, only bytes A0-FF: Latin-1", hex("636166e921"), "latin-1");
     row("odd byte count with Windows-1252 quotes: CP1252", hex("93416294 21"), "cp1252");
     row("odd byte count with a euro sign: CP1252", hex("803130"), "cp1252");

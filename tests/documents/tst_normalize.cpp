@@ -32,9 +32,10 @@ using normalize_reference::nine_steps;
 QList<QString> random_texts()
 {
     const QList<char16_t> alphabet
-        = {u'a',   u' ',   u'\t',  u'\n',  u'\r',  0x00,   0x01,   0x08,   0x0B,  0x0C,   0x0E,
-           0x1F,   0x7E,   0x7F,   0x80,   0x85,   0x9F,   0xA0,   0xA1,   0xE9,  0x200A, 0x200B,
-           0x200C, 0x200D, 0x200E, 0x2028, 0xFEFF, 0xFEFE, 0xD83D, 0xDE00, 0xFFFD};
+        = {u'a',   u' ',   u'\t',  u'\n',  u'\r',  0x00,   0x01,   0x08,   0x0B,
+           0x0C,   0x0E,   0x1F,   0x7E,   0x7F,   0x80,   0x85,   0x9F,   0xA0,
+           0xA1,   0xE9,   0x200A, 0x200B, 0x200C, 0x200D, 0x200E, 0x2028, 0xFEFF,
+           0xFEFE, 0xD83D, 0xDE00, 0xFFFD, 0x0645, 0x0301, 0x00AB};
     std::mt19937 random(99);
     QList<QString> texts;
     for (int i = 0; i < 3000; ++i) {
@@ -91,19 +92,57 @@ void TestNormalize::normalize_data()
         << units({u'a', u'\r', 0x200B, u'\n'}) << QStringLiteral("a\n\n");
     QTest::newRow("no-break space between letters becomes a space")
         << units({u'a', 0xA0, u'b'}) << QStringLiteral("a b");
-    QTest::newRow("zero-width characters and U+FEFF vanish anywhere")
+    QTest::newRow("zero-width characters between ASCII letters and U+FEFF vanish")
         << units({0xFEFF, u'a', 0x200B, u'b', 0x200C, u'c', 0x200D, 0xFEFF})
         << QStringLiteral("abc");
     QTest::newRow("UTF-16 read as UTF-8 leaves NULs, which go")
         << units({u'A', 0, u'B', 0, u'\n', 0}) << QStringLiteral("AB\n");
-    QTest::newRow("controls 01-08, 0B, 0C, 0E-1F removed, TAB and LF kept")
+    QTest::newRow("controls 01-08, 0B, 0E-1F removed; TAB, LF and form feed kept")
         << units({1, 8, u'\t', u'\n', 0x0B, 0x0C, 0x0E, 0x1B, 0x1F, u'z'})
-        << QStringLiteral("\t\nz");
+        << units({u'\t', u'\n', 0x0C, u'z'});
+    QTest::newRow("form feeds between Python functions stay as page breaks")
+        << QStringLiteral("def a():\n    pass\n\f\ndef b():\n    pass\n")
+        << QStringLiteral("def a():\n    pass\n\f\ndef b():\n    pass\n");
+    QTest::newRow("form feeds in every vector of a long text")
+        << QStringLiteral("abcdefg\f").repeated(20) << QStringLiteral("abcdefg\f").repeated(20);
     QTest::newRow("DEL and C1 controls U+007F-U+009F removed")
         << units({0x7E, 0x7F, 0x80, 0x85, 0x9F, 0xA1}) << units({0x7E, 0xA1});
     QTest::newRow("neighbours of removed characters kept")
         << units({0x200A, 0x200E, 0x2028, 0xFEFE, 0xFFFD})
         << units({0x200A, 0x200E, 0x2028, 0xFEFE, 0xFFFD});
+    // Joiners: kept between two letters, marks, numbers or symbols above U+007F, else removed.
+    const QString persian = units({0x0645, 0x06CC, 0x200C, 0x062E, 0x0648, 0x0627, 0x0647, 0x0645});
+    QTest::newRow("ZWNJ inside a Persian word stays") << persian << persian;
+    const QString family = units({0xD83D, 0xDC68, 0x200D, 0xD83D, 0xDC69, 0x200D, 0xD83D, 0xDC67});
+    QTest::newRow("ZWJ between emoji, surrogate pairs on both sides, stays") << family << family;
+    const QString heart_on_fire = units({0x2764, 0xFE0F, 0x200D, 0xD83D, 0xDD25});
+    QTest::newRow("ZWJ after a variation selector (a mark) stays")
+        << heart_on_fire << heart_on_fire;
+    const QString devanagari = units({0x0915, 0x094D, 0x200D, 0x0937});
+    QTest::newRow("ZWJ after a Devanagari virama stays") << devanagari << devanagari;
+    QTest::newRow("ZWNJ and ZWJ between ASCII letters removed")
+        << units({u'a', 0x200C, u'b', 0x200D, u'c'}) << QStringLiteral("abc");
+    QTest::newRow("joiners at the start and at the end removed")
+        << units({0x200C, 0x0645, 0x200D}) << units({0x0645});
+    QTest::newRow("joiners next to white space removed")
+        << units({0x0645, u' ', 0x200C, 0x062E, 0x200D, u'\n', 0x0645, 0x200C, u'\t'})
+        << units({0x0645, u' ', 0x062E, u'\n', 0x0645, u'\t'});
+    QTest::newRow("joiner next to a no-break space removed, the space stays")
+        << units({0x0645, 0x200C, 0xA0, 0x062E}) << units({0x0645, u' ', 0x062E});
+    QTest::newRow("joiner between punctuation above U+007F removed")
+        << units({0xAB, 0x200D, 0xBB}) << units({0xAB, 0xBB});
+    QTest::newRow("joiner next to a lone surrogate removed")
+        << units({0x0645, 0x200C, 0xD800}) << units({0x0645, 0xD800});
+    QTest::newRow("ZWNJ judged past a zero-width space removed before it")
+        << units({0x0645, 0x200B, 0x200C, 0xFEFF, 0x062E}) << units({0x0645, 0x200C, 0x062E});
+    QTest::newRow("ZWNJ next to a removed control stays removed")
+        << units({0x0645, 0x01, 0x200C, 0x062E}) << units({0x0645, 0x062E});
+    QTest::newRow("two ZWNJ in a row both removed")
+        << units({0x0645, 0x200C, 0x200C, 0x062E}) << units({0x0645, 0x062E});
+    QTest::newRow("ZWNJ beside a ZWJ removed, the ZWJ then joins")
+        << units({0x0645, 0x200C, 0x200D, 0x062E}) << units({0x0645, 0x200D, 0x062E});
+    QTest::newRow("Persian words with ZWNJ in every vector of a long text")
+        << (persian + QLatin1Char(' ')).repeated(20) << (persian + QLatin1Char(' ')).repeated(20);
     QTest::newRow("surrogate pair kept")
         << units({0xD83D, 0xDE00, 0xA0}) << units({0xD83D, 0xDE00, u' '});
     QTest::newRow("change after a long plain run")
@@ -174,15 +213,24 @@ void TestNormalize::aggressive_equals_definition()
 void TestNormalize::unchanged_text_is_shared_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain ASCII lines") << QStringLiteral("def f():\n\treturn 1\n").repeated(10);
-    QTest::newRow("non-Latin text") << units({0x3042, 0x0416, 0xD83D, 0xDE00, 0xE9, u'\n'});
+    QTest::addColumn<bool>("aggressive_too"); // false: the aggressive cleaning removes something
+    QTest::newRow("plain ASCII lines")
+        << QStringLiteral("def f():\n\treturn 1\n").repeated(10) << true;
+    QTest::newRow("non-Latin text") << units({0x3042, 0x0416, 0xD83D, 0xDE00, 0xE9, u'\n'}) << true;
+    QTest::newRow("Persian words with ZWNJ")
+        << units({0x0645, 0x06CC, 0x200C, 0x062E, 0x0648, 0x0627, 0x0647, 0x0645, u'\n'})
+               .repeated(10)
+        << true;
+    QTest::newRow("Python with form feeds, which the aggressive cleaning removes")
+        << QStringLiteral("x = 1\n\f\ny = 2\n").repeated(10) << false;
 }
 
 void TestNormalize::unchanged_text_is_shared()
 {
     QFETCH(QString, text);
+    QFETCH(bool, aggressive_too);
     QVERIFY(normalize_line_endings(text).isSharedWith(text));
-    QVERIFY(clean_text_aggressive(text).isSharedWith(text));
+    QCOMPARE(clean_text_aggressive(text).isSharedWith(text), aggressive_too);
 }
 
 void TestNormalize::shared_input_is_left_alone_data()
@@ -233,6 +281,8 @@ void TestNormalize::normalised_ascii_data()
     QTest::newRow("UTF-8 mark") << "\xef\xbb\xbf" + line << false << false;
     QTest::newRow("byte FF in the tail") << QByteArray("\xff") << false << false;
     QTest::newRow("unit separator 1F") << line.repeated(4) + "\x1f" + line << true << false;
+    QTest::newRow("form feed in a vector and in the tail, kept")
+        << "\f" + line.repeated(2) + "\f" << true << true;
 }
 
 void TestNormalize::normalised_ascii()
@@ -258,7 +308,7 @@ void TestNormalize::normalised_ascii()
 void TestNormalize::normalised_ascii_needs_no_detection_or_normalisation()
 {
     std::mt19937 random(20261215);
-    const QByteArray alphabet("\t\n\r\x00\x01\x1f\x7f\x80\xa0\xc2\xef\xff az~", 16);
+    const QByteArray alphabet("\t\n\r\x00\x01\x1f\x7f\x80\xa0\xc2\xef\xff az~\f", 17);
     int ascii_seen = 0;
     int plain_seen = 0;
     for (int round = 0; round < 6000; ++round) {
@@ -266,7 +316,8 @@ void TestNormalize::normalised_ascii_needs_no_detection_or_normalisation()
         // Long enough now and then for the sixteen-byte steps, mostly plain bytes.
         const int length = int(random() % (round % 4 ? 40 : 200));
         for (int i = 0; i < length; ++i)
-            bytes += random() % 8 ? "a\tz \n~"[random() % 6] : alphabet[int(random() % 16)];
+            bytes += random() % 8 ? "a\tz \n~"[random() % 6]
+                                  : alphabet[int(random() % alphabet.size())];
         const AsciiCheck check = check_ascii(bytes);
         if (!check.ascii)
             continue;

@@ -51,6 +51,27 @@ QString from_utf16le_units(const QByteArray &bytes)
     return text;
 }
 
+// Whether the UTF-16 payload of `bytes` (after the mark that "utf-16" drops) ends in a high
+// surrogate followed by a single odd byte: the one case where Python's answer is not ours.
+bool ends_in_cut_off_high_surrogate(const QByteArray &bytes, const QString &id)
+{
+    QByteArray payload = bytes;
+    bool big_endian = id == QLatin1String("utf-16-be");
+    if (id == QLatin1String("utf-16")) {
+        big_endian = bytes.startsWith("\xFE\xFF");
+        if (big_endian || bytes.startsWith("\xFF\xFE"))
+            payload = bytes.mid(2);
+    } else if (id != QLatin1String("utf-16-le") && !big_endian) {
+        return false;
+    }
+    const qsizetype n = payload.size();
+    if (n < 3 || n % 2 == 0)
+        return false;
+    const uchar first = uchar(payload[n - 3]);
+    const uchar second = uchar(payload[n - 2]);
+    return QChar::isHighSurrogate(char16_t(big_endian ? first << 8 | second : second << 8 | first));
+}
+
 struct Family
 {
     QString name;
@@ -312,10 +333,25 @@ void TestTextCodec::decode_data()
         "410042",
         units({u'A', 0xFFFD}),
         false);
-    row("utf-16: high surrogate and an odd byte at the end give one U+FFFD",
+    row("utf-16: high surrogate and an odd byte at the end give two U+FFFD, not one as by Python",
         "utf-16",
         "410000d800",
-        units({u'A', 0xFFFD}),
+        units({u'A', 0xFFFD, 0xFFFD}),
+        false);
+    row("utf-16-le: 00 D8 41, unpaired high surrogate then an odd byte: two U+FFFD",
+        "utf-16-le",
+        "00d841",
+        ffd + ffd,
+        false);
+    row("utf-16-be: D8 00 41, unpaired high surrogate then an odd byte: two U+FFFD",
+        "utf-16-be",
+        "d80041",
+        ffd + ffd,
+        false);
+    row("utf-16-le: low surrogate then an odd byte: two U+FFFD",
+        "utf-16-le",
+        "00dc41",
+        ffd + ffd,
         false);
     row("utf-16-le: leading FF FE kept as U+FEFF",
         "utf-16-le",
@@ -585,9 +621,10 @@ void TestTextCodec::decode_matches_python_data()
 }
 
 // Python's codecs agree with every rule of ours, including the ones Qt gets wrong: maximal
-// subparts in UTF-8, one U+FFFD for a high surrogate cut off with an odd byte, "utf-16-le" and
-// "utf-32-le" keeping a leading mark as U+FEFF, and U+FFFD for the five unassigned Windows-1252
-// bytes (which Python's strict decoder refuses, as the strict trial must).
+// subparts in UTF-8, "utf-16-le" and "utf-32-le" keeping a leading mark as U+FEFF, and U+FFFD for
+// the five unassigned Windows-1252 bytes (which Python's strict decoder refuses, as the strict
+// trial must). One rule differs on purpose: a high surrogate cut off by an odd byte at the end
+// is two undecodable pieces, where Python (3.11 at least) replaces both with one U+FFFD.
 void TestTextCodec::decode_matches_python()
 {
     if (!m_have_python)
@@ -601,14 +638,17 @@ void TestTextCodec::decode_matches_python()
             = QStringLiteral("D %1 %2").arg(id, QLatin1String(hex_or_dash(bytes)));
         const QStringList answer = m_python_answers.value(request).split(QLatin1Char(' '));
         QCOMPARE(answer.size(), 2);
-        const QString expected = from_utf16le_units(
-            answer[0] == QLatin1String("-") ? QByteArray()
-                                            : QByteArray::fromHex(answer[0].toLatin1()));
+        const QString pythons = from_utf16le_units(answer[0] == QLatin1String("-")
+                                                       ? QByteArray()
+                                                       : QByteArray::fromHex(answer[0].toLatin1()));
+        const QString expected
+            = ends_in_cut_off_high_surrogate(bytes, id) ? pythons + QChar(0xFFFD) : pythons;
         const auto decoded = textcodec::decode(bytes, id);
         QVERIFY(decoded);
         const QByteArray context = "bytes " + bytes.toHex(' ');
         QVERIFY2(code_units(decoded->text) == code_units(expected),
                  (context + ": ours " + code_units(decoded->text).toLatin1() + ", Python's "
+                  + code_units(pythons).toLatin1() + ", expected "
                   + code_units(expected).toLatin1())
                      .constData());
         const bool strict = answer[1] == QLatin1String("1");

@@ -58,6 +58,18 @@ void TestTextLoader::load_data()
         << hex("6300e900a000") << QStringLiteral("utf-16") << units({u'c', 0xE9, u' '});
     QTest::newRow("Windows-1252 quotes kept") << hex("93416294 21") << QStringLiteral("cp1252")
                                               << units({0x201C, u'A', u'b', 0x201D, u'!'});
+    QTest::newRow("Windows-1252 of even length is not read as UTF-16")
+        << hex("436166e92063 72e86d653a2035 20800a") << QStringLiteral("cp1252")
+        << QStringLiteral("Caf\u00e9 cr\u00e8me: 5 \u20ac\n");
+    QTest::newRow("ASCII Python with form feeds: page breaks kept")
+        << QByteArrayLiteral("import os\n\f\ndef f():\n    pass\n") << QStringLiteral("utf-8")
+        << QStringLiteral("import os\n\f\ndef f():\n    pass\n");
+    QTest::newRow("ASCII with form feeds and CR LF, cleaned on the bytes: page breaks kept")
+        << QByteArrayLiteral("a\r\n\f\r\nb\x01") << QStringLiteral("utf-8")
+        << QStringLiteral("a\n\f\nb");
+    QTest::newRow("Persian UTF-8 with ZWNJ inside a word: kept")
+        << hex("d985db8ce2808cd8aed988d8a7d987d985 0a") << QStringLiteral("utf-8")
+        << units({0x0645, 0x06CC, 0x200C, 0x062E, 0x0648, 0x0627, 0x0647, 0x0645, u'\n'});
     QTest::newRow("Latin-1 because of byte 81: C1 controls removed")
         << hex("8193412121") << QStringLiteral("latin-1") << QStringLiteral("A!!");
     QTest::newRow("broken UTF-8 in a long file read as Latin-1")

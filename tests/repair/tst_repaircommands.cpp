@@ -239,12 +239,14 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding_data()
                                                                          << "Windows-1252 (CP1252)"
                                                                          << "cp1252"
                                                                          << "CP1252";
-    QTest::newRow("Windows-1252 file of an even length is detected as UTF-16")
-        << QStringLiteral("caf\u00E9 \u201Cok\u201D!") << "cp1252"
+    // Even-length Windows-1252 files are no longer taken for UTF-16 (they hold no unit below
+    // U+0100); UTF-32 without a mark still is, and only an emoji shows it.
+    QTest::newRow("UTF-32 file without a mark holding an emoji is detected as UTF-16")
+        << QStringLiteral("ok \U0001F600\n") << "utf-32-le"
         << "detected"
-        << "Windows-1252 (CP1252)"
-        << "cp1252"
-        << "CP1252";
+        << "UTF-32 LE"
+        << "utf-32-le"
+        << "UTF-32-LE";
     QTest::newRow("UTF-16 without mark opened as UTF-8")
         << QStringLiteral("caf\u00E9\n") << "utf-16-le"
         << "utf-8"
