@@ -4,6 +4,8 @@
 #include "documents/textcodec.h"
 #include "fuzzsupport.h"
 
+#include <QRegularExpression>
+
 // The message a running instance receives from any local process: arbitrary bytes.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -23,17 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!paths)
         return 0;
 
+    // Only line breaks go from the ends of a path: its spaces belong to the file name.
+    static const QRegularExpression breaks_around(
+        QStringLiteral("^[\\n\\x0B\\x0C\\r\\x{85}\\x{2028}\\x{2029}]+|"
+                       "[\\n\\x0B\\x0C\\r\\x{85}\\x{2028}\\x{2029}]+$"));
     QStringList expected;
-    for (const QString &piece : QString::fromUtf8(message).trimmed().split(QLatin1Char('\n'))) {
+    for (QString piece : QString::fromUtf8(message).split(QLatin1Char('\n'))) {
+        piece.remove(breaks_around);
         if (!piece.trimmed().isEmpty())
-            expected.append(piece.trimmed());
+            expected.append(piece);
     }
     // Qt's reader drops a leading byte-order mark; the message keeps it as a character.
     if (!message.startsWith("\xEF\xBB\xBF"))
         FUZZ_REQUIRE(*paths == expected, account());
 
     for (const QString &path : *paths) {
-        FUZZ_REQUIRE(!path.isEmpty() && path == path.trimmed(), account());
+        FUZZ_REQUIRE(!path.trimmed().isEmpty() && QString(path).remove(breaks_around) == path,
+                     account());
         FUZZ_REQUIRE(!path.contains(QLatin1Char('\n')), account());
     }
     FUZZ_REQUIRE(paths->size() <= message.count('\n') + 1, account());
