@@ -552,7 +552,7 @@ void TestLinterRunner::tools_that_read_and_tools_that_failed()
         fakes.add(QStringLiteral("ruff"), ruff_body);
     } else {
         if (_ruff.isEmpty())
-            QSKIP("ruff is not installed: run scripts/tools.sh");
+            VEXLIN_NEEDS("ruff is not installed (scripts/tools.sh)");
         QVERIFY(QFile::link(_ruff, fakes.program(QStringLiteral("ruff"))));
     }
     PathScope path(_fake_path(fakes));
