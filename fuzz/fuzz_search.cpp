@@ -55,9 +55,21 @@ Ranges _plain_occurrences(QStringView text, QStringView find)
 // The regular expression refuses subjects with unpaired surrogates; callers skip those.
 Ranges _whole_word_occurrences(const QString &text, const QString &find)
 {
-    const QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(find)
-                                    + QStringLiteral("\\b"),
-                                QRegularExpression::UseUnicodePropertiesOption);
+    // escape() writes NUL as "\\0", which a digit after it would turn into an octal escape that
+    // eats the digit; every other escape is a backslash and one character (or surrogate pair).
+    const QString escaped = QRegularExpression::escape(find);
+    QString pattern = QStringLiteral("\\b");
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped.at(i) == QLatin1Char('\\') && i + 1 < escaped.size()) {
+            const QChar next = escaped.at(++i);
+            pattern += next == QLatin1Char('0') ? QStringLiteral("\\x{0}")
+                                                : QString(QLatin1Char('\\')) + next;
+        } else {
+            pattern += escaped.at(i);
+        }
+    }
+    pattern += QStringLiteral("\\b");
+    const QRegularExpression re(pattern, QRegularExpression::UseUnicodePropertiesOption);
     Ranges found;
     for (auto it = re.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
