@@ -4,6 +4,8 @@
 # in fuzz/corpus/ plus what earlier runs found. Fails when a target finds a crash, a sanitizer
 # report or a broken property; the input that did it is kept in build-fuzz/findings/.
 #   scripts/fuzz.sh [seconds] [target-name...]
+# With VEXLIN_FUZZ_RUNS=N each target instead runs N inputs from a fixed seed: the same inputs on
+# every machine, however fast, so that the test command's verdict does not depend on luck or speed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-5}
@@ -36,13 +38,21 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 findings=$build/findings
 mkdir -p "$findings" "$build/fuzz/logs"
 
+if [ -n "${VEXLIN_FUZZ_RUNS:-}" ]; then
+    limit=(-runs="$VEXLIN_FUZZ_RUNS" -seed=1)
+    extent="$VEXLIN_FUZZ_RUNS inputs per target from seed 1"
+else
+    limit=(-max_total_time="$seconds")
+    extent="$seconds s per target"
+fi
+
 # One target: its log, and a one-line verdict in the log's .result file.
 run_target() {
     local target=$1 name=${1#fuzz_}
     local corpus=$build/fuzz/corpus/$name log=$build/fuzz/logs/${1#fuzz_}.log
     mkdir -p "$corpus"
     rm -f "$log.result"
-    if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$findings/$name-" \
            "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
         echo "ok $(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" >"$log.result"
@@ -80,6 +90,6 @@ for target in "${targets[@]}"; do
         status=1
     fi
 done
-echo "fuzz: $total runs in all, ${seconds} s per target"
+echo "fuzz: $total runs in all, $extent"
 [ $status -eq 0 ] || echo "fuzz: inputs that failed are in $findings" >&2
 exit $status

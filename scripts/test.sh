@@ -27,7 +27,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" || status=1
 
-echo "== fuzz every reader of outside input, a few seconds per target"
-"$root/scripts/fuzz.sh" 5 || status=1
+echo "== fuzz every reader of outside input, the same inputs on every machine"
+VEXLIN_FUZZ_RUNS=30000 "$root/scripts/fuzz.sh" || status=1
 
 exit $status
