@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
-#include "documents/documenttext.h"
 
 #include "app/accessibility.h"
 #include "app/appearance.h"
@@ -11,6 +10,7 @@
 #include "compare/tabmoves.h"
 #include "compare/tabpickerdialog.h"
 #include "documents/documentpaths.h"
+#include "documents/documenttext.h"
 #include "documents/encodingnames.h"
 #include "documents/textloader.h"
 #include "documents/textsaver.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
-#include "documents/documenttext.h"
 
 #include "compare/linecompare.h"
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 
 #include <QTextCharFormat>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/outputcommands.h"
-#include "documents/documenttext.h"
 
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"

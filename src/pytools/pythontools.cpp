@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "pytools/pythontools.h"
-#include "documents/documenttext.h"
 
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "pytools/consolecommands.h"
 #include "pytools/issuesdialog.h"
