@@ -5,7 +5,9 @@
 #include "app/editormain.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "search/editorsearch.h"
+#include "search/searchcommands.h"
 #include "search/searchranges.h"
 
 #include <QApplication>
@@ -61,17 +63,17 @@ int main(int argc, char **argv)
     EditorMain w;
     w.resize(1200, 800);
     w.show();
-    CodeEditor *left = w._new_tab(w.left_tabs, document(false));
-    CodeEditor *right = w._new_tab(w.right_tabs, document(true));
-    w.left_tabs->setCurrentWidget(left);
-    w._last_focused_editor = left;
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), document(false));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right(), document(true));
+    w.workspace().left()->setCurrentWidget(left);
+    w.workspace().set_target(left);
     QApplication::processEvents();
 
     const QString text = document_text::for_search(*left->document());
     search_ranges::Ranges found;
     const double search
         = ms([&] { found = search_ranges::find_all(text, QStringLiteral("needle")); });
-    const double find = ms([&] { w._find_all(QStringLiteral("needle")); });
+    const double find = ms([&] { w.search().find_all(QStringLiteral("needle")); });
     std::printf("find: %zu occurrences; text search %.1f ms, whole Find %.1f ms (%.1f ms beyond)\n",
                 size_t(found.size()),
                 search,
@@ -99,11 +101,11 @@ int main(int argc, char **argv)
     std::printf("switch to plain text: %.1f ms (formats in the document: %lld)\n",
                 plain,
                 static_cast<long long>(right->document()->allFormats().size()));
-    w.compare_toggle_act->trigger();
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
     QApplication::processEvents(); // the right pane's first layout belongs to showing it
     const double compare = ms([&] { w.run_compare(); });
     std::printf("run compare (%lld differing lines on the right): %.1f ms\n",
-                static_cast<long long>(right->_diff_highlights.size()),
+                static_cast<long long>(right->diff_layer().size()),
                 compare);
     interactive(left, "Run Compare");
 

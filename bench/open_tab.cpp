@@ -6,8 +6,10 @@
 //
 // Usage: bench_open_tab floor|editor|open FILE   (editor: a bare CodeEditor, no window)
 #include "app/editormain.h"
+#include "documents/documentcommands.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        CodeEditor *ed = window._open_in_tabs(window.left_tabs, path);
+        CodeEditor *ed = window.documents().open_in(window.workspace().left(), path);
         if (!ed)
             return 1;
         wait_for_paint(ed->viewport());

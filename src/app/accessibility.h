@@ -4,14 +4,17 @@
 
 #include <QString>
 
-class EditorMain;
+class QLabel;
+class QMainWindow;
 class QWidget;
+class Workspace;
 
 // Names the main window's own widgets for assistive technology and keeps them named while the
-// window lives: each editor carries its document's name (and its path as description), and a
-// dialog's focusable widgets that Qt leaves nameless take the dialog's title. Call once, after
-// the window's contents exist; the bookkeeping object is a child of the window.
-void name_for_accessibility(EditorMain &w);
+// window lives: the panes, the status bar by its message, the encoding label, and a dialog's
+// focusable widgets that Qt leaves nameless take the dialog's title. (The workspace names each
+// editor after its document.) Call once, after the window's contents exist; the bookkeeping
+// object is a child of the window.
+void name_for_accessibility(QMainWindow &w, Workspace &workspace, QLabel *encoding_label);
 
 namespace accessibility {
 

@@ -6,8 +6,6 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 
-#include <QTextCharFormat>
-
 DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
     : left(left)
     , right(right)
@@ -16,10 +14,8 @@ DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
 void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 {
     for (CodeEditor *ed : {left, right}) {
-        if (ed) {
-            ed->_diff_highlights.clear();
-            ed->highlight_current_line();
-        }
+        if (ed)
+            ed->clear_differences();
     }
 }
 
@@ -31,11 +27,7 @@ bool DiffHighlighter::highlight()
                                 document_text::lines_for_compare(*right->document()));
     if (!result.differs)
         return false;
-    QTextCharFormat format;
-    format.setBackground(line_compare::highlight_colour());
-    left->_diff_highlights.fill(result.left.ranges, format);
-    right->_diff_highlights.fill(result.right.ranges, format);
-    left->highlight_current_line();
-    right->highlight_current_line();
+    left->set_differences(result.left.ranges, line_compare::highlight_colour());
+    right->set_differences(result.right.ranges, line_compare::highlight_colour());
     return true;
 }

@@ -3,7 +3,6 @@
 #include "editor/codeeditor.h"
 
 #include "editor/basehighlighter.h"
-#include "editor/editorhost.h"
 #include "editor/pythonhighlighter.h"
 #include "editor/rulerlayout.h"
 
@@ -13,7 +12,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTextBlock>
 
 LineNumberArea::LineNumberArea(CodeEditor *editor)
@@ -38,13 +36,14 @@ void LineNumberArea::paintEvent(QPaintEvent *event)
 CodeEditor::CodeEditor(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    _state = new DocumentState(this);
     _line_area = new LineNumberArea(this);
 
     connect(
         this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::update_line_number_area_width);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::update_line_number_area);
     connect(
-        this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlight_current_line);
+        this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::refresh_extra_selections);
 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -63,6 +62,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &CodeEditor::_context_menu);
     connect(document(), &QTextDocument::modificationChanged, this, &CodeEditor::_on_mod_changed);
+    connect(_state, &DocumentState::path_changed, this, [this] { emit title_changed(this); });
+    connect(
+        _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
 
     _search_highlights.follow(document());
     _diff_highlights.follow(document());
@@ -77,7 +79,7 @@ CodeEditor::CodeEditor(QWidget *parent)
             this,
             &CodeEditor::_schedule_layers_refresh);
     update_line_number_area_width();
-    highlight_current_line();
+    refresh_extra_selections();
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -92,20 +94,24 @@ QString CodeEditor::title_for(const QString &path, bool modified)
 
 QString CodeEditor::title() const
 {
-    return title_for(path, document()->isModified());
+    return title_for(_state->path(), document()->isModified());
 }
 
 void CodeEditor::set_mode(const QString &mode, bool dark)
 {
-    _mode = mode;
+    _state->set_mode_name(mode);
     _highlighter.reset();
-    const QString lowered = mode.toLower();
-    if (lowered.contains(QLatin1String("python")))
+    switch (_state->mode()) {
+    case CodeMode::Python:
         _highlighter = std::make_unique<PythonHighlighter>(document(), dark);
-    else if (lowered == QLatin1String("plain text"))
+        break;
+    case CodeMode::PlainText:
         _clear_all_formatting();
-    else
+        break;
+    case CodeMode::Other:
         _highlighter = std::make_unique<BaseHighlighter>(document(), dark);
+        break;
+    }
     // Setting a style sheet, even the empty one again, repolishes the editor and lays out the
     // whole document anew: seconds on a million lines.
     if (!styleSheet().isEmpty())
@@ -160,7 +166,7 @@ void CodeEditor::update_line_number_area(const QRect &rect, int dy)
     _line_area->update();
     // Scrolling shows other lines: their highlights must become selections.
     if (dy != 0 && !(_search_highlights.is_empty() && _diff_highlights.is_empty()))
-        highlight_current_line();
+        refresh_extra_selections();
     if (rect.contains(viewport()->rect()))
         update_line_number_area_width();
 }
@@ -200,7 +206,7 @@ QList<RulerLabel> CodeEditor::line_number_labels() const
     return ruler_labels(top, first_row, heights, fontMetrics().height(), height);
 }
 
-void CodeEditor::highlight_current_line()
+void CodeEditor::refresh_extra_selections()
 {
     QList<QTextEdit::ExtraSelection> selections;
     if (!isReadOnly()) {
@@ -249,19 +255,50 @@ QPair<int, int> CodeEditor::visible_span() const
     return {first, last};
 }
 
+void CodeEditor::set_context_actions(const QList<QAction *> &actions)
+{
+    _context_actions = actions;
+}
+
+void CodeEditor::set_search_results(const QList<QPair<int, int>> &results, const QColor &colour)
+{
+    _search_results = results;
+    _current_search_index = results.isEmpty() ? -1 : 0;
+    if (results.isEmpty()) {
+        _search_highlights.clear();
+    } else {
+        QTextCharFormat format;
+        format.setBackground(colour);
+        _search_highlights.fill(results, format);
+    }
+    refresh_extra_selections();
+}
+
 void CodeEditor::clear_search_highlight()
 {
     _search_highlights.clear();
-    highlight_current_line();
+    refresh_extra_selections();
 }
 
-EditorHost *CodeEditor::_parent_main() const
+void CodeEditor::set_differences(const QList<QPair<int, int>> &ranges, const QColor &colour)
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *host = dynamic_cast<EditorHost *>(w))
-            return host;
-    }
-    return nullptr;
+    QTextCharFormat format;
+    format.setBackground(colour);
+    _diff_highlights.fill(ranges, format);
+    refresh_extra_selections();
+}
+
+void CodeEditor::clear_differences()
+{
+    _diff_highlights.clear();
+    refresh_extra_selections();
+}
+
+void CodeEditor::clear_highlights()
+{
+    _search_highlights.clear();
+    _diff_highlights.clear();
+    refresh_extra_selections();
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent *event)
@@ -290,16 +327,12 @@ void CodeEditor::focusInEvent(QFocusEvent *event)
     // menu has just made its own editor the target.
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    if (EditorHost *host = _parent_main()) {
-        host->set_last_focused_editor(this);
-        host->_update_encoding_status(this);
-    }
+    emit activated(this);
 }
 
 void CodeEditor::mousePressEvent(QMouseEvent *event)
 {
-    if (EditorHost *host = _parent_main())
-        host->set_last_focused_editor(this);
+    emit activated(this);
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -311,7 +344,7 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
     _line_area->setGeometry(
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
     if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
-        highlight_current_line();
+        refresh_extra_selections();
 }
 
 void CodeEditor::showEvent(QShowEvent *event)
@@ -338,36 +371,23 @@ void CodeEditor::_refresh_layers()
         return;
     // A walk over the visible lines; the selections are rebuilt only when those lines changed.
     if (visible_span() != _installed_span)
-        highlight_current_line();
+        refresh_extra_selections();
 }
 
 void CodeEditor::_on_mod_changed(bool)
 {
-    EditorHost *host = _parent_main();
-    if (!host)
-        return;
-    const QString text = title();
-    for (QTabWidget *pane : host->panes()) {
-        if (!pane)
-            continue;
-        const int index = pane->indexOf(this);
-        if (index >= 0)
-            pane->setTabText(index, text);
-    }
+    emit title_changed(this);
 }
 
 void CodeEditor::_context_menu(const QPoint &pos)
 {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    EditorHost *host = _parent_main();
-    if (host) {
-        host->set_last_focused_editor(this);
-        for (QAction *action : host->editor_context_actions()) {
-            if (action)
-                menu->addAction(action);
-            else
-                menu->addSeparator();
-        }
+    emit activated(this);
+    for (QAction *action : std::as_const(_context_actions)) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
     }
     menu->exec(mapToGlobal(pos));
 }

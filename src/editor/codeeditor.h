@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include "editor/documentstate.h"
 #include "editor/rangelayer.h"
 #include "editor/rulerlayout.h"
 
@@ -20,7 +21,7 @@ class BaseHighlighter;
 inline const QStringList LANG_MODES = {QStringLiteral("Plain Text"), QStringLiteral("Python")};
 
 class CodeEditor;
-class EditorHost;
+class QAction;
 class QScrollBar;
 
 // The ruler at the left of an editor; it paints through its editor.
@@ -39,7 +40,8 @@ protected:
 };
 
 // The editor of one document: text, ruler, a mirrored scroll bar on the left, the highlight
-// layers and the per-document state (path, encoding, mode, search results).
+// layers and the document's state. It announces being chosen and title changes; whoever holds
+// it in a tab listens.
 class CodeEditor : public QPlainTextEdit
 {
     Q_OBJECT
@@ -51,7 +53,11 @@ public:
     static QString title_for(const QString &path, bool modified);
     QString title() const;
 
-    QString mode() const { return _mode; }
+    DocumentState &state() { return *_state; }
+    const DocumentState &state() const { return *_state; }
+
+    // The mode's name as it was chosen; state().mode() is what it means.
+    QString mode() const { return _state->mode_name(); }
     void set_mode(const QString &mode, bool dark = false);
     void _clear_all_formatting();
     BaseHighlighter *highlighter() const { return _highlighter.get(); }
@@ -62,12 +68,29 @@ public:
     void line_number_area_paint_event(QPaintEvent *event);
     // Where the ruler puts its numbers now, top to bottom.
     QList<RulerLabel> line_number_labels() const;
-    void highlight_current_line();
+    // Appended to the standard context menu; a null entry stands for a separator.
+    void set_context_actions(const QList<QAction *> &actions);
+
+    // --- highlight layers
+    // The search results as (offset, length) pairs, shown in `colour`; the first becomes the
+    // current one. An empty list clears the search layer.
+    void set_search_results(const QList<QPair<int, int>> &results, const QColor &colour);
+    const QList<QPair<int, int>> &search_results() const { return _search_results; }
+    int current_search_index() const { return _current_search_index; }
+    void set_current_search_index(int index) { _current_search_index = index; }
     void clear_search_highlight();
+    // The differing ranges of a comparison, shown in `colour`.
+    void set_differences(const QList<QPair<int, int>> &ranges, const QColor &colour);
+    void clear_differences();
+    void clear_highlights();
+    const RangeLayer &search_layer() const { return _search_highlights; }
+    const RangeLayer &diff_layer() const { return _diff_highlights; }
+    // Installs the current-line band and the layers' visible ranges as extra selections.
+    void refresh_extra_selections();
+    void highlight_current_line() { refresh_extra_selections(); }
     // The document span [first, last) of the lines that the viewport shows.
     QPair<int, int> visible_span() const;
 
-    EditorHost *_parent_main() const;
     // Read by the repaint-free parts of the window and by tests.
     using QPlainTextEdit::blockBoundingGeometry;
     using QPlainTextEdit::contentOffset;
@@ -76,17 +99,12 @@ public:
     LineNumberArea *line_area() const { return _line_area; }
     QScrollBar *left_scroll_bar() const { return _left_scroll; }
 
-    QString path;
-    QString encoding = QStringLiteral("utf-8");
-    // The identifier detected when the document was opened from its file; empty otherwise.
-    QString opened_encoding;
-    // The search and comparison layers. They hold offsets that follow edits as text cursors
-    // would; only the ranges that meet the visible lines become extra selections, because Qt
-    // scans every extra selection on each paint and a live cursor per occurrence slows typing.
-    RangeLayer _search_highlights;
-    RangeLayer _diff_highlights;
-    QList<QPair<int, int>> _search_results;
-    int _current_search_index = -1;
+signals:
+    // The user chose this editor: a click, a focus that is not a menu closing, its context menu.
+    void activated(CodeEditor *editor);
+    // title() may read differently: the path or the modified state changed.
+    void title_changed(CodeEditor *editor);
+    void encoding_changed(CodeEditor *editor);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -101,8 +119,16 @@ private:
     void _schedule_layers_refresh();
     void _refresh_layers();
 
-    QString _mode = QStringLiteral("Plain Text");
+    DocumentState *_state = nullptr;
     std::unique_ptr<BaseHighlighter> _highlighter;
+    QList<QAction *> _context_actions;
+    // The search and comparison layers. They hold offsets that follow edits as text cursors
+    // would; only the ranges that meet the visible lines become extra selections, because Qt
+    // scans every extra selection on each paint and a live cursor per occurrence slows typing.
+    RangeLayer _search_highlights;
+    RangeLayer _diff_highlights;
+    QList<QPair<int, int>> _search_results;
+    int _current_search_index = -1;
     LineNumberArea *_line_area = nullptr;
     QScrollBar *_left_scroll = nullptr;
     // The span whose layer ranges are installed as extra selections.

@@ -4,6 +4,7 @@
 
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
+#include "editor/commandhost.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"
 
@@ -52,8 +53,18 @@ void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer)
     printlisting::listing_document(document_text::for_output(*ed.document()))->print(&printer);
 }
 
-void print_document(QWidget *window, CodeEditor *ed)
+} // namespace output_commands
+
+using namespace output_commands;
+
+OutputCommands::OutputCommands(CommandHost &host)
+    : _host(host)
+{}
+
+void OutputCommands::print_document()
 {
+    CodeEditor *ed = _host.target();
+    QWidget *window = _host.dialog_parent();
     if (!ed)
         return;
     const Numbers numbers = ask_line_numbers(window, printlisting::print_question_title());
@@ -66,8 +77,10 @@ void print_document(QWidget *window, CodeEditor *ed)
     print_on(*ed, printer, numbers);
 }
 
-void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
+void OutputCommands::save_as_pdf()
 {
+    CodeEditor *ed = _host.target();
+    QWidget *window = _host.dialog_parent();
     if (!ed) {
         QMessageBox::information(
             window, printlisting::pdf_title(), printlisting::no_document_message());
@@ -76,10 +89,11 @@ void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
     const Numbers numbers = ask_line_numbers(window, printlisting::pdf_question_title());
     if (numbers == Numbers::Cancel)
         return;
-    const QString path = QFileDialog::getSaveFileName(window,
-                                                      printlisting::pdf_title(),
-                                                      printlisting::pdf_file_name(ed->path),
-                                                      printlisting::pdf_filter());
+    const QString path
+        = QFileDialog::getSaveFileName(window,
+                                       printlisting::pdf_title(),
+                                       printlisting::pdf_file_name(ed->state().path()),
+                                       printlisting::pdf_filter());
     if (path.isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -98,17 +112,15 @@ void save_as_pdf(QWidget *window, CodeEditor *ed, const StatusSink &status)
             QCoreApplication::translate("output", "Could not write the PDF file:\n%1").arg(path));
         return;
     }
-    status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
+    _host.show_status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
     QMessageBox::information(
         window, printlisting::pdf_title(), printlisting::pdf_saved_message(path));
 }
 
-void compute_hash(QWidget *window,
-                  CodeEditor *ed,
-                  const QString &algorithm,
-                  bool from_file,
-                  const StatusSink &status)
+void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
 {
+    CodeEditor *ed = from_file ? nullptr : _host.target();
+    QWidget *window = _host.dialog_parent();
     hashing::HashResult result;
     QString message;
     if (!from_file) {
@@ -130,7 +142,5 @@ void compute_hash(QWidget *window,
     }
     QApplication::clipboard()->setText(result.digest);
     QMessageBox::information(window, hashing::title(algorithm), message);
-    status(hashing::copied_status(algorithm), hashing::status_timeout_ms);
+    _host.show_status(hashing::copied_status(algorithm), hashing::status_timeout_ms);
 }
-
-} // namespace output_commands

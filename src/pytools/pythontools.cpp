@@ -4,9 +4,9 @@
 
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
+#include "editor/commandhost.h"
 #include "pytools/consolecommands.h"
 #include "pytools/issuesdialog.h"
-#include "pytools/pytoolshost.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -14,15 +14,15 @@
 #include <QTextBlock>
 #include <QTimer>
 
-PythonTools::PythonTools(PyToolsHost &host)
+PythonTools::PythonTools(CommandHost &host)
     : _host(host)
 {}
 
 QString PythonTools::_saved_path(CodeEditor *editor)
 {
-    if (editor->path.isEmpty() || editor->document()->isModified())
+    if (editor->state().path().isEmpty() || editor->document()->isModified())
         return QString();
-    return editor->path;
+    return editor->state().path();
 }
 
 CheckOutcome PythonTools::_syntax_check_python(const QString &text, const QString &path)
@@ -30,28 +30,29 @@ CheckOutcome PythonTools::_syntax_check_python(const QString &text, const QStrin
     const CheckOutcome outcome = LinterRunner(runner_setup).syntax_check_python(text, path);
     if (outcome.notice) {
         if (outcome.notice->kind == RunnerNotice::Kind::Warning)
-            QMessageBox::warning(_host.tools_window(), outcome.notice->title, outcome.notice->text);
+            QMessageBox::warning(
+                _host.dialog_parent(), outcome.notice->title, outcome.notice->text);
         else
             QMessageBox::critical(
-                _host.tools_window(), outcome.notice->title, outcome.notice->text);
+                _host.dialog_parent(), outcome.notice->title, outcome.notice->text);
     }
     return outcome;
 }
 
 void PythonTools::syntax_check_current()
 {
-    CodeEditor *editor = _host.tools_target_editor();
+    CodeEditor *editor = _host.target();
     if (!editor) {
         QMessageBox::information(
-            _host.tools_window(), syntax_check::box_title(), syntax_check::no_document_text());
+            _host.dialog_parent(), syntax_check::box_title(), syntax_check::no_document_text());
         return;
     }
     const QString text = document_text::for_saving(*editor->document());
     const QString mode = editor->mode().toLower();
-    const QString name = console_commands::name_of(editor->path);
-    if (mode != QLatin1String("python")) {
+    const QString name = console_commands::name_of(editor->state().path());
+    if (editor->state().mode() != CodeMode::Python) {
         QMessageBox::information(
-            _host.tools_window(), syntax_check::box_title(), syntax_check::not_python_text(mode));
+            _host.dialog_parent(), syntax_check::box_title(), syntax_check::not_python_text(mode));
         return;
     }
     QPointer<CodeEditor> guard(editor);
@@ -66,7 +67,7 @@ void PythonTools::syntax_check_current()
         const bool ruff
             = syntax_check::locator_finds(runner_setup.platform, QStringLiteral("ruff"));
         QMessageBox::information(
-            _host.tools_window(),
+            _host.dialog_parent(),
             syntax_check::box_title(),
             syntax_check::no_issues_text(name, syntax_check::tools_text(pyright, ruff)));
         return;
@@ -76,15 +77,15 @@ void PythonTools::syntax_check_current()
             = syntax_check::tools_text(outcome.read_by.contains(QLatin1String("pyright")),
                                        outcome.read_by.contains(QLatin1String("ruff")));
         if (outcome.read_by.isEmpty()) {
-            QMessageBox::warning(_host.tools_window(),
+            QMessageBox::warning(_host.dialog_parent(),
                                  syntax_check::box_title(),
                                  syntax_check::not_checked_text(name, outcome.failures));
         } else if (!outcome.failures.isEmpty()) {
-            QMessageBox::warning(_host.tools_window(),
+            QMessageBox::warning(_host.dialog_parent(),
                                  syntax_check::box_title(),
                                  syntax_check::partly_checked_text(name, tools, outcome.failures));
         } else {
-            QMessageBox::information(_host.tools_window(),
+            QMessageBox::information(_host.dialog_parent(),
                                      syntax_check::box_title(),
                                      syntax_check::no_issues_text(name, tools));
         }
@@ -118,15 +119,15 @@ void PythonTools::_goto_line_in_editor(QPlainTextEdit *editor, int line, int col
 
 void PythonTools::_goto_line(int line, int column)
 {
-    if (CodeEditor *editor = _host.tools_target_editor())
+    if (CodeEditor *editor = _host.target())
         _goto_line_in_editor(editor, line, column);
 }
 
 void PythonTools::_show_issues_table(const IssueList &issues, const QString &name)
 {
-    IssuesDialog dialog(issues, name, _host.tools_window());
+    IssuesDialog dialog(issues, name, _host.dialog_parent());
     dialog.on_status = [this](const QString &text, int timeout_ms) {
-        _host.tools_show_status(text, timeout_ms);
+        _host.show_status(text, timeout_ms);
     };
     dialog.on_goto = [this](int line, int column) {
         _goto_line(line, column);
@@ -137,7 +138,7 @@ void PythonTools::_show_issues_table(const IssueList &issues, const QString &nam
 bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const QString &text)
 {
     using namespace console_commands;
-    _host.tools_show_status(checking_status(), checking_status_ms);
+    _host.show_status(checking_status(), checking_status_ms);
     // Paint the message before the window blocks on the linters.
     QCoreApplication::processEvents();
 
@@ -148,39 +149,39 @@ bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const 
     const IssueList &issues = outcome.issues;
     const IssueList errors = issues::errors_of(issues);
     if (!errors.isEmpty()) {
-        _host.tools_show_status(errors_status(errors.size()), errors_status_ms);
-        _host.tools_set_status_style(QString::fromLatin1(errors_style));
+        _host.show_status(errors_status(errors.size()), errors_status_ms);
+        _host.set_status_style(QString::fromLatin1(errors_style));
         _highlight_issue_lines(editor, errors, syntax_check::run_error_tint);
         _goto_line_in_editor(editor, errors.first().line, errors.first().column);
         QMessageBox::warning(
-            _host.tools_window(), errors_box_title(), errors_box_text(name, errors));
+            _host.dialog_parent(), errors_box_title(), errors_box_text(name, errors));
         // Whatever style a later run sets meanwhile, this timer clears it. It holds the host,
         // whose window is its context, not this object, which may be gone by then.
-        QTimer::singleShot(timing.errors_style_ms, _host.tools_window(), [host = &_host] {
-            host->tools_set_status_style(QString());
+        QTimer::singleShot(timing.errors_style_ms, _host.dialog_parent(), [host = &_host] {
+            host->set_status_style(QString());
         });
         return false;
     }
     if (!issues.isEmpty()) {
-        _host.tools_show_status(warnings_status(issues.size()), warnings_status_ms);
-        _host.tools_set_status_style(QString::fromLatin1(warnings_style));
-        QTimer::singleShot(timing.warnings_style_ms, _host.tools_window(), [host = &_host] {
-            host->tools_set_status_style(QString());
+        _host.show_status(warnings_status(issues.size()), warnings_status_ms);
+        _host.set_status_style(QString::fromLatin1(warnings_style));
+        QTimer::singleShot(timing.warnings_style_ms, _host.dialog_parent(), [host = &_host] {
+            host->set_status_style(QString());
         });
         return true;
     }
     if (outcome.read_by.isEmpty())
-        _host.tools_show_status(unchecked_status(), unchecked_status_ms);
+        _host.show_status(unchecked_status(), unchecked_status_ms);
     else
-        _host.tools_show_status(clean_status(), clean_status_ms);
+        _host.show_status(clean_status(), clean_status_ms);
     return true;
 }
 
 void PythonTools::run_selected_in_console(bool run_with_errors)
 {
     using namespace console_commands;
-    QWidget *window = _host.tools_window();
-    CodeEditor *editor = _host.tools_target_editor();
+    QWidget *window = _host.dialog_parent();
+    CodeEditor *editor = _host.target();
     if (!editor) {
         QMessageBox::information(
             window, QCoreApplication::translate("pytools", "Run"), no_document_text());
@@ -188,14 +189,14 @@ void PythonTools::run_selected_in_console(bool run_with_errors)
     }
     const QString mode = editor->mode().toLower();
     const QString text = document_text::for_saving(*editor->document());
-    const QString name = name_of(editor->path);
-    if (mode != QLatin1String("python")) {
+    const QString name = name_of(editor->state().path());
+    if (editor->state().mode() != CodeMode::Python) {
         QMessageBox::information(
             window, QCoreApplication::translate("pytools", "Run"), not_python_text(mode));
         return;
     }
     if (run_with_errors) {
-        _host.tools_show_status(skip_check_status(), skip_check_status_ms);
+        _host.show_status(skip_check_status(), skip_check_status_ms);
     } else if (!_pre_run_check(editor, name, text)) {
         return;
     }
@@ -209,7 +210,7 @@ void PythonTools::run_selected_in_console(bool run_with_errors)
     const LaunchOutcome outcome = launcher.launch(*interpreter, _saved_path(editor), text, name);
     switch (outcome.kind) {
     case LaunchOutcome::Kind::Started:
-        _host.tools_show_status(outcome.status, launch_status_ms);
+        _host.show_status(outcome.status, launch_status_ms);
         break;
     case LaunchOutcome::Kind::NoTerminal:
         QMessageBox::warning(window,

@@ -12,7 +12,7 @@
 #include <QString>
 
 class CodeEditor;
-class PyToolsHost;
+class CommandHost;
 class QPlainTextEdit;
 
 // The Python commands of the main window, Syntax Check Current and Run Selected Tab in Console,
@@ -28,7 +28,7 @@ public:
         int warnings_style_ms = console_commands::warnings_style_ms;
     };
 
-    explicit PythonTools(PyToolsHost &host);
+    explicit PythonTools(CommandHost &host);
 
     // For tests: platform, progress sink, time-outs and the file system seen by the runner.
     LinterRunner::Setup runner_setup;
@@ -56,5 +56,5 @@ private:
     static QString _saved_path(CodeEditor *editor);
     bool _pre_run_check(CodeEditor *editor, const QString &name, const QString &text);
 
-    PyToolsHost &_host;
+    CommandHost &_host;
 };

@@ -4,6 +4,7 @@
 
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
+#include "editor/commandhost.h"
 #include "repair/artifactremoval.h"
 #include "repair/diagnosticsdialog.h"
 #include "repair/encodingissues.h"
@@ -15,21 +16,7 @@
 
 #include <exception>
 
-namespace repair_commands {
-
 namespace {
-
-void _status(const RepairContext &context, const QString &message, int timeout_ms)
-{
-    if (context.show_status)
-        context.show_status(message, timeout_ms);
-}
-
-void _retitle(const RepairContext &context, CodeEditor *editor)
-{
-    if (context.retitle)
-        context.retitle(editor);
-}
 
 struct Choice
 {
@@ -38,33 +25,35 @@ struct Choice
     bool cleaned = false;
 };
 
-void _apply(const RepairContext &context, CodeEditor *editor, const Choice &choice)
+void _apply(CommandHost &host, CodeEditor *editor, const Choice &choice)
 {
     editor->setPlainText(choice.text);
-    editor->encoding = choice.encoding;
+    editor->state().set_encoding(choice.encoding);
     editor->document()->setModified(choice.cleaned);
-    _retitle(context, editor);
-    if (context.update_encoding_status)
-        context.update_encoding_status(editor);
-    _status(context, garbled_previews::fixed_status(choice.encoding, choice.cleaned), 4000);
-    QMessageBox::information(context.parent,
+    host.show_status(garbled_previews::fixed_status(choice.encoding, choice.cleaned), 4000);
+    QMessageBox::information(host.dialog_parent(),
                              QCoreApplication::translate("repair", "Success"),
                              garbled_previews::success_text(choice.encoding, choice.cleaned));
 }
 
 } // namespace
 
-void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
+RepairCommands::RepairCommands(CommandHost &host)
+    : _host(host)
+{}
+
+void RepairCommands::fix_garbled_text()
 {
+    CodeEditor *editor = _host.target();
     const QString title = QCoreApplication::translate("repair", "Fix Garbled Text");
     if (!editor) {
         QMessageBox::information(
-            context.parent, title, QCoreApplication::translate("repair", "No file open."));
+            _host.dialog_parent(), title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
-    if (editor->path.isEmpty()) {
+    if (editor->state().path().isEmpty()) {
         QMessageBox::information(
-            context.parent,
+            _host.dialog_parent(),
             title,
             QCoreApplication::translate("repair",
                                         "File has not been saved yet.\n\n"
@@ -73,7 +62,7 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
     }
     if (editor->document()->isModified()) {
         const auto answer = QMessageBox::question(
-            context.parent,
+            _host.dialog_parent(),
             QCoreApplication::translate("repair", "Unsaved Changes"),
             QCoreApplication::translate("repair",
                                         "File has unsaved changes. These changes will "
@@ -84,11 +73,11 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
             return;
     }
 
-    garbled_previews::Previews previews = garbled_previews::read(
-        editor->path, context.memory_free ? context.memory_free() : memory_budget::available());
+    garbled_previews::Previews previews
+        = garbled_previews::read(editor->state().path(), _host.memory_free());
     if (previews.too_large) {
         QMessageBox::critical(
-            context.parent,
+            _host.dialog_parent(),
             title,
             QCoreApplication::translate("repair",
                                         "The file is too large to preview in every encoding: it "
@@ -101,37 +90,44 @@ void fix_garbled_text(const RepairContext &context, CodeEditor *editor)
     {
         // A file that cannot be read leaves the list empty; the dialog says nothing about it.
         FixGarbledDialog dialog(
-            std::move(previews.rows), editor->encoding, context.show_status, context.parent);
+            std::move(previews.rows),
+            editor->state().encoding(),
+            [this](const QString &message, int timeout_ms) {
+                _host.show_status(message, timeout_ms);
+            },
+            _host.dialog_parent());
         if (dialog.exec() != QDialog::Accepted)
             return;
         choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned()};
     }
     try {
-        _apply(context, editor, choice);
+        _apply(_host, editor, choice);
     } catch (const std::exception &failure) {
-        QMessageBox::critical(context.parent,
+        QMessageBox::critical(_host.dialog_parent(),
                               QCoreApplication::translate("repair", "Error"),
                               QCoreApplication::translate("repair", "Failed to apply encoding:\n%1")
                                   .arg(QString::fromLocal8Bit(failure.what())));
     }
 }
 
-void remove_artifacts(const RepairContext &context, CodeEditor *editor)
+void RepairCommands::remove_artifacts()
 {
+    CodeEditor *editor = _host.target();
     const QString title = QCoreApplication::translate("repair", "Remove Artifacts");
     if (!editor) {
         QMessageBox::information(
-            context.parent, title, QCoreApplication::translate("repair", "No file open."));
+            _host.dialog_parent(), title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
     const QString text = document_text::for_repair(*editor->document());
     if (text.isEmpty()) {
-        QMessageBox::information(
-            context.parent, title, QCoreApplication::translate("repair", "Document is empty."));
+        QMessageBox::information(_host.dialog_parent(),
+                                 title,
+                                 QCoreApplication::translate("repair", "Document is empty."));
         return;
     }
     const auto answer = QMessageBox::question(
-        context.parent,
+        _host.dialog_parent(),
         title,
         QCoreApplication::translate(
             "repair",
@@ -146,7 +142,7 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
 
     const artifact_removal::Stripped stripped = artifact_removal::strip(text);
     if (stripped.removed == 0 && stripped.text == text) {
-        QMessageBox::information(context.parent,
+        QMessageBox::information(_host.dialog_parent(),
                                  title,
                                  QCoreApplication::translate(
                                      "repair", "No artifacts found. Document is already clean."));
@@ -154,13 +150,12 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
     }
     editor->setPlainText(stripped.text);
     editor->document()->setModified(true);
-    _retitle(context, editor);
-    _status(context,
-            QCoreApplication::translate("repair", "\u2713 Removed %1 artifact character(s)")
-                .arg(stripped.removed),
-            4000);
+    _host.show_status(
+        QCoreApplication::translate("repair", "\u2713 Removed %1 artifact character(s)")
+            .arg(stripped.removed),
+        4000);
     QMessageBox::information(
-        context.parent,
+        _host.dialog_parent(),
         QCoreApplication::translate("repair", "Success"),
         QCoreApplication::translate("repair",
                                     "Artifacts removed!\n\nRemoved %1 character(s)\n\n"
@@ -168,27 +163,32 @@ void remove_artifacts(const RepairContext &context, CodeEditor *editor)
             .arg(stripped.removed));
 }
 
-void encoding_diagnostics(const RepairContext &context, CodeEditor *editor)
+void RepairCommands::encoding_diagnostics()
 {
+    CodeEditor *editor = _host.target();
     const QString title = QCoreApplication::translate("repair", "Encoding Diagnostics");
     if (!editor) {
-        QMessageBox::information(
-            context.parent, title, QCoreApplication::translate("repair", "No document is open."));
+        QMessageBox::information(_host.dialog_parent(),
+                                 title,
+                                 QCoreApplication::translate("repair", "No document is open."));
         return;
     }
-    const QString name = CodeEditor::title_for(editor->path, false);
+    const QString name = CodeEditor::title_for(editor->state().path(), false);
     const QList<encoding_issues::EncodingIssue> issues
         = encoding_issues::detect(document_text::for_repair(*editor->document()));
     if (issues.isEmpty()) {
         QMessageBox::information(
-            context.parent,
+            _host.dialog_parent(),
             title,
             QCoreApplication::translate("repair", "\u2713 No encoding issues detected in %1")
                 .arg(name));
         return;
     }
-    DiagnosticsDialog dialog(issues, name, editor, context.show_status, context.parent);
+    DiagnosticsDialog dialog(
+        issues,
+        name,
+        editor,
+        [this](const QString &message, int timeout_ms) { _host.show_status(message, timeout_ms); },
+        _host.dialog_parent());
     dialog.exec();
 }
-
-} // namespace repair_commands

@@ -4,32 +4,25 @@
 
 #include "editor/codeeditor.h"
 
-#include <QTextCharFormat>
 #include <QTextCursor>
 
 namespace editor_search {
 
 void show_results(CodeEditor &ed, const search_ranges::Ranges &results, const QColor &colour)
 {
-    ed._search_results = results;
-    ed._current_search_index = results.isEmpty() ? -1 : 0;
-    if (results.isEmpty()) {
-        ed._search_highlights.clear();
-        ed.highlight_current_line();
+    ed.set_search_results(results, colour);
+    if (results.isEmpty())
         return;
-    }
-    QTextCharFormat format;
-    format.setBackground(colour);
-    ed._search_highlights.fill(results, format);
-    select_result(ed, 0); // moving the cursor reinstalls the layers
-    ed.highlight_current_line();
+    select_result(ed, 0);
+    // Centring may have shown other lines.
+    ed.refresh_extra_selections();
 }
 
 void select_result(CodeEditor &ed, int index)
 {
-    if (index < 0 || index >= ed._search_results.size())
+    if (index < 0 || index >= ed.search_results().size())
         return;
-    const auto [offset, length] = ed._search_results.at(index);
+    const auto [offset, length] = ed.search_results().at(index);
     QTextCursor cursor = ed.textCursor();
     const int end = ed.document()->characterCount() - 1;
     // Positions outside the document are refused, as a text cursor refuses them.

@@ -4,6 +4,7 @@
 #include "app/editormain.h"
 #include "compare/tabpickerdialog.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "pytools/issuesdialog.h"
 #include "repair/diagnosticsdialog.h"
 #include "repair/encodingissues.h"
@@ -163,17 +164,17 @@ private slots:
     void window_parts_are_named()
     {
         EditorMain w;
-        name_for_accessibility(w);
-        QCOMPARE(accessible_text(w.left_tabs), QStringLiteral("Left pane"));
-        QCOMPARE(accessible_text(w.right_tabs), QStringLiteral("Right pane"));
-        QCOMPARE(accessible_text(w.status), QStringLiteral("Status bar"));
-        QCOMPARE(accessible_role(w.status), QAccessible::StatusBar);
+        name_for_accessibility(w, w.workspace(), w.encoding_label());
+        QCOMPARE(accessible_text(w.workspace().left()), QStringLiteral("Left pane"));
+        QCOMPARE(accessible_text(w.workspace().right()), QStringLiteral("Right pane"));
+        QCOMPARE(accessible_text(w.statusBar()), QStringLiteral("Status bar"));
+        QCOMPARE(accessible_role(w.statusBar()), QAccessible::StatusBar);
         // The encoding label is read as the encoding; its description says what that is.
-        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("UTF-8"));
-        QCOMPARE(accessible_text(w.encoding_label, QAccessible::Description),
+        QCOMPARE(accessible_text(w.encoding_label()), QStringLiteral("UTF-8"));
+        QCOMPARE(accessible_text(w.encoding_label(), QAccessible::Description),
                  QStringLiteral("Encoding of the current document"));
-        w.encoding_label->setText(QStringLiteral("CP1252"));
-        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("CP1252"));
+        w.encoding_label()->setText(QStringLiteral("CP1252"));
+        QCOMPARE(accessible_text(w.encoding_label()), QStringLiteral("CP1252"));
     }
 
     void status_bar_reads_and_announces_its_message_data()
@@ -203,28 +204,32 @@ private slots:
             QAccessible::installUpdateHandler(previous);
             platform->setActive(false);
         });
-        const QPair<QObject *, QAccessible::Event> name_changed{w.status, QAccessible::NameChanged};
+        const QPair<QObject *, QAccessible::Event> name_changed{w.statusBar(),
+                                                                QAccessible::NameChanged};
 
         w.show_status(message, 0);
-        QCOMPARE(accessible_text(w.status), message);
+        QCOMPARE(accessible_text(w.statusBar()), message);
         QVERIFY(announced().contains(name_changed));
         // The encoding label is not the message: it keeps its own name.
-        QCOMPARE(accessible_text(w.encoding_label), QStringLiteral("UTF-8"));
+        QCOMPARE(accessible_text(w.encoding_label()), QStringLiteral("UTF-8"));
 
         announced().clear();
-        w.status->clearMessage();
-        QCOMPARE(accessible_text(w.status), QStringLiteral("Status bar"));
+        w.statusBar()->clearMessage();
+        QCOMPARE(accessible_text(w.statusBar()), QStringLiteral("Status bar"));
         QVERIFY(announced().contains(name_changed));
     }
 
     void every_reachable_widget_has_name_and_role()
     {
         EditorMain w;
-        name_for_accessibility(w);
-        w._new_tab(w.left_tabs, QStringLiteral("print(1)\n"))->path = QStringLiteral("/tmp/a.py");
-        w._new_tab(w.left_tabs);
-        w.compare_switch_on();
-        w._new_tab(w.right_tabs);
+        name_for_accessibility(w, w.workspace(), w.encoding_label());
+        w.workspace()
+            .new_tab(w.workspace().left(), QStringLiteral("print(1)\n"))
+            ->state()
+            .set_path(QStringLiteral("/tmp/a.py"));
+        w.workspace().new_tab(w.workspace().left());
+        w.workspace().set_compare_mode(CompareMode::Compare);
+        w.workspace().new_tab(w.workspace().right());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         int reachable = 0;
@@ -269,17 +274,16 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         EditorMain w;
-        name_for_accessibility(w);
+        name_for_accessibility(w, w.workspace(), w.encoding_label());
         if (right_pane)
-            w.compare_switch_on();
+            w.workspace().set_compare_mode(CompareMode::Compare);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTabWidget *pane = right_pane ? w.right_tabs : w.left_tabs;
-        CodeEditor *ed = w._new_tab(pane);
+        QTabWidget *pane = right_pane ? w.workspace().right() : w.workspace().left();
+        CodeEditor *ed = w.workspace().new_tab(pane);
         QCOMPARE(accessible_text(ed), QStringLiteral("Untitled"));
         QCOMPARE(accessible_role(ed), QAccessible::EditableText);
-        ed->path = path;
-        w._retitle(ed);
+        ed->state().set_path(path);
         if (!typed.isEmpty())
             QTest::keyClicks(ed, typed);
         QTRY_COMPARE(accessible_text(ed), expected);
@@ -289,17 +293,15 @@ private slots:
     void editor_keeps_following_after_move()
     {
         EditorMain w;
-        name_for_accessibility(w);
+        name_for_accessibility(w, w.workspace(), w.encoding_label());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        CodeEditor *ed = w._new_tab(w.left_tabs);
-        ed->path = QStringLiteral("/tmp/first.txt");
-        w._retitle(ed);
+        CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+        ed->state().set_path(QStringLiteral("/tmp/first.txt"));
         QTRY_COMPARE(accessible_text(ed), QStringLiteral("first.txt"));
-        w._move_tab_between(w.left_tabs, w.right_tabs, 0);
-        QCOMPARE(w.pane_of(ed), w.right_tabs);
-        ed->path = QStringLiteral("/tmp/second.txt");
-        w._retitle(ed);
+        w.workspace().move_tab_between(w.workspace().left(), w.workspace().right(), 0);
+        QCOMPARE(w.workspace().pane_of(ed), w.workspace().right());
+        ed->state().set_path(QStringLiteral("/tmp/second.txt"));
         QTRY_COMPARE(accessible_text(ed), QStringLiteral("second.txt"));
     }
 
@@ -369,7 +371,7 @@ private slots:
     void dialog_named_when_focus_enters_it()
     {
         EditorMain w;
-        name_for_accessibility(w);
+        name_for_accessibility(w, w.workspace(), w.encoding_label());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto dialog = make_dialog(QStringLiteral("Compare with\u2026 (open tab)"));

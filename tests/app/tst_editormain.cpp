@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "app/actiontable.h"
 #include "app/editormain.h"
 #include "dialoganswerer.h"
+#include "documents/encodingnames.h"
 #include "editor/basehighlighter.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -97,16 +100,18 @@ void TestEditorMain::starts_empty_in_mono()
     QCOMPARE(w.windowTitle(), QStringLiteral("Vexlin - Quorvel Software"));
     QCOMPARE(w.size(), QSize(1400, 900));
     QCOMPARE(w.minimumSize(), QSize(800, 600));
-    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-8"));
-    QCOMPARE(w.mode, QStringLiteral("Mono"));
-    QCOMPARE(w.left_tabs->count(), 0);
-    QCOMPARE(w.right_tabs->count(), 0);
-    QVERIFY(w.right_tabs->isHidden());
-    QVERIFY(!w.splitter->childrenCollapsible());
-    QCOMPARE(w.splitter->widget(0), w.left_tabs);
-    QCOMPARE(w.splitter->widget(1), w.right_tabs);
-    QVERIFY(w.left_tabs->tabsClosable());
-    QCOMPARE(w._current(), nullptr);
+    QCOMPARE(w.encoding_label()->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Mono);
+    QCOMPARE(w.workspace().left()->count(), 0);
+    QCOMPARE(w.workspace().right()->count(), 0);
+    QVERIFY(w.workspace().right()->isHidden());
+    auto *splitter = qobject_cast<QSplitter *>(w.centralWidget());
+    QVERIFY(splitter);
+    QVERIFY(!splitter->childrenCollapsible());
+    QCOMPARE(splitter->widget(0), w.workspace().left());
+    QCOMPARE(splitter->widget(1), w.workspace().right());
+    QVERIFY(w.workspace().left()->tabsClosable());
+    QCOMPARE(w.target(), nullptr);
     QStringList titles;
     for (QAction *action : w.menuBar()->actions())
         titles.append(action->text());
@@ -202,58 +207,7 @@ void TestEditorMain::action_table()
     QFETCH(bool, shows_shortcut_in_context_menu);
 
     EditorMain w;
-    const QHash<QString, QAction *> fields = {
-        {QStringLiteral("new_act"), w.new_act},
-        {QStringLiteral("open_act"), w.open_act},
-        {QStringLiteral("save_act"), w.save_act},
-        {QStringLiteral("save_as_act"), w.save_as_act},
-        {QStringLiteral("save_as_pdf_act"), w.save_as_pdf_act},
-        {QStringLiteral("print_act"), w.print_act},
-        {QStringLiteral("close_tab_act"), w.close_tab_act},
-        {QStringLiteral("exit_act"), w.exit_act},
-        {QStringLiteral("undo_act"), w.undo_act},
-        {QStringLiteral("redo_act"), w.redo_act},
-        {QStringLiteral("cut_act"), w.cut_act},
-        {QStringLiteral("copy_act"), w.copy_act},
-        {QStringLiteral("paste_act"), w.paste_act},
-        {QStringLiteral("delete_act"), w.delete_act},
-        {QStringLiteral("select_all_act"), w.select_all_act},
-        {QStringLiteral("find_act"), w.find_act},
-        {QStringLiteral("find_next_act"), w.find_next_act},
-        {QStringLiteral("find_prev_act"), w.find_prev_act},
-        {QStringLiteral("replace_act"), w.replace_act},
-        {QStringLiteral("clear_search_highlight_act"), w.clear_search_highlight_act},
-        {QStringLiteral("clear_all_highlights_act"), w.clear_all_highlights_act},
-        {QStringLiteral("move_tab_left_act"), w.move_tab_left_act},
-        {QStringLiteral("move_tab_right_act"), w.move_tab_right_act},
-        {QStringLiteral("word_wrap_act"), w.word_wrap_act},
-        {QStringLiteral("font_act"), w.font_act},
-        {QStringLiteral("zoom_in_act"), w.zoom_in_act},
-        {QStringLiteral("zoom_out_act"), w.zoom_out_act},
-        {QStringLiteral("dark_mode_act"), w.dark_mode_act},
-        {QStringLiteral("reopen_encoding_act"), w.reopen_encoding_act},
-        {QStringLiteral("fix_garbled_act"), w.fix_garbled_act},
-        {QStringLiteral("remove_artifacts_act"), w.remove_artifacts_act},
-        {QStringLiteral("about_act"), w.about_act},
-        {QStringLiteral("help_act"), w.help_act},
-        {QStringLiteral("hash_md5_act"), w.hash_md5_act},
-        {QStringLiteral("hash_sha1_act"), w.hash_sha1_act},
-        {QStringLiteral("hash_sha256_act"), w.hash_sha256_act},
-        {QStringLiteral("hash_sha512_act"), w.hash_sha512_act},
-        {QStringLiteral("hash_file_md5_act"), w.hash_file_md5_act},
-        {QStringLiteral("hash_file_sha1_act"), w.hash_file_sha1_act},
-        {QStringLiteral("hash_file_sha256_act"), w.hash_file_sha256_act},
-        {QStringLiteral("hash_file_sha512_act"), w.hash_file_sha512_act},
-        {QStringLiteral("syntax_check_act"), w.syntax_check_act},
-        {QStringLiteral("run_console_act"), w.run_console_act},
-        {QStringLiteral("run_with_errors_act"), w.run_with_errors_act},
-        {QStringLiteral("encoding_diagnostics_act"), w.encoding_diagnostics_act},
-        {QStringLiteral("compare_toggle_act"), w.compare_toggle_act},
-        {QStringLiteral("compare_file_act"), w.compare_file_act},
-        {QStringLiteral("compare_with_tab_act"), w.compare_with_tab_act},
-        {QStringLiteral("compare_run_act"), w.compare_run_act},
-    };
-    QAction *action = fields.value(field);
+    QAction *action = w.action(field);
     QVERIFY(action);
     QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut(), shortcut);
@@ -268,18 +222,33 @@ void TestEditorMain::action_table()
 void TestEditorMain::checkable_actions()
 {
     EditorMain w;
-    QVERIFY(w.word_wrap_act->isCheckable() && !w.word_wrap_act->isChecked());
-    QVERIFY(w.dark_mode_act->isCheckable() && !w.dark_mode_act->isChecked());
-    QVERIFY(w.run_with_errors_act->isCheckable() && !w.run_with_errors_act->isChecked());
-    QVERIFY(w.compare_toggle_act->isCheckable() && !w.compare_toggle_act->isChecked());
-    QVERIFY(w.encoding_group->isExclusive());
-    QVERIFY(w.mode_group->isExclusive());
+    for (const char *id :
+         {"word_wrap_act", "dark_mode_act", "run_with_errors_act", "compare_toggle_act"}) {
+        QAction *action = w.action(QString::fromLatin1(id));
+        QVERIFY2(action && action->isCheckable() && !action->isChecked(), id);
+    }
+    // One exclusive group for the encodings and one for the modes.
+    const QStringList encodings = menu_encoding_ids();
+    QActionGroup *encoding_group
+        = w.action(ActionTable::encoding_id(encodings.first()))->actionGroup();
+    QVERIFY(encoding_group);
+    QVERIFY(encoding_group->isExclusive());
+    for (const QString &id : encodings)
+        QCOMPARE(w.action(ActionTable::encoding_id(id))->actionGroup(), encoding_group);
     QStringList mode_names;
-    for (const auto &entry : std::as_const(w.mode_actions))
-        mode_names.append(entry.first);
+    QList<QAction *> mode_actions;
+    for (const QString &name : LANG_MODES) {
+        QAction *action = w.action(ActionTable::mode_id(name));
+        QVERIFY(action);
+        mode_names.append(action->text());
+        mode_actions.append(action);
+    }
     QCOMPARE(mode_names, QStringList({QStringLiteral("Plain Text"), QStringLiteral("Python")}));
-    QVERIFY(w.mode_actions.at(0).second->isChecked());
-    QVERIFY(!w.mode_actions.at(1).second->isChecked());
+    QVERIFY(mode_actions.at(0)->actionGroup());
+    QVERIFY(mode_actions.at(0)->actionGroup()->isExclusive());
+    QCOMPARE(mode_actions.at(1)->actionGroup(), mode_actions.at(0)->actionGroup());
+    QVERIFY(mode_actions.at(0)->isChecked());
+    QVERIFY(!mode_actions.at(1)->isChecked());
 }
 
 void TestEditorMain::menus_data()
@@ -378,17 +347,24 @@ void TestEditorMain::menus()
                                     QStringLiteral("SHA-512")};
         QCOMPARE(entries(m->actions().at(0)->menu()), hashes);
         QCOMPARE(entries(m->actions().at(1)->menu()), hashes);
-        QCOMPARE(m->actions().at(0)->menu()->actions().at(2), w.hash_sha256_act);
-        QCOMPARE(m->actions().at(1)->menu()->actions().at(2), w.hash_file_sha256_act);
+        QCOMPARE(m->actions().at(0)->menu()->actions().at(2),
+                 w.action(QStringLiteral("hash_sha256_act")));
+        QCOMPARE(m->actions().at(1)->menu()->actions().at(2),
+                 w.action(QStringLiteral("hash_file_sha256_act")));
     }
 }
 
 void TestEditorMain::create_menus_twice_adds_nothing()
 {
-    EditorMain w;
-    QVERIFY(w._menus_built);
-    w._create_menus();
+    EditorMain w; // builds its own menus once
     QCOMPARE(int(w.menuBar()->actions().size()), 9);
+    QObject owner;
+    ActionTable table(&owner, w);
+    QMenuBar bar;
+    table.build_menus(&bar);
+    QCOMPARE(int(bar.actions().size()), 9);
+    table.build_menus(&bar);
+    QCOMPARE(int(bar.actions().size()), 9);
 }
 
 void TestEditorMain::default_encoding_check_mark_data()
@@ -414,11 +390,13 @@ void TestEditorMain::default_encoding_check_mark()
         settings.setValue(QStringLiteral("default_encoding"), stored);
     }
     EditorMain w;
-    QCOMPARE(w.default_encoding, stored);
+    QCOMPARE(w.settings().default_encoding, stored);
     QStringList checked_texts;
-    for (const auto &entry : std::as_const(w.encoding_actions)) {
-        if (entry.second->isChecked())
-            checked_texts.append(entry.second->text());
+    for (const QString &id : menu_encoding_ids()) {
+        QAction *action = w.action(ActionTable::encoding_id(id));
+        QVERIFY(action);
+        if (action->isChecked())
+            checked_texts.append(action->text());
     }
     QCOMPARE(checked_texts, QStringList{checked});
 }
@@ -426,16 +404,16 @@ void TestEditorMain::default_encoding_check_mark()
 void TestEditorMain::new_tab_titles_and_modified_flag()
 {
     EditorMain w;
-    CodeEditor *empty = w._new_tab(w.left_tabs);
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("Untitled"));
+    CodeEditor *empty = w.workspace().new_tab(w.workspace().left());
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("Untitled"));
     QVERIFY(!empty->document()->isModified());
-    CodeEditor *full = w._new_tab(w.left_tabs, QStringLiteral("hello"));
-    QCOMPARE(w.left_tabs->tabText(1), QStringLiteral("*Untitled"));
+    CodeEditor *full = w.workspace().new_tab(w.workspace().left(), QStringLiteral("hello"));
+    QCOMPARE(w.workspace().left()->tabText(1), QStringLiteral("*Untitled"));
     QVERIFY(full->document()->isModified());
     QCOMPARE(full->toPlainText(), QStringLiteral("hello"));
-    QCOMPARE(w.left_tabs->currentWidget(), full);
-    QCOMPARE(w._last_focused_editor.data(), full);
-    QCOMPARE(full->encoding, w.default_encoding);
+    QCOMPARE(w.workspace().left()->currentWidget(), full);
+    QCOMPARE(w.target(), full);
+    QCOMPARE(full->state().encoding(), w.settings().default_encoding);
     QCOMPARE(full->mode(), QStringLiteral("Plain Text"));
     QCOMPARE(full->wordWrapMode(), QTextOption::NoWrap);
 }
@@ -444,27 +422,27 @@ void TestEditorMain::file_new_follows_target_pane()
 {
     EditorMain w;
     w.file_new();
-    QCOMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("Untitled"));
-    CodeEditor *right = w._new_tab(w.right_tabs);
-    QCOMPARE(w._current(), right);
+    QCOMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("Untitled"));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right());
+    QCOMPARE(w.target(), right);
     w.file_new();
-    QCOMPARE(w.right_tabs->count(), 2);
-    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.workspace().right()->count(), 2);
+    QCOMPARE(w.workspace().left()->count(), 1);
 }
 
 void TestEditorMain::current_rule_after_editor_destroyed()
 {
     EditorMain w;
-    CodeEditor *first = w._new_tab(w.left_tabs);
-    CodeEditor *second = w._new_tab(w.left_tabs);
-    QCOMPARE(w._current(), second);
-    w.left_tabs->setCurrentIndex(0);
-    w._last_focused_editor = second;
-    w.left_tabs->removeTab(1);
+    CodeEditor *first = w.workspace().new_tab(w.workspace().left());
+    CodeEditor *second = w.workspace().new_tab(w.workspace().left());
+    QCOMPARE(w.target(), second);
+    w.workspace().left()->setCurrentIndex(0);
+    w.workspace().set_target(second);
+    QCOMPARE(w.target(), second);
+    w.workspace().left()->removeTab(1);
     delete second; // the tab is gone and the editor with it
-    QVERIFY(w._last_focused_editor.isNull());
-    QCOMPARE(w._current(), first);
+    QCOMPARE(w.target(), first);
 }
 
 void TestEditorMain::current_rule_focus_in_empty_left_pane()
@@ -472,58 +450,60 @@ void TestEditorMain::current_rule_focus_in_empty_left_pane()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CodeEditor *right = w._new_tab(w.right_tabs);
-    w.right_tabs->show();
-    w._last_focused_editor.clear();
-    QCOMPARE(w._current(), right); // no focus rule applies: first non-empty pane
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right());
+    w.workspace().right()->show();
+    w.workspace().set_target(nullptr);
+    QCOMPARE(w.target(), right); // no focus rule applies: first non-empty pane
     w.activateWindow();
-    w.left_tabs->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    w.left_tabs->setFocus();
-    QTRY_VERIFY(w.left_tabs->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == w.left_tabs);
-    w._last_focused_editor.clear();
-    QCOMPARE(w._current(), nullptr);
-    w._last_focused_editor = right; // a reference into a pane wins over the focus
-    QCOMPARE(w._current(), right);
+    w.workspace().left()->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    w.workspace().left()->setFocus();
+    QTRY_VERIFY(w.workspace().left()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == w.workspace().left());
+    w.workspace().set_target(nullptr);
+    QCOMPARE(w.target(), nullptr);
+    w.workspace().set_target(right); // a reference into a pane wins over the focus
+    QCOMPARE(w.target(), right);
 }
 
 void TestEditorMain::current_rule_keeps_reference_outside_panes()
 {
     EditorMain w;
-    CodeEditor *in_pane = w._new_tab(w.left_tabs);
-    CodeEditor outside;
-    w._last_focused_editor = &outside;
-    QCOMPARE(w._current(), in_pane);
-    QCOMPARE(w._last_focused_editor.data(), &outside);
+    CodeEditor *in_pane = w.workspace().new_tab(w.workspace().left());
+    auto outside = std::make_unique<CodeEditor>();
+    w.workspace().set_target(outside.get());
+    QCOMPARE(w.target(), in_pane);
+    // The reference is kept: once its editor is a tab, even a background one, it is the target.
+    CodeEditor *kept = outside.release(); // the pane owns it from here
+    w.workspace().left()->addTab(kept, kept->title());
+    QCOMPARE(w.workspace().left()->currentWidget(), in_pane);
+    QCOMPARE(w.target(), kept);
 }
 
 void TestEditorMain::retitle_rules()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs);
-    ed->path = QStringLiteral("/some/folder/notes.txt");
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    ed->state().set_path(QStringLiteral("/some/folder/notes.txt"));
     ed->document()->setModified(true);
-    w._retitle(ed);
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*notes.txt"));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*notes.txt"));
     ed->document()->setModified(false);
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes.txt"));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("notes.txt"));
 
     CodeEditor loose;
-    loose.path = QStringLiteral("/x/y.txt");
-    w._retitle(&loose); // in neither pane: nothing changes
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes.txt"));
-    QCOMPARE(w.right_tabs->count(), 0);
+    loose.state().set_path(QStringLiteral("/x/y.txt"));
+    // in neither pane: nothing changes
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("notes.txt"));
+    QCOMPARE(w.workspace().right()->count(), 0);
 }
 
 void TestEditorMain::modified_flag_retitles_in_either_pane()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.right_tabs);
-    ed->path = QStringLiteral("/tmp/a.py");
-    w._retitle(ed);
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("a.py"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().right());
+    ed->state().set_path(QStringLiteral("/tmp/a.py"));
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("a.py"));
     QTest::keyClicks(ed, QStringLiteral("x"));
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("*a.py"));
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("*a.py"));
 }
 
 void TestEditorMain::editing_commands_without_document()
@@ -535,15 +515,16 @@ void TestEditorMain::editing_commands_without_document()
     w.edit_delete();
     w.edit_paste();
     w.edit_select_all();
-    QCOMPARE(w.left_tabs->count(), 0);
-    QVERIFY(w.status->currentMessage().isEmpty());
+    QCOMPARE(w.workspace().left()->count(), 0);
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
     QVERIFY(answerer.seen().isEmpty());
 }
 
 void TestEditorMain::delete_command()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("abc\U0001F600def"));
+    CodeEditor *ed
+        = w.workspace().new_tab(w.workspace().left(), QStringLiteral("abc\U0001F600def"));
     QTextCursor cursor = ed->textCursor();
     cursor.movePosition(QTextCursor::End);
     ed->setTextCursor(cursor);
@@ -568,9 +549,9 @@ void TestEditorMain::context_menu_targets_editor_and_lists_actions()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("left"));
-    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("right"));
-    w._last_focused_editor = left;
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), QStringLiteral("left"));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right(), QStringLiteral("right"));
+    w.workspace().set_target(left);
 
     QStringList seen;
     QTimer poll;
@@ -585,7 +566,7 @@ void TestEditorMain::context_menu_targets_editor_and_lists_actions()
     emit right->customContextMenuRequested(QPoint(5, 5));
     poll.stop();
 
-    QCOMPARE(w._current(), right);
+    QCOMPARE(w.target(), right);
     const QStringList tail = {QStringLiteral("\u2014"),
                               QStringLiteral("Zoom In"),
                               QStringLiteral("Zoom Out"),
@@ -642,9 +623,9 @@ void TestEditorMain::close_cancel_keeps_window_and_writes_nothing()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w._new_tab(w.left_tabs, QStringLiteral("first"));
-    CodeEditor *second = w._new_tab(w.right_tabs, QStringLiteral("second"));
-    second->path = QStringLiteral("/nowhere/b.txt");
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("first"));
+    CodeEditor *second = w.workspace().new_tab(w.workspace().right(), QStringLiteral("second"));
+    second->state().set_path(QStringLiteral("/nowhere/b.txt"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("Discard"));
     answerer.answer(QStringLiteral("Cancel"));
@@ -657,7 +638,7 @@ void TestEditorMain::close_cancel_keeps_window_and_writes_nothing()
     QCOMPARE(answerer.seen().at(0).buttons.size(), 3);
     QCOMPARE(answerer.seen().at(1).text,
              QStringLiteral("\"b.txt\" has unsaved changes.\n\nSave before closing?"));
-    QCOMPARE(w.left_tabs->count() + w.right_tabs->count(), 2);
+    QCOMPARE(w.workspace().left()->count() + w.workspace().right()->count(), 2);
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QVERIFY(!settings.contains(QStringLiteral("geometry")));
     QVERIFY(!settings.contains(QStringLiteral("default_encoding")));
@@ -674,11 +655,11 @@ void TestEditorMain::close_writes_settings_and_restart_restores_them()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.resize(1000, 700);
-        w.default_encoding = QStringLiteral("cp1252");
-        w.last_open_folder = QStringLiteral("/srv/open");
-        w.last_save_folder = QStringLiteral("/srv/save");
-        w.word_wrap_act->trigger();
-        w._new_tab(w.left_tabs); // not modified: no question
+        w.settings().default_encoding = QStringLiteral("cp1252");
+        w.settings().last_open_folder = QStringLiteral("/srv/open");
+        w.settings().last_save_folder = QStringLiteral("/srv/save");
+        w.action(QStringLiteral("word_wrap_act"))->trigger();
+        w.workspace().new_tab(w.workspace().left()); // not modified: no question
         DialogAnswerer answerer;
         QVERIFY(w.close());
         QVERIFY(answerer.seen().isEmpty());
@@ -696,30 +677,30 @@ void TestEditorMain::close_writes_settings_and_restart_restores_them()
     QVERIFY(!settings.contains(QStringLiteral("run_with_syntax_errors")));
 
     EditorMain again;
-    QCOMPARE(again.default_encoding, QStringLiteral("cp1252"));
-    QCOMPARE(again.last_open_folder, QStringLiteral("/srv/open"));
-    QCOMPARE(again.last_save_folder, QStringLiteral("/srv/save"));
-    QVERIFY(again.word_wrap_on);
-    QVERIFY(again.word_wrap_act->isChecked());
+    QCOMPARE(again.settings().default_encoding, QStringLiteral("cp1252"));
+    QCOMPARE(again.settings().last_open_folder, QStringLiteral("/srv/open"));
+    QCOMPARE(again.settings().last_save_folder, QStringLiteral("/srv/save"));
+    QVERIFY(again.settings().word_wrap_on);
+    QVERIFY(again.action(QStringLiteral("word_wrap_act"))->isChecked());
     QCOMPARE(again.size(), QSize(1000, 700));
-    CodeEditor *ed = again._new_tab(again.left_tabs);
+    CodeEditor *ed = again.workspace().new_tab(again.workspace().left());
     QCOMPARE(ed->wordWrapMode(), QTextOption::WordWrap);
-    QCOMPARE(ed->encoding, QStringLiteral("cp1252"));
+    QCOMPARE(ed->state().encoding(), QStringLiteral("cp1252"));
 }
 
 void TestEditorMain::dark_mode_and_wrap_switch_without_document()
 {
     EditorMain w;
-    w.dark_mode_act->trigger();
-    QVERIFY(w.dark_mode);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Switched to Dark Mode"));
+    w.action(QStringLiteral("dark_mode_act"))->trigger();
+    QVERIFY(w.settings().dark_mode);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Switched to Dark Mode"));
     QVERIFY(w.styleSheet().contains(QStringLiteral("QStatusBar { background-color: #000000;")));
-    w.word_wrap_act->trigger();
+    w.action(QStringLiteral("word_wrap_act"))->trigger();
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QCOMPARE(settings.value(QStringLiteral("dark_mode")).toBool(), true);
     QCOMPARE(settings.value(QStringLiteral("word_wrap_on")).toBool(), true);
-    w.dark_mode_act->trigger();
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Switched to Light Mode"));
+    w.action(QStringLiteral("dark_mode_act"))->trigger();
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Switched to Light Mode"));
     QVERIFY(!w.styleSheet().contains(QStringLiteral("QStatusBar")));
 }
 
@@ -727,21 +708,21 @@ void TestEditorMain::zoom_and_font_reach_every_editor()
 {
     EditorMain w;
     w.zoom_in(); // no document: nothing
-    QVERIFY(w.status->currentMessage().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 
-    CodeEditor *a = w._new_tab(w.left_tabs);
-    CodeEditor *hidden = w._new_tab(w.right_tabs); // the right pane is hidden
+    CodeEditor *a = w.workspace().new_tab(w.workspace().left());
+    CodeEditor *hidden = w.workspace().new_tab(w.workspace().right()); // the right pane is hidden
     QFont small = hidden->font();
     small.setPointSize(7);
     hidden->setFont(small);
     QFont big = a->font();
     big.setPointSize(12);
     a->setFont(big);
-    w._last_focused_editor = a;
+    w.workspace().set_target(a);
     w.zoom_in();
     QCOMPARE(a->font().pointSize(), 13);
     QCOMPARE(hidden->font().pointSize(), 13);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Font size: 13"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Font size: 13"));
 
     QFont tiny = a->font();
     tiny.setPointSize(6);
@@ -749,22 +730,22 @@ void TestEditorMain::zoom_and_font_reach_every_editor()
     w.zoom_out();
     QCOMPARE(a->font().pointSize(), 6);
     QCOMPARE(hidden->font().pointSize(), 6);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Font size: 6"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Font size: 6"));
 
-    CodeEditor *fresh = w._new_tab(w.left_tabs);
+    CodeEditor *fresh = w.workspace().new_tab(w.workspace().left());
     QCOMPARE(fresh->font().pointSize(), QApplication::font().pointSize());
 
-    w.word_wrap_act->trigger();
+    w.action(QStringLiteral("word_wrap_act"))->trigger();
     QCOMPARE(hidden->wordWrapMode(), QTextOption::WordWrap);
 }
 
 void TestEditorMain::theme_switch_keeps_modes()
 {
     EditorMain w;
-    CodeEditor *py = w._new_tab(w.left_tabs, QStringLiteral("x = 1\n"));
+    CodeEditor *py = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x = 1\n"));
     py->set_mode(QStringLiteral("python"), false);
-    CodeEditor *plain = w._new_tab(w.left_tabs, QStringLiteral("text"));
-    w.dark_mode_act->trigger();
+    CodeEditor *plain = w.workspace().new_tab(w.workspace().left(), QStringLiteral("text"));
+    w.action(QStringLiteral("dark_mode_act"))->trigger();
     QCOMPARE(py->mode(), QStringLiteral("python"));
     QCOMPARE(plain->mode(), QStringLiteral("Plain Text"));
     QVERIFY(py->highlighter());

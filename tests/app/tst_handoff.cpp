@@ -4,7 +4,9 @@
 #include "app/handoff.h"
 #include "app/instanceserver.h"
 #include "dialoganswerer.h"
+#include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -243,9 +245,9 @@ void TestHandoff::second_launch_opens_file_in_running_window()
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
 
     QCOMPARE(second_launch({path}), 0);
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
-    QCOMPARE(ed->path, path);
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.workspace().left()->widget(0));
+    QCOMPARE(ed->state().path(), path);
     QCOMPARE(ed->toPlainText(), QStringLiteral("print('hi')\n"));
     QCOMPARE(ed->mode(), QStringLiteral("python"));
     QVERIFY(!(w.windowState() & Qt::WindowMinimized));
@@ -261,13 +263,13 @@ void TestHandoff::second_launch_missing_file_in_existing_folder()
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     const QString path = dir.filePath(QStringLiteral("later.txt"));
     QCOMPARE(second_launch({path}), 0);
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("later.txt"));
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.workspace().left()->widget(0));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("later.txt"));
     QVERIFY(!ed->document()->isModified());
-    QCOMPARE(ed->path, path);
+    QCOMPARE(ed->state().path(), path);
     ed->setPlainText(QStringLiteral("saved later"));
-    QVERIFY(w._save_widget(ed));
+    QVERIFY(w.documents().save(ed));
     QVERIFY(QFile::exists(path));
 }
 
@@ -290,12 +292,12 @@ void TestHandoff::second_launch_without_usable_paths()
     QCOMPARE(second_launch({}), 0);
     QCOMPARE(second_launch({dir.filePath(QStringLiteral("no/such/folder.txt"))}), 0);
     QTRY_COMPARE(finished.count(), 2);
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
     // A folder is forwarded: nothing opens, but the window comes to the front.
     QCOMPARE(second_launch({dir.path()}), 0);
     QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
 }
 
 void TestHandoff::second_launch_keeps_spaces_around_the_name()
@@ -313,11 +315,11 @@ void TestHandoff::second_launch_keeps_spaces_around_the_name()
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     const QString path = dir.filePath(QStringLiteral("notes "));
     QCOMPARE(second_launch({path}), 0);
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    auto *ed = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
-    QCOMPARE(ed->path, path);
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(w.workspace().left()->widget(0));
+    QCOMPARE(ed->state().path(), path);
     QCOMPARE(ed->toPlainText(), QStringLiteral("notes "));
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("notes "));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("notes "));
 }
 
 void TestHandoff::second_launch_relative_path_uses_its_own_folder()
@@ -335,8 +337,8 @@ void TestHandoff::second_launch_relative_path_uses_its_own_folder()
     QVERIFY(server.listen(handoff::socket_path()));
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
     QCOMPARE(second_launch({QStringLiteral("./sub/../sub/rel.txt")}, dir.path()), 0);
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(qobject_cast<CodeEditor *>(w.left_tabs->widget(0))->path,
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(0))->state().path(),
              dir.filePath(QStringLiteral("sub/rel.txt")));
 }
 
@@ -351,8 +353,8 @@ void TestHandoff::connection_during_splash_is_served_later()
     QCOMPARE(second_launch({path}), 0); // no handler yet: the window is still being built
     EditorMain w;
     server.set_handler([&w](const QStringList &paths) { w.receive_handoff(paths); });
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(titles(w.left_tabs), QStringList{QStringLiteral("early.txt")});
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(titles(w.workspace().left()), QStringList{QStringLiteral("early.txt")});
 }
 
 void TestHandoff::message_in_two_parts_is_one_message()
@@ -376,8 +378,8 @@ void TestHandoff::message_in_two_parts_is_one_message()
     socket.flush();
     QTRY_COMPARE(server.pending_bytes(), message.size());
     socket.disconnectFromServer();
-    QTRY_COMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(titles(w.left_tabs), QStringList{QStringLiteral("caf\u00e9 split.txt")});
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(titles(w.workspace().left()), QStringList{QStringLiteral("caf\u00e9 split.txt")});
 }
 
 void TestHandoff::invalid_utf8_changes_nothing()
@@ -401,7 +403,7 @@ void TestHandoff::invalid_utf8_changes_nothing()
     socket.disconnectFromServer();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(handled, 0);
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
 }
 
@@ -445,12 +447,12 @@ void TestHandoff::oversized_or_stalled_sender_is_dropped()
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 10000);
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(handled.isEmpty());
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QVERIFY(w.windowState() & Qt::WindowMinimized);
 
     // The server is not stuck: the next launch is served as usual.
     QCOMPARE(second_launch({good}), 0);
-    QTRY_COMPARE(w.left_tabs->count(), 1);
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
     QCOMPARE(handled, QList<QStringList>{QStringList{good}});
 }
 
@@ -467,11 +469,11 @@ void TestHandoff::first_instance_command_line()
                         dir.path());
     // A path inside a folder that does not exist still gets its tab in a first instance.
     QCOMPARE(
-        titles(w.left_tabs),
+        titles(w.workspace().left()),
         QStringList(
             {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("three.txt")}));
-    QCOMPARE(w.left_tabs->currentIndex(), 2);
-    QCOMPARE(qobject_cast<CodeEditor *>(w.left_tabs->widget(1))->path,
+    QCOMPARE(w.workspace().left()->currentIndex(), 2);
+    QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(1))->state().path(),
              dir.filePath(QStringLiteral("missing/deeper/two.txt")));
 }
 

@@ -5,6 +5,8 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "dialoganswerer.h"
+#include "documents/documentcommands.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QImage>
@@ -36,7 +38,7 @@ QString open_error_of(const QString &path)
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
-    w._open_in_tabs(w.left_tabs, path);
+    w.documents().open_in(w.workspace().left(), path);
     return answerer.last().text;
 }
 
@@ -169,8 +171,8 @@ void TestSplash::open_errors_wait_for_the_splash()
     QCOMPARE(answerer.seen().at(1).text, second_error);
     QCOMPARE(splash_visible, (QList<bool>{false, false}));
     QCOMPARE(window_visible, (QList<bool>{true, true}));
-    QCOMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("good.txt"));
+    QCOMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("good.txt"));
 }
 
 VEXLIN_TEST_MAIN(TestSplash)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
-#include "compare/draggabletabbar.h"
-#include "compare/dragtext.h"
 #include "compare/tabpickerdialog.h"
 #include "dialoganswerer.h"
+#include "documents/documentcommands.h"
 #include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
+#include "editor/draggabletabbar.h"
+#include "editor/dragtext.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -38,7 +40,7 @@ QStringList titles(const QTabWidget *tabs)
 QList<int> diff_lines(const CodeEditor *ed)
 {
     QList<int> lines;
-    for (const LayerRange &r : ed->_diff_highlights.ranges())
+    for (const LayerRange &r : ed->diff_layer().ranges())
         lines.append(
             ed->document()->findBlock(r.end > r.start ? r.end - 1 : r.start).blockNumber());
     return lines;
@@ -119,26 +121,24 @@ private slots:
 void TestCompareCommands::toggle_compare_on_and_off()
 {
     EditorMain w;
-    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("a"));
-    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("b"));
-    CodeEditor *other = w._new_tab(w.right_tabs, QStringLiteral("c"));
-    w.compare_toggle_act->trigger();
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
-    QVERIFY(!w.right_tabs->isHidden());
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Compare Mode enabled."));
-    QTextCharFormat f;
-    f.setBackground(Qt::yellow);
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), QStringLiteral("a"));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right(), QStringLiteral("b"));
+    CodeEditor *other = w.workspace().new_tab(w.workspace().right(), QStringLiteral("c"));
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
+    QVERIFY(!w.workspace().right()->isHidden());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Compare Mode enabled."));
     for (CodeEditor *ed : {left, right, other})
-        ed->_diff_highlights.fill({{0, 1}}, f);
-    w.right_tabs->setCurrentWidget(right);
-    w.compare_toggle_act->trigger();
-    QCOMPARE(w.mode, QStringLiteral("Mono"));
-    QVERIFY(w.right_tabs->isHidden());
-    QCOMPARE(w.right_tabs->count(), 2);
-    QVERIFY(left->_diff_highlights.is_empty());
-    QVERIFY(right->_diff_highlights.is_empty());
-    QVERIFY(!other->_diff_highlights.is_empty());
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Compare Mode disabled."));
+        ed->set_differences({{0, 1}}, QColor(Qt::yellow));
+    w.workspace().right()->setCurrentWidget(right);
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Mono);
+    QVERIFY(w.workspace().right()->isHidden());
+    QCOMPARE(w.workspace().right()->count(), 2);
+    QVERIFY(left->diff_layer().is_empty());
+    QVERIFY(right->diff_layer().is_empty());
+    QVERIFY(!other->diff_layer().is_empty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Compare Mode disabled."));
 }
 
 void TestCompareCommands::move_tab_right_and_left()
@@ -147,64 +147,65 @@ void TestCompareCommands::move_tab_right_and_left()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     DialogAnswerer answerer;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("text"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("text"));
     ed->set_mode(QStringLiteral("python"));
     QTextCursor(ed->document()).insertText(QStringLiteral("more "));
     answerer.answer(QStringLiteral("OK")); // the left pane is empty afterwards
     w.move_tab_right();
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
-    QVERIFY(w.compare_toggle_act->isChecked());
-    QVERIFY(!w.right_tabs->isHidden());
-    QCOMPARE(w.right_tabs->currentWidget(), ed);
-    QCOMPARE(titles(w.right_tabs), QStringList{QStringLiteral("*Untitled")});
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
+    QVERIFY(w.action(QStringLiteral("compare_toggle_act"))->isChecked());
+    QVERIFY(!w.workspace().right()->isHidden());
+    QCOMPARE(w.workspace().right()->currentWidget(), ed);
+    QCOMPARE(titles(w.workspace().right()), QStringList{QStringLiteral("*Untitled")});
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().text, QStringLiteral("Open a document in each side."));
     QCOMPARE(answerer.last().icon, QStringLiteral("warning"));
-    QCOMPARE(w._current(), ed);
+    QCOMPARE(w.target(), ed);
     QVERIFY(ed->document()->isModified());
     QVERIFY(ed->document()->isUndoAvailable());
     QCOMPARE(ed->mode(), QStringLiteral("python"));
 
     w.move_tab_left(); // back: no comparison, stays in Compare with an empty right pane
-    QCOMPARE(w.left_tabs->currentWidget(), ed);
-    QCOMPARE(w.right_tabs->count(), 0);
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(w.workspace().left()->currentWidget(), ed);
+    QCOMPARE(w.workspace().right()->count(), 0);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
     QCOMPARE(answerer.seen().size(), 1);
 
     // With a document on each side the comparison runs at once.
-    CodeEditor *second = w._new_tab(w.left_tabs, QStringLiteral("other"));
-    w.left_tabs->setCurrentWidget(ed);
-    w._last_focused_editor = second;
+    CodeEditor *second = w.workspace().new_tab(w.workspace().left(), QStringLiteral("other"));
+    w.workspace().left()->setCurrentWidget(ed);
+    w.workspace().set_target(second);
     w.move_tab_right();
-    QCOMPARE(w.right_tabs->currentWidget(), second);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+    QCOMPARE(w.workspace().right()->currentWidget(), second);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Different lines highlighted in yellow"));
     QCOMPARE(ed->mode(), QStringLiteral("Plain Text"));
 }
 
 void TestCompareCommands::move_within_pane_edges()
 {
     EditorMain w;
-    CodeEditor *a = w._new_tab(w.left_tabs, QStringLiteral("a"));
-    CodeEditor *b = w._new_tab(w.left_tabs, QStringLiteral("b"));
-    w._last_focused_editor = a;
+    CodeEditor *a = w.workspace().new_tab(w.workspace().left(), QStringLiteral("a"));
+    CodeEditor *b = w.workspace().new_tab(w.workspace().left(), QStringLiteral("b"));
+    w.workspace().set_target(a);
     w.move_tab_left(); // first of the left pane: nothing
-    QCOMPARE(w.left_tabs->indexOf(a), 0);
-    w._last_focused_editor = b;
+    QCOMPARE(w.workspace().left()->indexOf(a), 0);
+    w.workspace().set_target(b);
     w.move_tab_left();
-    QCOMPARE(w.left_tabs->indexOf(b), 0);
-    QCOMPARE(w.left_tabs->currentWidget(), b);
-    QCOMPARE(titles(w.left_tabs),
+    QCOMPARE(w.workspace().left()->indexOf(b), 0);
+    QCOMPARE(w.workspace().left()->currentWidget(), b);
+    QCOMPARE(titles(w.workspace().left()),
              QStringList({QStringLiteral("*Untitled"), QStringLiteral("*Untitled")}));
 
-    CodeEditor *r1 = w._new_tab(w.right_tabs, QStringLiteral("r1"));
-    CodeEditor *r2 = w._new_tab(w.right_tabs, QStringLiteral("r2"));
-    w._last_focused_editor = r2;
+    CodeEditor *r1 = w.workspace().new_tab(w.workspace().right(), QStringLiteral("r1"));
+    CodeEditor *r2 = w.workspace().new_tab(w.workspace().right(), QStringLiteral("r2"));
+    w.workspace().set_target(r2);
     w.move_tab_right(); // last of the right pane: nothing
-    QCOMPARE(w.right_tabs->indexOf(r2), 1);
-    w._last_focused_editor = r1;
+    QCOMPARE(w.workspace().right()->indexOf(r2), 1);
+    w.workspace().set_target(r1);
     w.move_tab_right();
-    QCOMPARE(w.right_tabs->indexOf(r1), 1);
-    QCOMPARE(w.right_tabs->currentWidget(), r1);
+    QCOMPARE(w.workspace().right()->indexOf(r1), 1);
+    QCOMPARE(w.workspace().right()->currentWidget(), r1);
 }
 
 void TestCompareCommands::tab_bar_menus()
@@ -212,33 +213,34 @@ void TestCompareCommands::tab_bar_menus()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CodeEditor *a = w._new_tab(w.left_tabs, QStringLiteral("a"));
-    CodeEditor *b = w._new_tab(w.left_tabs, QStringLiteral("b"));
-    QTabBar *bar = w.left_tabs->tabBar();
-    w._last_focused_editor = b;
+    CodeEditor *a = w.workspace().new_tab(w.workspace().left(), QStringLiteral("a"));
+    CodeEditor *b = w.workspace().new_tab(w.workspace().left(), QStringLiteral("b"));
+    QTabBar *bar = w.workspace().left()->tabBar();
+    w.workspace().set_target(b);
     // The empty part of the bar: no menu, target unchanged.
     QVERIFY(tab_menu(bar,
                      QPoint(bar->tabRect(bar->count() - 1).right() + 20, bar->height() / 2),
                      QString())
                 .isEmpty());
-    QCOMPARE(w._current(), b);
+    QCOMPARE(w.target(), b);
     // Dismissed menu on a tab: that tab's editor is the target anyway.
     QCOMPARE(tab_menu(bar, bar->tabRect(0).center(), QString()),
              QStringList{QStringLiteral("Move tab \u2192 Right Pane")});
-    QCOMPARE(w._current(), a);
+    QCOMPARE(w.target(), a);
     DialogAnswerer answerer;
     tab_menu(bar, bar->tabRect(0).center(), QStringLiteral("Move tab \u2192 Right Pane"));
-    QCOMPARE(w.right_tabs->currentWidget(), a);
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+    QCOMPARE(w.workspace().right()->currentWidget(), a);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Different lines highlighted in yellow"));
 
-    QTabBar *right_bar = w.right_tabs->tabBar();
+    QTabBar *right_bar = w.workspace().right()->tabBar();
     QCOMPARE(tab_menu(right_bar,
                       right_bar->tabRect(0).center(),
                       QStringLiteral("Move tab \u2192 Left Pane")),
              QStringList{QStringLiteral("Move tab \u2192 Left Pane")});
-    QCOMPARE(w.left_tabs->count(), 2);
-    QCOMPARE(w.right_tabs->count(), 0);
+    QCOMPARE(w.workspace().left()->count(), 2);
+    QCOMPARE(w.workspace().right()->count(), 0);
     QVERIFY(answerer.seen().isEmpty());
 }
 
@@ -259,10 +261,10 @@ void TestCompareCommands::drops()
     QFETCH(QString, kind);
     EditorMain w;
     w.show();
-    w._new_tab(w.left_tabs, QStringLiteral("left"));
-    w._new_tab(w.right_tabs, QStringLiteral("right"));
-    const quint64 left_id = pane_identity(w.left_tabs);
-    const quint64 right_id = pane_identity(w.right_tabs);
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("left"));
+    w.workspace().new_tab(w.workspace().right(), QStringLiteral("right"));
+    const quint64 left_id = pane_identity(w.workspace().left());
+    const quint64 right_id = pane_identity(w.workspace().right());
     QString text;
     if (kind == QLatin1String("foreign"))
         text = QStringLiteral("Hello from another program");
@@ -276,10 +278,10 @@ void TestCompareCommands::drops()
         text = QStringLiteral("%1:0:x").arg(right_id);
     else if (kind == QLatin1String("index"))
         text = QStringLiteral("%1:5:x").arg(left_id);
-    QVERIFY(!drop(w.right_tabs->tabBar(), text, QPoint(1, 1)));
-    QCOMPARE(w.left_tabs->count(), 1);
-    QCOMPARE(w.right_tabs->count(), 1);
-    QCOMPARE(w.mode, QStringLiteral("Mono"));
+    QVERIFY(!drop(w.workspace().right()->tabBar(), text, QPoint(1, 1)));
+    QCOMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(w.workspace().right()->count(), 1);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Mono);
 }
 
 void TestCompareCommands::drop_between_panes_keeps_document()
@@ -287,34 +289,33 @@ void TestCompareCommands::drop_between_panes_keeps_document()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CodeEditor *moving = w._new_tab(w.left_tabs, QStringLiteral("draft"));
-    moving->path = QStringLiteral("/tmp/odd:name.txt");
-    w._retitle(moving);
-    CodeEditor *stay = w._new_tab(w.left_tabs, QStringLiteral("other"));
-    CodeEditor *r0 = w._new_tab(w.right_tabs, QStringLiteral("r0"));
-    w._new_tab(w.right_tabs, QStringLiteral("r1"));
-    w.right_tabs->show();
-    QTabBar *right_bar = w.right_tabs->tabBar();
-    const DragText drag{pane_identity(w.left_tabs), 0, w.left_tabs->tabText(0)};
+    CodeEditor *moving = w.workspace().new_tab(w.workspace().left(), QStringLiteral("draft"));
+    moving->state().set_path(QStringLiteral("/tmp/odd:name.txt"));
+    CodeEditor *stay = w.workspace().new_tab(w.workspace().left(), QStringLiteral("other"));
+    CodeEditor *r0 = w.workspace().new_tab(w.workspace().right(), QStringLiteral("r0"));
+    w.workspace().new_tab(w.workspace().right(), QStringLiteral("r1"));
+    w.workspace().right()->show();
+    QTabBar *right_bar = w.workspace().right()->tabBar();
+    const DragText drag{pane_identity(w.workspace().left()), 0, w.workspace().left()->tabText(0)};
     // Onto the first tab of the other pane: it lands just before it.
     QVERIFY(drop(right_bar, drag.to_string(), right_bar->tabRect(0).center()));
-    QCOMPARE(w.right_tabs->widget(0), moving);
-    QCOMPARE(w.right_tabs->indexOf(r0), 1);
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("*odd:name.txt"));
-    QCOMPARE(w.right_tabs->currentWidget(), moving);
-    QCOMPARE(w._current(), moving);
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
+    QCOMPARE(w.workspace().right()->widget(0), moving);
+    QCOMPARE(w.workspace().right()->indexOf(r0), 1);
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("*odd:name.txt"));
+    QCOMPARE(w.workspace().right()->currentWidget(), moving);
+    QCOMPARE(w.target(), moving);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
     QCOMPARE(moving->toPlainText(), QStringLiteral("draft"));
     QVERIFY(moving->document()->isModified());
-    QCOMPARE(w.status->currentMessage(), QString()); // a drop never compares
+    QCOMPARE(w.statusBar()->currentMessage(), QString()); // a drop never compares
     // Onto the empty part of the left bar: it lands at the end.
-    QTabBar *left_bar = w.left_tabs->tabBar();
-    const DragText back{pane_identity(w.right_tabs), 0, w.right_tabs->tabText(0)};
+    QTabBar *left_bar = w.workspace().left()->tabBar();
+    const DragText back{pane_identity(w.workspace().right()), 0, w.workspace().right()->tabText(0)};
     QVERIFY(drop(left_bar,
                  back.to_string(),
                  QPoint(left_bar->tabRect(left_bar->count() - 1).right() + 20, 2)));
-    QCOMPARE(w.left_tabs->indexOf(moving), 1);
-    QCOMPARE(w.left_tabs->indexOf(stay), 0);
+    QCOMPARE(w.workspace().left()->indexOf(moving), 1);
+    QCOMPARE(w.workspace().left()->indexOf(stay), 0);
 }
 
 void TestCompareCommands::drag_text_parsing()
@@ -334,7 +335,7 @@ void TestCompareCommands::run_compare_preconditions()
 {
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("x = 1"));
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x = 1"));
     left->set_mode(QStringLiteral("python"));
     answerer.answer(QStringLiteral("OK"));
     w.run_compare();
@@ -342,7 +343,7 @@ void TestCompareCommands::run_compare_preconditions()
     QCOMPARE(answerer.last().text, QStringLiteral("Enable Compare Mode first."));
     QCOMPARE(answerer.last().icon, QStringLiteral("information"));
     QCOMPARE(left->mode(), QStringLiteral("python"));
-    w.compare_toggle_act->trigger();
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
     answerer.answer(QStringLiteral("OK"));
     w.run_compare();
     QCOMPARE(answerer.last().text, QStringLiteral("Open a document in each side."));
@@ -378,22 +379,20 @@ void TestCompareCommands::comparison_cases()
     QFETCH(QList<int>, left_lines);
     QFETCH(QList<int>, right_lines);
     EditorMain w;
-    CodeEditor *l = w._new_tab(w.left_tabs, left);
-    CodeEditor *r = w._new_tab(w.right_tabs, right);
-    QTextCharFormat old;
-    old.setBackground(Qt::red);
-    l->_diff_highlights.fill({{0, 1}}, old); // an earlier comparison's highlight goes
-    w.compare_toggle_act->trigger();
+    CodeEditor *l = w.workspace().new_tab(w.workspace().left(), left);
+    CodeEditor *r = w.workspace().new_tab(w.workspace().right(), right);
+    l->set_differences({{0, 1}}, QColor(Qt::red)); // an earlier comparison's highlight goes
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
     w.run_compare();
     QCOMPARE(diff_lines(l), left_lines);
     QCOMPARE(diff_lines(r), right_lines);
     const bool differs = !(left_lines.isEmpty() && right_lines.isEmpty());
-    QCOMPARE(w.status->currentMessage(),
+    QCOMPARE(w.statusBar()->currentMessage(),
              differs ? QStringLiteral("Different lines highlighted in yellow")
                      : QStringLiteral("No differences found."));
-    if (!r->_diff_highlights.is_empty()) {
-        const LayerRange first = r->_diff_highlights.ranges().first();
-        QCOMPARE(r->_diff_highlights.format(first.format).background().color(),
+    if (!r->diff_layer().is_empty()) {
+        const LayerRange first = r->diff_layer().ranges().first();
+        QCOMPARE(r->diff_layer().format(first.format).background().color(),
                  QColor(255, 255, 0, 220));
     }
 }
@@ -408,21 +407,21 @@ void TestCompareCommands::compare_with_file_into_empty_pane()
         f.write("same\r\ndiff\rcaf\xc3\xa9\n");
     }
     EditorMain w;
-    w.default_encoding = QStringLiteral("latin-1");
-    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("same\nDIFF\n"));
+    w.settings().default_encoding = QStringLiteral("latin-1");
+    CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("same\nDIFF\n"));
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
     QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
-    QCOMPARE(w.right_tabs->count(), 1);
-    auto *other = qobject_cast<CodeEditor *>(w.right_tabs->widget(0));
+    QCOMPARE(w.workspace().right()->count(), 1);
+    auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
     // Detected as File > Open detects, whatever the default encoding.
     QCOMPARE(other->toPlainText(), QStringLiteral("same\ndiff\ncaf\u00e9\n"));
-    QCOMPARE(other->path, path);
-    QCOMPARE(other->encoding, QStringLiteral("utf-8"));
+    QCOMPARE(other->state().path(), path);
+    QCOMPARE(other->state().encoding(), QStringLiteral("utf-8"));
     QVERIFY(!other->document()->isModified());
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("other.txt"));
-    QCOMPARE(w.last_open_folder, dir.path());
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("other.txt"));
+    QCOMPARE(w.settings().last_open_folder, dir.path());
     QCOMPARE(diff_lines(base), (QList<int>{1}));
     QCOMPARE(diff_lines(other), (QList<int>{1, 2}));
 }
@@ -436,11 +435,12 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     f.write("theirs\n");
     f.close();
     EditorMain w;
-    w._new_tab(w.left_tabs, QStringLiteral("base"));
-    CodeEditor *other = w._new_tab(w.right_tabs, QStringLiteral("unsaved work"));
-    other->encoding = QStringLiteral("utf-16");
-    w.left_tabs->setCurrentIndex(0);
-    w._last_focused_editor = qobject_cast<CodeEditor *>(w.left_tabs->widget(0));
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
+    CodeEditor *other
+        = w.workspace().new_tab(w.workspace().right(), QStringLiteral("unsaved work"));
+    other->state().set_encoding(QStringLiteral("utf-16"));
+    w.workspace().left()->setCurrentIndex(0);
+    w.workspace().set_target(qobject_cast<CodeEditor *>(w.workspace().left()->widget(0)));
 
     DialogAnswerer answerer;
     answerer.answer_file(path);
@@ -454,10 +454,11 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     answerer.answer(QStringLiteral("Discard"));
     w.compare_with_file();
     QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
-    QCOMPARE(other->path, path);
-    QCOMPARE(other->encoding, QStringLiteral("utf-8")); // the file's, not the document's before
+    QCOMPARE(other->state().path(), path);
+    QCOMPARE(other->state().encoding(),
+             QStringLiteral("utf-8")); // the file's, not the document's before
     QVERIFY(!other->document()->isModified());
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("theirs.txt"));
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("theirs.txt"));
 }
 
 void TestCompareCommands::compare_with_file_cancelled_and_failing()
@@ -467,11 +468,11 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
     QCOMPARE(answerer.last().text, QStringLiteral("Click a document first."));
-    w._new_tab(w.left_tabs, QStringLiteral("base"));
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     answerer.answer(QStringLiteral("reject"));
     w.compare_with_file();
-    QCOMPARE(w.mode, QStringLiteral("Compare")); // switched on before the dialog
-    QCOMPARE(w.right_tabs->count(), 0);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare); // switched on before the dialog
+    QCOMPARE(w.workspace().right()->count(), 0);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.txt"));
@@ -486,8 +487,8 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to read file:\n")));
-    QCOMPARE(w.last_open_folder, dir.path()); // stored before the read
-    QCOMPARE(w.right_tabs->count(), 0);
+    QCOMPARE(w.settings().last_open_folder, dir.path()); // stored before the read
+    QCOMPARE(w.workspace().right()->count(), 0);
 }
 
 void TestCompareCommands::compare_with_file_saves_like_an_opened_file_data()
@@ -523,25 +524,25 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, QStringLiteral("theirs.txt"), bytes);
     EditorMain w;
-    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     if (!other_side.isEmpty()) {
         const QString before = vexlin_write_file(dir, QStringLiteral("before.txt"), other_side);
-        QVERIFY(w._open_in_tabs(w.right_tabs, before));
+        QVERIFY(w.documents().open_in(w.workspace().right(), before));
     }
-    w._last_focused_editor = base;
+    w.workspace().set_target(base);
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
-    QCOMPARE(w.right_tabs->count(), 1);
-    auto *other = qobject_cast<CodeEditor *>(w.right_tabs->widget(0));
-    QCOMPARE(other->path, path);
-    QCOMPARE(other->encoding, encoding);
+    QCOMPARE(w.workspace().right()->count(), 1);
+    auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
+    QCOMPARE(other->state().path(), path);
+    QCOMPARE(other->state().encoding(), encoding);
     QVERIFY(!other->document()->isModified());
-    QCOMPARE(w.encoding_label->text(), label);
+    QCOMPARE(w.encoding_label()->text(), label);
     QTextCursor cursor(other->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("!"));
-    QVERIFY(w._save_widget(other));
+    QVERIFY(w.documents().save(other));
     QCOMPARE(vexlin_read_file(path).toHex(), saved.toHex());
     QVERIFY(answerer.unexpected().isEmpty());
 }
@@ -557,13 +558,13 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     const auto tight = [free_bytes] {
         return std::optional<qint64>(free_bytes);
     };
-    w.memory_free = tight;
+    w.set_memory_free(tight);
     const QString refusal
         = QStringLiteral(
               "The file is too large to compare: it needs about %1 of memory, and %2 are free.")
               .arg(memory_budget::size_text(memory_budget::needed_to_open(bytes.size(), 1)),
                    memory_budget::size_text(free_bytes));
-    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     DialogAnswerer answerer;
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
@@ -571,25 +572,25 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QCOMPARE(answerer.last().text, refusal);
-    QCOMPARE(w.right_tabs->count(), 0);
+    QCOMPARE(w.workspace().right()->count(), 0);
 
     const QString before
         = vexlin_write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
-    w.memory_free = memory_budget::available;
-    CodeEditor *other = w._open_in_tabs(w.right_tabs, before);
+    w.set_memory_free(memory_budget::available);
+    CodeEditor *other = w.documents().open_in(w.workspace().right(), before);
     QVERIFY(other);
-    w.memory_free = tight;
-    w._last_focused_editor = base;
+    w.set_memory_free(tight);
+    w.workspace().set_target(base);
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file(); // over a document: it stays as it was
     QCOMPARE(answerer.last().text, refusal);
     QCOMPARE(other->toPlainText(), QStringLiteral("A\n"));
-    QCOMPARE(other->path, before);
-    QCOMPARE(other->encoding, QStringLiteral("utf-16-le"));
-    QCOMPARE(other->opened_encoding, QStringLiteral("utf-16-le"));
+    QCOMPARE(other->state().path(), before);
+    QCOMPARE(other->state().encoding(), QStringLiteral("utf-16-le"));
+    QCOMPARE(other->state().opened_encoding(), QStringLiteral("utf-16-le"));
     QVERIFY(!other->document()->isModified());
-    QCOMPARE(w.right_tabs->tabText(0), QStringLiteral("before.txt"));
+    QCOMPARE(w.workspace().right()->tabText(0), QStringLiteral("before.txt"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
@@ -597,15 +598,14 @@ void TestCompareCommands::picker_moves_or_selects()
 {
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *base = w._new_tab(w.left_tabs, QStringLiteral("base"));
+    CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_open_tab_picker();
     QCOMPARE(answerer.last().text, QStringLiteral("Open another tab to compare with."));
 
-    CodeEditor *second = w._new_tab(w.left_tabs, QStringLiteral("second"));
-    second->path = QStringLiteral("/x/second.txt");
-    w._retitle(second);
-    w._last_focused_editor = base;
+    CodeEditor *second = w.workspace().new_tab(w.workspace().left(), QStringLiteral("second"));
+    second->state().set_path(QStringLiteral("/x/second.txt"));
+    w.workspace().set_target(base);
     QStringList rows;
     answerer.answer(QStringLiteral("Compare"), [&rows](QWidget *d) {
         auto *picker = qobject_cast<TabPickerDialog *>(d);
@@ -620,26 +620,27 @@ void TestCompareCommands::picker_moves_or_selects()
     QCOMPARE(answerer.last().buttons,
              QStringList({QStringLiteral("Compare"), QStringLiteral("Cancel")}));
     QCOMPARE(rows, QStringList{QStringLiteral("[Left] *second.txt")});
-    QCOMPARE(w.right_tabs->currentWidget(), second);
-    QCOMPARE(w.mode, QStringLiteral("Compare"));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Different lines highlighted in yellow"));
+    QCOMPARE(w.workspace().right()->currentWidget(), second);
+    QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Different lines highlighted in yellow"));
 
     // Base on the right, chosen tab on the left: it becomes current there, nothing moves.
-    CodeEditor *third = w._new_tab(w.left_tabs, QStringLiteral("second"));
-    w.left_tabs->setCurrentWidget(base);
-    w._last_focused_editor = second;
+    CodeEditor *third = w.workspace().new_tab(w.workspace().left(), QStringLiteral("second"));
+    w.workspace().left()->setCurrentWidget(base);
+    w.workspace().set_target(second);
     answerer.answer(QStringLiteral("Compare"), [](QWidget *d) {
         auto *picker = qobject_cast<TabPickerDialog *>(d);
         picker->list()->setCurrentRow(1); // [Left] third
     });
     w.compare_with_open_tab_picker();
-    QCOMPARE(w.left_tabs->currentWidget(), third);
-    QCOMPARE(w.left_tabs->count(), 2);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("No differences found."));
+    QCOMPARE(w.workspace().left()->currentWidget(), third);
+    QCOMPARE(w.workspace().left()->count(), 2);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("No differences found."));
 
     answerer.answer(QStringLiteral("Cancel"));
     w.compare_with_open_tab_picker();
-    QCOMPARE(w.left_tabs->count(), 2);
+    QCOMPARE(w.workspace().left()->count(), 2);
     QVERIFY(answerer.unexpected().isEmpty());
 }
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "app/actiontable.h"
 #include "app/editormain.h"
 #include "dialoganswerer.h"
+#include "documents/documentcommands.h"
 #include "documents/documentpaths.h"
+#include "documents/encodingnames.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -33,9 +37,9 @@ void reset_settings()
 QStringList checked_encodings(const EditorMain &w)
 {
     QStringList out;
-    for (const auto &entry : w.encoding_actions) {
-        if (entry.second->isChecked())
-            out.append(entry.first);
+    for (const QString &id : menu_encoding_ids()) {
+        if (w.action(ActionTable::encoding_id(id))->isChecked())
+            out.append(id);
     }
     return out;
 }
@@ -144,15 +148,15 @@ void TestDocumentCommands::open_status_message()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, QStringLiteral("f.txt"), bytes);
     EditorMain w;
-    w.default_encoding = default_encoding;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    w.settings().default_encoding = default_encoding;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
-    QCOMPARE(ed->encoding, encoding);
-    QCOMPARE(ed->path, path);
+    QCOMPARE(ed->state().encoding(), encoding);
+    QCOMPARE(ed->state().path(), path);
     QVERIFY(!ed->document()->isModified());
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("f.txt"));
-    QCOMPARE(w.status->currentMessage(), message);
-    QCOMPARE(w._current(), ed);
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("f.txt"));
+    QCOMPARE(w.statusBar()->currentMessage(), message);
+    QCOMPARE(w.target(), ed);
 }
 
 void TestDocumentCommands::open_bad_input_data()
@@ -171,8 +175,8 @@ void TestDocumentCommands::open_bad_input()
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
-    QCOMPARE(w._open_in_tabs(w.left_tabs, path), nullptr);
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.documents().open_in(w.workspace().left(), path), nullptr);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
@@ -188,14 +192,14 @@ void TestDocumentCommands::open_binary_and_empty_files()
     const QString bin = vexlin_write_file(dir, QStringLiteral("blob.bin"), binary);
     const QString empty = vexlin_write_file(dir, QStringLiteral("empty.txt"), QByteArray());
     EditorMain w;
-    CodeEditor *a = w._open_in_tabs(w.left_tabs, bin);
+    CodeEditor *a = w.documents().open_in(w.workspace().left(), bin);
     QVERIFY(a);
     QVERIFY(!a->toPlainText().isEmpty());
-    CodeEditor *b = w._open_in_tabs(w.left_tabs, empty);
+    CodeEditor *b = w.documents().open_in(w.workspace().left(), empty);
     QVERIFY(b);
     QCOMPARE(b->toPlainText(), QString());
-    QCOMPARE(b->encoding, QStringLiteral("utf-8"));
-    QCOMPARE(w.left_tabs->tabText(1), QStringLiteral("empty.txt"));
+    QCOMPARE(b->state().encoding(), QStringLiteral("utf-8"));
+    QCOMPARE(w.workspace().left()->tabText(1), QStringLiteral("empty.txt"));
 }
 
 void TestDocumentCommands::save_round_trips_data()
@@ -233,16 +237,16 @@ void TestDocumentCommands::save_round_trips()
     const QString path = vexlin_write_file(dir, QStringLiteral("doc.txt"), original);
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
     if (!new_encoding.isEmpty()) {
         answerer.answer(QStringLiteral("OK"));
         w.set_encoding(new_encoding);
     }
-    QVERIFY(w._save_widget(ed));
+    QVERIFY(w.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), expected);
     QVERIFY(!ed->document()->isModified());
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("doc.txt"));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("doc.txt"));
 }
 
 void TestDocumentCommands::open_then_save_gives_the_same_bytes_data()
@@ -284,17 +288,17 @@ void TestDocumentCommands::open_then_save_gives_the_same_bytes()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, name, bytes);
     EditorMain w;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
-    QCOMPARE(ed->encoding, encoding);
-    QCOMPARE(w.encoding_label->text(), label);
+    QCOMPARE(ed->state().encoding(), encoding);
+    QCOMPARE(w.encoding_label()->text(), label);
     QCOMPARE(ed->toPlainText(), text);
     QVERIFY(!ed->document()->isModified());
-    QCOMPARE(w.left_tabs->tabText(0), name);
-    QCOMPARE(w._current(), ed);
-    w.save_act->trigger();
+    QCOMPARE(w.workspace().left()->tabText(0), name);
+    QCOMPARE(w.target(), ed);
+    w.action(QStringLiteral("save_act"))->trigger();
     QCOMPARE(vexlin_read_file(path).toHex(' '), bytes.toHex(' '));
-    QCOMPARE(ed->encoding, encoding);
+    QCOMPARE(ed->state().encoding(), encoding);
 }
 
 void TestDocumentCommands::save_normalises_only_the_written_text()
@@ -302,10 +306,10 @@ void TestDocumentCommands::save_normalises_only_the_written_text()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
     EditorMain w;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
-    QVERIFY(w._save_widget(ed));
+    QVERIFY(w.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), QByteArray("a bc"));
     // toPlainText() reads U+00A0 as a space; the block holds what the user sees.
     QCOMPARE(ed->document()->firstBlock().text(), QStringLiteral("a\u00A0b\u200Bc"));
@@ -341,11 +345,11 @@ void TestDocumentCommands::save_reports_size()
     QFETCH(QString, message);
     QTemporaryDir dir;
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs);
-    ed->path = dir.filePath(name);
-    ed->encoding = encoding;
-    QVERIFY(w._save_widget(ed));
-    QCOMPARE(w.status->currentMessage(), message);
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    ed->state().set_path(dir.filePath(name));
+    ed->state().set_encoding(encoding);
+    QVERIFY(w.documents().save(ed));
+    QCOMPARE(w.statusBar()->currentMessage(), message);
 }
 
 void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
@@ -358,10 +362,10 @@ void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
     for (const QByteArray &bytes : files) {
         const QString path = vexlin_write_file(dir, QStringLiteral("marked.txt"), bytes);
         EditorMain w;
-        CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+        CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
         QVERIFY(ed);
         QCOMPARE(ed->toPlainText(), QStringLiteral("A"));
-        QVERIFY(w._save_widget(ed));
+        QVERIFY(w.documents().save(ed));
         QCOMPARE(vexlin_read_file(path).toHex(), bytes.toHex());
     }
 }
@@ -375,28 +379,27 @@ void TestDocumentCommands::save_failure_keeps_document_modified()
     for (const QString &path : bad_paths) {
         EditorMain w;
         DialogAnswerer answerer;
-        CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("work"));
-        ed->path = path;
-        w._retitle(ed);
+        CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("work"));
+        ed->state().set_path(path);
         answerer.answer(QStringLiteral("OK"));
-        QVERIFY(!w._save_widget(ed));
+        QVERIFY(!w.documents().save(ed));
         QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
         QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
         QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to save file:\n")));
         QVERIFY(answerer.last().text.size() > 21);
         QVERIFY(ed->document()->isModified());
-        QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*a.txt"));
+        QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*a.txt"));
     }
     // An identifier that names no encoding fails the save the same way.
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("work"));
-    ed->path = dir.filePath(QStringLiteral("k.txt"));
-    ed->encoding = QStringLiteral("klingon");
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("work"));
+    ed->state().set_path(dir.filePath(QStringLiteral("k.txt")));
+    ed->state().set_encoding(QStringLiteral("klingon"));
     answerer.answer(QStringLiteral("OK"));
-    QVERIFY(!w._save_widget(ed));
+    QVERIFY(!w.documents().save(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
-    QVERIFY(!QFile::exists(ed->path));
+    QVERIFY(!QFile::exists(ed->state().path()));
 }
 
 void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
@@ -429,12 +432,12 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     }
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QString(200 * 1024, QLatin1Char('x')));
     answerer.answer(QStringLiteral("OK"));
-    QVERIFY(!w._save_widget(ed));
+    QVERIFY(!w.documents().save(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
     QCOMPARE(vexlin_read_file(path), old_content);
     QVERIFY(ed->document()->isModified());
@@ -482,12 +485,12 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
     const auto cleanup = qScopeGuard([&] { restore(); });
     EditorMain w;
     DialogAnswerer answerer;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("new"));
     answerer.answer(QStringLiteral("OK"));
-    QVERIFY(!w._save_widget(ed));
+    QVERIFY(!w.documents().save(ed));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
     QCOMPARE(vexlin_read_file(path), QByteArray("old\n"));
 }
@@ -499,51 +502,51 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     vexlin_write_file(dir, QStringLiteral("b.py"), "B = 1\n");
     vexlin_write_file(dir, QStringLiteral("c.txt"), "C");
     EditorMain w;
-    CodeEditor *right = w._new_tab(w.right_tabs);
-    w._last_focused_editor = right;
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right());
+    w.workspace().set_target(right);
     DialogAnswerer answerer;
     answerer.answer_files(
         dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
     w.file_open();
     QCOMPARE(answerer.last().title, QStringLiteral("Open"));
-    QCOMPARE(w.right_tabs->count(), 4);
-    QCOMPARE(w.left_tabs->count(), 0);
+    QCOMPARE(w.workspace().right()->count(), 4);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QStringList titles;
     for (int i = 1; i < 4; ++i)
-        titles.append(w.right_tabs->tabText(i));
+        titles.append(w.workspace().right()->tabText(i));
     titles.sort();
     QCOMPARE(
         titles,
         QStringList({QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")}));
-    QCOMPARE(w.last_open_folder, dir.path());
+    QCOMPARE(w.settings().last_open_folder, dir.path());
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QCOMPARE(settings.value(QStringLiteral("last_open_folder")).toString(), dir.path());
     for (int i = 1; i < 4; ++i) {
-        auto *ed = qobject_cast<CodeEditor *>(w.right_tabs->widget(i));
+        auto *ed = qobject_cast<CodeEditor *>(w.workspace().right()->widget(i));
         QCOMPARE(ed->mode(),
-                 ed->path.endsWith(QLatin1String(".py")) ? QStringLiteral("python")
-                                                         : QStringLiteral("plain text"));
+                 ed->state().path().endsWith(QLatin1String(".py")) ? QStringLiteral("python")
+                                                                   : QStringLiteral("plain text"));
     }
 
     answerer.answer(QStringLiteral("reject"));
     w.file_open(); // nothing chosen: nothing changes
-    QCOMPARE(w.right_tabs->count(), 4);
+    QCOMPARE(w.workspace().right()->count(), 4);
 }
 
 void TestDocumentCommands::save_as_remembers_folder_and_path()
 {
     QTemporaryDir dir;
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("hello"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("hello"));
     DialogAnswerer answerer;
     const QString target = dir.filePath(QStringLiteral("named.txt"));
     answerer.answer_file(target);
     w.file_save_as();
     QCOMPARE(answerer.last().title, QStringLiteral("Save As"));
-    QCOMPARE(ed->path, target);
+    QCOMPARE(ed->state().path(), target);
     QCOMPARE(vexlin_read_file(target), QByteArray("hello"));
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("named.txt"));
-    QCOMPARE(w.last_save_folder, dir.path());
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("named.txt"));
+    QCOMPARE(w.settings().last_save_folder, dir.path());
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QCOMPARE(settings.value(QStringLiteral("last_save_folder")).toString(), dir.path());
 }
@@ -551,7 +554,7 @@ void TestDocumentCommands::save_as_remembers_folder_and_path()
 void TestDocumentCommands::close_untitled_modified_tab_goes_through_save_as()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("draft"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("draft"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("Save"));
     answerer.answer(QStringLiteral("reject")); // cancel Save As
@@ -559,29 +562,29 @@ void TestDocumentCommands::close_untitled_modified_tab_goes_through_save_as()
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Save Changes?"));
     QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save As"));
-    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.workspace().left()->count(), 1);
     QVERIFY(ed->document()->isModified());
 
     QTemporaryDir dir;
     answerer.answer(QStringLiteral("Save"));
     answerer.answer_file(dir.filePath(QStringLiteral("kept.txt")));
-    w._close_tab_with_prompt(w.left_tabs, 0);
-    QCOMPARE(w.left_tabs->count(), 0);
+    w.documents().close_tab(w.workspace().left(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QCOMPARE(vexlin_read_file(dir.filePath(QStringLiteral("kept.txt"))), QByteArray("draft"));
 }
 
 void TestDocumentCommands::close_unmodified_tab_asks_nothing()
 {
     EditorMain w;
-    w._new_tab(w.left_tabs);
-    w._new_tab(w.right_tabs, QStringLiteral("x"));
+    w.workspace().new_tab(w.workspace().left());
+    w.workspace().new_tab(w.workspace().right(), QStringLiteral("x"));
     DialogAnswerer answerer;
-    w._close_tab_with_prompt(w.left_tabs, 0);
-    QCOMPARE(w.left_tabs->count(), 0);
+    w.documents().close_tab(w.workspace().left(), 0);
+    QCOMPARE(w.workspace().left()->count(), 0);
     QVERIFY(answerer.seen().isEmpty());
     answerer.answer(QStringLiteral("Discard"));
-    w._close_tab_with_prompt(w.right_tabs, 0);
-    QCOMPARE(w.right_tabs->count(), 0);
+    w.documents().close_tab(w.workspace().right(), 0);
+    QCOMPARE(w.workspace().right()->count(), 0);
 }
 
 void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
@@ -590,10 +593,10 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     const QString first_path = vexlin_write_file(dir, QStringLiteral("first.txt"), "1");
     EditorMain w;
     w.show();
-    CodeEditor *first = w._open_in_tabs(w.left_tabs, first_path);
+    CodeEditor *first = w.documents().open_in(w.workspace().left(), first_path);
     first->selectAll();
     first->insertPlainText(QStringLiteral("changed"));
-    w._new_tab(w.left_tabs, QStringLiteral("second"));
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("second"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("Save"));
     answerer.answer(QStringLiteral("Cancel"));
@@ -613,7 +616,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
     const QString path = vexlin_write_file(dir, QStringLiteral("project/notes.txt"), "old");
     EditorMain w;
     w.show();
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("work of an hour"));
@@ -628,7 +631,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save Error"));
     QVERIFY(answerer.seen().at(1).text.startsWith(QStringLiteral("Failed to save file:\n")));
-    QCOMPARE(w.left_tabs->count(), 1);
+    QCOMPARE(w.workspace().left()->count(), 1);
     QCOMPARE(ed->toPlainText(), QStringLiteral("work of an hour"));
     QVERIFY(ed->document()->isModified());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("project"))));
@@ -666,10 +669,9 @@ void TestDocumentCommands::encoding_label_and_check_marks()
     QFETCH(QString, label);
     QFETCH(QStringList, checked);
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs);
-    ed->encoding = encoding;
-    w._update_encoding_status(ed);
-    QCOMPARE(w.encoding_label->text(), label);
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    ed->state().set_encoding(encoding);
+    QCOMPARE(w.encoding_label()->text(), label);
     QCOMPARE(checked_encodings(w), checked);
 }
 
@@ -678,14 +680,14 @@ void TestDocumentCommands::set_encoding_on_document()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, QStringLiteral("enc.txt"), "x");
     EditorMain w;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.set_encoding(QStringLiteral("utf-16-le"));
-    QCOMPARE(ed->encoding, QStringLiteral("utf-16-le"));
+    QCOMPARE(ed->state().encoding(), QStringLiteral("utf-16-le"));
     QVERIFY(ed->document()->isModified());
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*enc.txt"));
-    QCOMPARE(w.status->currentMessage(),
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*enc.txt"));
+    QCOMPARE(w.statusBar()->currentMessage(),
              QStringLiteral("Encoding changed: UTF-8 \u2192 UTF-16-LE. SAVE to convert the file."));
     QCOMPARE(answerer.last().title, QStringLiteral("Encoding Changed"));
     QCOMPARE(answerer.last().icon, QStringLiteral("information"));
@@ -693,35 +695,35 @@ void TestDocumentCommands::set_encoding_on_document()
              QStringLiteral("File encoding changed from UTF-8 to UTF-16-LE.\n\nThe file will be "
                             "CONVERTED and saved with UTF-16-LE encoding when you save.\n\n"
                             "Current encoding: UTF-8\nNew encoding (on save): UTF-16-LE"));
-    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+    QCOMPARE(w.encoding_label()->text(), QStringLiteral("UTF-16"));
     QCOMPARE(checked_encodings(w), QStringList{QStringLiteral("utf-16-le")});
 
     // The same encoding again: no box, no change, but label and marks are refreshed.
-    QVERIFY(w._save_widget(ed));
-    w.encoding_label->setText(QStringLiteral("stale"));
+    QVERIFY(w.documents().save(ed));
+    w.encoding_label()->setText(QStringLiteral("stale"));
     const int boxes = int(answerer.seen().size());
     w.set_encoding(QStringLiteral("utf-16-le"));
     QCOMPARE(int(answerer.seen().size()), boxes);
     QVERIFY(!ed->document()->isModified());
-    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+    QCOMPARE(w.encoding_label()->text(), QStringLiteral("UTF-16"));
     QCOMPARE(vexlin_read_file(path), QByteArray::fromHex("7800"));
 }
 
 void TestDocumentCommands::set_encoding_without_document()
 {
     EditorMain w;
-    w.encoding_label->setText(QStringLiteral("UTF-8"));
+    w.encoding_label()->setText(QStringLiteral("UTF-8"));
     w.set_encoding(QStringLiteral("utf-8-sig"));
-    QCOMPARE(w.default_encoding, QStringLiteral("utf-8-sig"));
+    QCOMPARE(w.settings().default_encoding, QStringLiteral("utf-8-sig"));
     QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
     QCOMPARE(settings.value(QStringLiteral("default_encoding")).toString(),
              QStringLiteral("utf-8-sig"));
-    QCOMPARE(w.status->currentMessage(),
+    QCOMPARE(w.statusBar()->currentMessage(),
              QStringLiteral("Default encoding for new files set to UTF-8-SIG"));
-    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(w.encoding_label()->text(), QStringLiteral("UTF-8"));
     QCOMPARE(checked_encodings(w), QStringList{QStringLiteral("utf-8-sig")});
-    CodeEditor *ed = w._new_tab(w.left_tabs);
-    QCOMPARE(ed->encoding, QStringLiteral("utf-8-sig"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    QCOMPARE(ed->state().encoding(), QStringLiteral("utf-8-sig"));
 }
 
 VEXLIN_TEST_MAIN(TestDocumentCommands)

@@ -3,6 +3,7 @@
 #include "app/editormain.h"
 #include "editor/codeeditor.h"
 #include "editor/rulerlayout.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -43,12 +44,10 @@ QString long_lines(int count)
 // Puts the first four characters of every line into the search layer and installs the layers.
 void highlight_every_line(CodeEditor &ed)
 {
-    QTextCharFormat format;
-    format.setBackground(Qt::yellow);
     QList<QPair<int, int>> every_line;
     for (QTextBlock b = ed.document()->begin(); b.isValid(); b = b.next())
         every_line.append({b.position(), 4});
-    ed._search_highlights.fill(every_line, format);
+    ed.set_search_results(every_line, QColor(Qt::yellow));
     ed.highlight_current_line();
 }
 
@@ -103,11 +102,11 @@ private slots:
 void TestCodeEditor::construction_defaults()
 {
     CodeEditor ed;
-    QCOMPARE(ed.encoding, QStringLiteral("utf-8"));
-    QVERIFY(ed.path.isEmpty());
+    QCOMPARE(ed.state().encoding(), QStringLiteral("utf-8"));
+    QVERIFY(ed.state().path().isEmpty());
     QCOMPARE(ed.mode(), QStringLiteral("Plain Text"));
     QCOMPARE(ed.highlighter(), nullptr);
-    QCOMPARE(ed._current_search_index, -1);
+    QCOMPARE(ed.current_search_index(), -1);
     QCOMPARE(ed.wordWrapMode(), QTextOption::NoWrap);
     QCOMPARE(ed.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(ed.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -118,7 +117,6 @@ void TestCodeEditor::construction_defaults()
     QCOMPARE(ed.viewportMargins().left(), ed.line_number_area_width() + 14);
     QCOMPARE(ed.line_area()->sizeHint(), QSize(ed.line_number_area_width(), 0));
     QVERIFY(ed.line_area()->testAttribute(Qt::WA_OpaquePaintEvent));
-    QCOMPARE(ed._parent_main(), nullptr);
 }
 
 void TestCodeEditor::ruler_width_grows_with_digits()
@@ -290,12 +288,8 @@ void TestCodeEditor::layers_are_installed_in_order()
 {
     CodeEditor ed;
     ed.setPlainText(lines(5));
-    QTextCharFormat green;
-    green.setBackground(Qt::green);
-    QTextCharFormat red;
-    red.setBackground(Qt::red);
-    ed._search_highlights.fill({{0, 4}}, green);
-    ed._diff_highlights.fill({{0, 4}}, red);
+    ed.set_search_results({{0, 4}}, QColor(Qt::green));
+    ed.set_differences({{0, 4}}, QColor(Qt::red));
     ed.highlight_current_line();
 
     auto check = [&ed](int band_line) {
@@ -325,9 +319,7 @@ void TestCodeEditor::read_only_has_no_band()
 {
     CodeEditor ed;
     ed.setPlainText(lines(3));
-    QTextCharFormat red;
-    red.setBackground(Qt::red);
-    ed._diff_highlights.fill({{0, 4}}, red);
+    ed.set_differences({{0, 4}}, QColor(Qt::red));
     ed.setReadOnly(true);
     ed.highlight_current_line();
     QCOMPARE(ed.extraSelections().size(), 1);
@@ -339,23 +331,26 @@ void TestCodeEditor::click_and_focus_make_target()
     EditorMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("left"));
-    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("right"));
-    right->encoding = QStringLiteral("utf-16-be");
-    w.right_tabs->show();
-    w._last_focused_editor = left;
-    QCOMPARE(right->_parent_main(), static_cast<EditorHost *>(&w));
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), QStringLiteral("left"));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right(), QStringLiteral("right"));
+    right->state().set_encoding(QStringLiteral("utf-16-be"));
+    w.workspace().right()->show();
+    // The editor announces that it was chosen; the window's workspace hears it.
+    w.workspace().set_target(left);
+    emit right->activated(right);
+    QCOMPARE(w.target(), right);
+    w.workspace().set_target(left);
     QTest::mousePress(right->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
-    QCOMPARE(w._current(), right);
+    QCOMPARE(w.target(), right);
     QTest::mouseRelease(right->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
 
-    w._last_focused_editor = left;
-    w.encoding_label->setText(QStringLiteral("UTF-8"));
+    w.workspace().set_target(left);
+    w.encoding_label()->setText(QStringLiteral("UTF-8"));
     left->setFocus();
     QTRY_VERIFY(left->hasFocus());
     right->setFocus();
-    QTRY_COMPARE(w._current(), right);
-    QCOMPARE(w.encoding_label->text(), QStringLiteral("UTF-16"));
+    QTRY_COMPARE(w.target(), right);
+    QCOMPARE(w.encoding_label()->text(), QStringLiteral("UTF-16"));
 }
 
 void TestCodeEditor::only_visible_ranges_become_selections()
@@ -387,7 +382,7 @@ void TestCodeEditor::only_visible_ranges_become_selections()
     // An edit above shifts the ranges as text cursors would.
     QTextCursor(ed.document()).insertText(QStringLiteral("XX"));
     ed.highlight_current_line();
-    const auto all = ed._search_highlights.ranges();
+    const auto all = ed.search_layer().ranges();
     QCOMPARE(all.at(0).start, 2);
     QCOMPARE(all.at(1).start, ed.document()->findBlockByNumber(1).position());
 }

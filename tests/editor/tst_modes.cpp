@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "app/actiontable.h"
 #include "app/editormain.h"
 #include "dialoganswerer.h"
+#include "documents/documentcommands.h"
 #include "editor/basehighlighter.h"
 #include "editor/codeeditor.h"
 #include "editor/pythonhighlighter.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -39,9 +42,9 @@ bool has_tint(const CodeEditor &ed, int line)
 
 QString checked_mode(const EditorMain &w)
 {
-    for (const auto &entry : w.mode_actions) {
-        if (entry.second->isChecked())
-            return entry.first;
+    for (const QString &name : LANG_MODES) {
+        if (w.action(ActionTable::mode_id(name))->isChecked())
+            return name;
     }
     return QString();
 }
@@ -135,17 +138,17 @@ void TestModes::mode_menu_command()
 {
     EditorMain w;
     DialogAnswerer answerer;
-    w.mode_actions.at(1).second->trigger(); // Python with no document: nothing
-    QVERIFY(w.status->currentMessage().isEmpty());
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("x = 1"));
-    w.mode_actions.at(1).second->trigger();
+    w.action(ActionTable::mode_id(LANG_MODES.at(1)))->trigger(); // Python with no document: nothing
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x = 1"));
+    w.action(ActionTable::mode_id(LANG_MODES.at(1)))->trigger();
     QCOMPARE(ed->mode(), QStringLiteral("python"));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Mode: Python"));
-    w.dark_mode_act->trigger();
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Mode: Python"));
+    w.action(QStringLiteral("dark_mode_act"))->trigger();
     QVERIFY(ed->highlighter()->dark);
-    w.mode_actions.at(0).second->trigger();
+    w.action(ActionTable::mode_id(LANG_MODES.at(0)))->trigger();
     QCOMPARE(ed->mode(), QStringLiteral("plain text"));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Mode: Plain Text"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Mode: Plain Text"));
     QVERIFY(answerer.seen().isEmpty());
 }
 
@@ -159,13 +162,13 @@ void TestModes::check_marks_move_only_by_the_user()
         f.write("import os\n");
     }
     EditorMain w;
-    CodeEditor *ed = w._open_in_tabs(w.left_tabs, path);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
     QCOMPARE(ed->mode(), QStringLiteral("python"));
     QCOMPARE(checked_mode(w), QStringLiteral("Plain Text"));
-    CodeEditor *plain = w._new_tab(w.left_tabs);
-    w.mode_actions.at(1).second->trigger();
+    CodeEditor *plain = w.workspace().new_tab(w.workspace().left());
+    w.action(ActionTable::mode_id(LANG_MODES.at(1)))->trigger();
     QCOMPARE(plain->mode(), QStringLiteral("python"));
-    w.left_tabs->setCurrentWidget(ed); // switching tabs leaves the mark where it was
+    w.workspace().left()->setCurrentWidget(ed); // switching tabs leaves the mark where it was
     QCOMPARE(checked_mode(w), QStringLiteral("Python"));
 }
 

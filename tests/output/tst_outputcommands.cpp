@@ -3,6 +3,7 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -85,7 +86,8 @@ void TestOutputCommands::pdf_with_and_without_numbers()
         VEXLIN_NEEDS("pdftotext is not installed (Debian package poppler-utils)");
     QTemporaryDir dir;
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("def f():\n    return 1\n"));
+    CodeEditor *ed
+        = w.workspace().new_tab(w.workspace().left(), QStringLiteral("def f():\n    return 1\n"));
     ed->set_mode(mode);
     if (mode == QLatin1String("python")) // printed as the editor shows it: wait for the colours
         QTRY_VERIFY(!ed->document()->firstBlock().layout()->formats().isEmpty());
@@ -102,7 +104,7 @@ void TestOutputCommands::pdf_with_and_without_numbers()
     QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Save as PDF"));
     QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
     QCOMPARE(answerer.last().text, QStringLiteral("Document saved to:\n") + pdf);
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Saved as PDF: ") + pdf);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Saved as PDF: ") + pdf);
     // pdftotext approximates the spacing, and Qt numbers the pages at the bottom: compare the
     // lines without white space and leave out the page number.
     QStringList lines;
@@ -120,8 +122,8 @@ void TestOutputCommands::pdf_with_and_without_numbers()
 void TestOutputCommands::pdf_name_proposal_and_cancel()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("x"));
-    ed->path = QStringLiteral("/somewhere/archive.tar.gz");
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x"));
+    ed->state().set_path(QStringLiteral("/somewhere/archive.tar.gz"));
     DialogAnswerer answerer;
     QString proposed;
     answerer.answer(QStringLiteral("No"));
@@ -134,7 +136,7 @@ void TestOutputCommands::pdf_name_proposal_and_cancel()
     QVERIFY2(proposed.endsWith(QStringLiteral("/archive.tar.pdf")), qPrintable(proposed));
     QVERIFY(!proposed.startsWith(QStringLiteral("/somewhere")));
     QCOMPARE(answerer.seen().size(), 2);
-    QVERIFY(w.status->currentMessage().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 
     answerer.answer(QStringLiteral("Cancel"));
     w.file_save_as_pdf();
@@ -157,7 +159,7 @@ void TestOutputCommands::pdf_that_cannot_be_written_is_reported()
 {
     QTemporaryDir dir;
     EditorMain w;
-    w._new_tab(w.left_tabs, QStringLiteral("text"));
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("text"));
     const QString pdf = dir.filePath(QStringLiteral("missing/folder/out.pdf"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("No"));
@@ -168,14 +170,14 @@ void TestOutputCommands::pdf_that_cannot_be_written_is_reported()
     QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(answerer.last().text.contains(pdf));
-    QVERIFY(!w.status->currentMessage().startsWith(QStringLiteral("Saved as PDF")));
+    QVERIFY(!w.statusBar()->currentMessage().startsWith(QStringLiteral("Saved as PDF")));
     QVERIFY(!QFile::exists(pdf));
 }
 
 void TestOutputCommands::print_is_cancelled_at_each_step()
 {
     EditorMain w;
-    w._new_tab(w.left_tabs, QStringLiteral("text"));
+    w.workspace().new_tab(w.workspace().left(), QStringLiteral("text"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("Cancel"));
     w.file_print();
@@ -187,7 +189,7 @@ void TestOutputCommands::print_is_cancelled_at_each_step()
     QCOMPARE(answerer.seen().size(), 3);
     QVERIFY(answerer.seen().at(2).class_name.contains(QStringLiteral("PrintDialog")));
     QVERIFY(answerer.unexpected().isEmpty());
-    QVERIFY(w.status->currentMessage().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 }
 
 void TestOutputCommands::document_digest_data()
@@ -212,7 +214,7 @@ void TestOutputCommands::document_digest()
     QFETCH(int, qt_algorithm);
     EditorMain w;
     const QString text = QStringLiteral("caf\u00e9\nno\u00a0break\n");
-    w._new_tab(w.left_tabs, text);
+    w.workspace().new_tab(w.workspace().left(), text);
     const QString expected = QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Algorithm(qt_algorithm))
             .toHex());
@@ -224,7 +226,7 @@ void TestOutputCommands::document_digest()
     QCOMPARE(
         answerer.last().text,
         QStringLiteral("%1(document) =\n%2\n\n\u2705 Copied to clipboard.").arg(title, expected));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("%1 copied to clipboard").arg(title));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("%1 copied to clipboard").arg(title));
 }
 
 void TestOutputCommands::file_digest_and_errors()
@@ -249,8 +251,8 @@ void TestOutputCommands::file_digest_and_errors()
     QCOMPARE(QApplication::clipboard()->text(), expected);
     QCOMPARE(answerer.last().text,
              QStringLiteral("SHA256(data.bin) =\n%1\n\n\u2705 Copied to clipboard.").arg(expected));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("SHA256 copied to clipboard"));
-    QVERIFY(w.last_open_folder.isEmpty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("SHA256 copied to clipboard"));
+    QVERIFY(w.settings().last_open_folder.isEmpty());
 
     // A file that opens but cannot be read (even by root): the error box, clipboard unchanged.
     QApplication::clipboard()->setText(QStringLiteral("before"));

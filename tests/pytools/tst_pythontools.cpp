@@ -2,55 +2,22 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "fakeprograms.h"
 #include "pytools/consolecommands.h"
 #include "pytools/linterjson.h"
 #include "pytools/pythontools.h"
-#include "pytools/pytoolshost.h"
 #include "testenv.h"
+#include "testhost.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStatusBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QtTest>
 
 namespace {
-
-// The window side of the commands: records what the commands asked of it.
-class Window : public QMainWindow, public PyToolsHost
-{
-public:
-    Window()
-    {
-        editor = new CodeEditor(this);
-        setCentralWidget(editor);
-        target = editor;
-        resize(600, 400);
-    }
-
-    QWidget *tools_window() override { return this; }
-    CodeEditor *tools_target_editor() override { return target; }
-    void tools_show_status(const QString &text, int timeout_ms) override
-    {
-        statuses.append(text);
-        timeouts.append(timeout_ms);
-        statusBar()->showMessage(text, timeout_ms);
-    }
-    void tools_set_status_style(const QString &style_sheet) override
-    {
-        styles.append(style_sheet);
-        statusBar()->setStyleSheet(style_sheet);
-    }
-
-    CodeEditor *editor = nullptr;
-    CodeEditor *target = nullptr;
-    QStringList statuses;
-    QList<int> timeouts;
-    QStringList styles;
-};
 
 QColor _background(const QTextDocument *document, int block_number)
 {
@@ -117,7 +84,10 @@ private:
 
     std::unique_ptr<FakePrograms> _fakes;
     std::unique_ptr<PathScope> _path;
-    std::unique_ptr<Window> _window;
+    // The window side of the commands: records what the commands asked of it.
+    std::unique_ptr<TestHost> _window;
+    // The one tab of the window, the commands' target.
+    CodeEditor *_editor = nullptr;
     QTemporaryDir _system;
     QString _real_ruff;
 };
@@ -149,8 +119,10 @@ void TestPythonTools::init()
     // The fakes and the few programs that started commands need; the machine's own terminals
     // and linters stay out of sight.
     _path = std::make_unique<PathScope>(_fakes->path() + QLatin1Char(':') + _system.path());
-    _window = std::make_unique<Window>();
-    _window->editor->set_mode(QStringLiteral("Python"));
+    _window = std::make_unique<TestHost>();
+    _editor = _window->workspace().new_tab(_window->workspace().left());
+    _editor->set_mode(QStringLiteral("Python"));
+    _window->resize(600, 400);
     _window->show();
     _window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_window.get()));
@@ -199,7 +171,9 @@ PythonTools TestPythonTools::_tools()
 
 void TestPythonTools::no_document()
 {
-    _window->target = nullptr;
+    // Without a tab the window has no target.
+    _window->workspace().left()->removeTab(0);
+    QVERIFY(!_window->target());
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     answerer.answer(QStringLiteral("OK"));
@@ -225,7 +199,7 @@ void TestPythonTools::plain_text_mode_data()
 void TestPythonTools::plain_text_mode()
 {
     QFETCH(bool, run);
-    _window->editor->set_mode(QStringLiteral("Plain Text"));
+    _editor->set_mode(QStringLiteral("Plain Text"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     PythonTools tools = _tools();
@@ -244,8 +218,8 @@ void TestPythonTools::plain_text_mode()
 
 void TestPythonTools::check_tints_moves_and_lists()
 {
-    _window->editor->setPlainText(QStringLiteral("import os\nx = 1\n\nprint(x)\n"));
-    _window->editor->document()->setModified(false);
+    _editor->setPlainText(QStringLiteral("import os\nx = 1\n\nprint(x)\n"));
+    _editor->document()->setModified(false);
     _ruff_answers(R"([{"code": "F401", "message": "unused", "location": {"row": 1, "column": 8}},
                       {"code": "W1", "message": "blank", "location": {"row": 3, "column": 1}},
                       {"code": "E1", "message": "late", "location": {"row": 4, "column": 3}}])");
@@ -258,14 +232,14 @@ void TestPythonTools::check_tints_moves_and_lists()
     QCOMPARE(answerer.last().title, QStringLiteral("Syntax Issues \u2014 Untitled"));
     QVERIFY(answerer.unexpected().isEmpty());
 
-    const QTextDocument *document = _window->editor->document();
+    const QTextDocument *document = _editor->document();
     QCOMPARE(_background(document, 0), syntax_check::check_tint);
     QVERIFY(_background(document, 1) != syntax_check::check_tint);
     QCOMPARE(_background(document, 3), syntax_check::check_tint);
     QVERIFY(document->isModified());
-    QCOMPARE(_window->editor->textCursor().position(), 7);
+    QCOMPARE(_editor->textCursor().position(), 7);
     // The table took the focus while it was open; the window hands it back to the editor.
-    QCOMPARE(_window->focusWidget(), _window->editor);
+    QCOMPARE(_window->focusWidget(), _editor);
 
     // Unsaved text went through a temporary file, gone again.
     const QString checked = _checked();
@@ -289,9 +263,9 @@ void TestPythonTools::saved_and_modified_documents()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x = 1\n");
     file.close();
-    _window->editor->path = path;
-    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
-    _window->editor->document()->setModified(modified);
+    _editor->state().set_path(path);
+    _editor->setPlainText(QStringLiteral("x = 1\n"));
+    _editor->document()->setModified(modified);
 
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
@@ -308,7 +282,7 @@ void TestPythonTools::saved_and_modified_documents()
 void TestPythonTools::check_without_issues_names_the_tools()
 {
     _fakes->add(QStringLiteral("pyright"), "echo '{}'\n");
-    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
+    _editor->setPlainText(QStringLiteral("x = 1\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().syntax_check_current();
@@ -322,7 +296,7 @@ void TestPythonTools::check_without_issues_names_the_tools()
 void TestPythonTools::neither_tool_then_no_issues_box()
 {
     QFile::remove(_fakes->program(QStringLiteral("ruff")));
-    _window->editor->setPlainText(QStringLiteral("x = 1\n"));
+    _editor->setPlainText(QStringLiteral("x = 1\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     answerer.answer(QStringLiteral("OK"));
@@ -356,7 +330,7 @@ void TestPythonTools::syntax_box_names_a_failing_pyright()
     QFETCH(QString, reason);
     _use_real_ruff();
     _fakes->add(QStringLiteral("pyright"), pyright_body);
-    _window->editor->setPlainText(QStringLiteral("print('hello')\n"));
+    _editor->setPlainText(QStringLiteral("print('hello')\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     PythonTools tools = _tools();
@@ -377,7 +351,7 @@ void TestPythonTools::syntax_box_when_no_tool_read()
 {
     _fakes->add(QStringLiteral("pyright"), "kill -SEGV $$\n");
     _ruff_answers("[{\"code\": ");
-    _window->editor->setPlainText(QStringLiteral("print('hello')\n"));
+    _editor->setPlainText(QStringLiteral("print('hello')\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().syntax_check_current();
@@ -411,28 +385,28 @@ void TestPythonTools::goto_line()
     QFETCH(int, line);
     QFETCH(int, column);
     QFETCH(int, position);
-    _window->editor->setPlainText(QStringLiteral("abc\nde\nfgh"));
-    _window->editor->clearFocus();
+    _editor->setPlainText(QStringLiteral("abc\nde\nfgh"));
+    _editor->clearFocus();
     _tools()._goto_line(line, column);
-    QCOMPARE(_window->editor->textCursor().position(), position);
-    QVERIFY(_window->editor->hasFocus());
+    QCOMPARE(_editor->textCursor().position(), position);
+    QVERIFY(_editor->hasFocus());
 }
 
 void TestPythonTools::goto_beyond_the_end_changes_nothing()
 {
-    _window->editor->setPlainText(QStringLiteral("abc\nde"));
-    QTextCursor cursor = _window->editor->textCursor();
+    _editor->setPlainText(QStringLiteral("abc\nde"));
+    QTextCursor cursor = _editor->textCursor();
     cursor.setPosition(2);
-    _window->editor->setTextCursor(cursor);
-    _window->editor->clearFocus();
+    _editor->setTextCursor(cursor);
+    _editor->clearFocus();
     _tools()._goto_line(9, 1);
-    QCOMPARE(_window->editor->textCursor().position(), 2);
-    QVERIFY(!_window->editor->hasFocus());
+    QCOMPARE(_editor->textCursor().position(), 2);
+    QVERIFY(!_editor->hasFocus());
 }
 
 void TestPythonTools::tints_follow_document_lines_with_wrap_on()
 {
-    CodeEditor *editor = _window->editor;
+    CodeEditor *editor = _editor;
     editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     editor->setWordWrapMode(QTextOption::WrapAnywhere);
     editor->setPlainText(QString(400, QLatin1Char('w')) + QStringLiteral("\nsecond\nthird"));
@@ -448,8 +422,8 @@ void TestPythonTools::tints_follow_document_lines_with_wrap_on()
 void TestPythonTools::run_refused_on_errors()
 {
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
-    _window->editor->setPlainText(QStringLiteral("a\nb\nc\nd\n"));
-    _window->editor->document()->setModified(false);
+    _editor->setPlainText(QStringLiteral("a\nb\nc\nd\n"));
+    _editor->document()->setModified(false);
     _ruff_answers(
         R"([{"code": "W1", "message": "`error_count` unused", "location": {"row": 1, "column": 1}},
                       {"code": "E9", "message": "SyntaxError: bad", "location": {"row": 2, "column": 1}},
@@ -470,11 +444,11 @@ void TestPythonTools::run_refused_on_errors()
              (QStringList{QStringLiteral("Checking syntax before running..."),
                           QStringLiteral("\u26A0\uFE0F Cannot run: 2 syntax errors found")}));
     QCOMPARE(_window->timeouts, (QList<int>{2000, 10000}));
-    const QTextDocument *document = _window->editor->document();
+    const QTextDocument *document = _editor->document();
     QVERIFY(_background(document, 0) != syntax_check::run_error_tint);
     QCOMPARE(_background(document, 1), syntax_check::run_error_tint);
     QCOMPARE(_background(document, 3), syntax_check::run_error_tint);
-    QCOMPARE(_window->editor->textCursor().blockNumber(), 1);
+    QCOMPARE(_editor->textCursor().blockNumber(), 1);
     QCOMPARE(_window->styles.first(),
              QStringLiteral("QStatusBar { background-color: #4a0000; color: #ff6666; }"));
     QTRY_COMPARE(_window->styles.last(), QString());
@@ -485,7 +459,7 @@ void TestPythonTools::run_refused_on_a_syntax_error_only_ruff_reports()
 {
     _use_real_ruff();
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
-    _window->editor->setPlainText(QStringLiteral("def f(:\n    pass\n"));
+    _editor->setPlainText(QStringLiteral("def f(:\n    pass\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().run_selected_in_console(false);
@@ -505,7 +479,7 @@ void TestPythonTools::run_when_no_tool_read()
 {
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
     _ruff_answers("Traceback (most recent call last): boom");
-    _window->editor->setPlainText(QStringLiteral("print('unchecked')\n"));
+    _editor->setPlainText(QStringLiteral("print('unchecked')\n"));
     DialogAnswerer answerer;
     _tools().run_selected_in_console(false);
 
@@ -521,7 +495,7 @@ void TestPythonTools::run_when_no_tool_read()
 void TestPythonTools::run_with_warnings_launches()
 {
     _fakes->add(QStringLiteral("x-terminal-emulator"), recording_terminal);
-    _window->editor->setPlainText(QStringLiteral("print('hello from the run')\n"));
+    _editor->setPlainText(QStringLiteral("print('hello from the run')\n"));
     _ruff_answers(R"([{"code": "W1", "message": "style", "location": {"row": 1, "column": 1}}])");
     DialogAnswerer answerer;
     _tools().run_selected_in_console(false);
@@ -544,7 +518,7 @@ void TestPythonTools::run_with_warnings_launches()
 void TestPythonTools::run_with_switch_on_skips_the_check()
 {
     _fakes->add(QStringLiteral("gnome-terminal"), recording_terminal);
-    _window->editor->setPlainText(QStringLiteral("print('unchecked')\n"));
+    _editor->setPlainText(QStringLiteral("print('unchecked')\n"));
     DialogAnswerer answerer;
     _tools().run_selected_in_console(true);
     QVERIFY(answerer.seen().isEmpty());
@@ -560,7 +534,7 @@ void TestPythonTools::run_without_python()
 {
     _path.reset(); // the old scope restores the machine's PATH before the new one starts
     _path = std::make_unique<PathScope>(_fakes->path());
-    _window->editor->setPlainText(QStringLiteral("print(1)\n"));
+    _editor->setPlainText(QStringLiteral("print(1)\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().run_selected_in_console(true);
@@ -576,8 +550,8 @@ void TestPythonTools::run_without_terminal()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    _window->editor->path = path;
-    _window->editor->document()->setModified(false);
+    _editor->state().set_path(path);
+    _editor->document()->setModified(false);
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().run_selected_in_console(true);
@@ -596,7 +570,7 @@ void TestPythonTools::run_with_broken_terminal()
     broken.write("#!/nonexistent/shell\n");
     broken.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     broken.close();
-    _window->editor->setPlainText(QStringLiteral("print(1)\n"));
+    _editor->setPlainText(QStringLiteral("print(1)\n"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     _tools().run_selected_in_console(true);

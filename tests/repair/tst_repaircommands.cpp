@@ -6,10 +6,12 @@
 #include "documents/textcodec.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
 #include "repair/encodingissues.h"
 #include "repair/garbledpreviews.h"
 #include "repair/repaircommands.h"
 #include "testenv.h"
+#include "testhost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,44 +28,32 @@
 
 namespace {
 
-// What the window would show: status messages, retitles and encoding-label updates.
-struct Window
+// The statuses the commands showed, each as "message | timeout".
+QStringList statuses(const TestHost &host)
 {
-    QWidget widget;
-    QStringList statuses;
-    int retitles = 0;
-    int encoding_updates = 0;
-
-    RepairContext context()
-    {
-        return {&widget,
-                [this](const QString &message, int timeout) {
-                    statuses.append(QStringLiteral("%1 | %2").arg(message).arg(timeout));
-                },
-                [this](CodeEditor *) { ++retitles; },
-                [this](CodeEditor *) {
-                    ++encoding_updates;
-                }};
-    }
-};
+    QStringList shown;
+    for (qsizetype i = 0; i < host.statuses.size(); ++i)
+        shown.append(QStringLiteral("%1 | %2").arg(host.statuses.at(i)).arg(host.timeouts.at(i)));
+    return shown;
+}
 
 QByteArray encoded(const QString &text, const QString &encoding)
 {
     return *textcodec::encode(text, encoding);
 }
 
-// An editor holding `bytes` read as `encoding`, as if the file had been opened that way.
-std::unique_ptr<CodeEditor>
-opened(const QString &path, const QByteArray &bytes, const QString &encoding)
+// A tab of `host` holding `bytes` read as `encoding`, as if the file had been opened that way.
+CodeEditor *
+opened(TestHost &host, const QString &path, const QByteArray &bytes, const QString &encoding)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     file.close();
-    auto editor = std::make_unique<CodeEditor>();
-    editor->setPlainText(normalize_line_endings(textcodec::decode(bytes, encoding)->text));
-    editor->path = path;
-    editor->encoding = encoding;
+    CodeEditor *editor = host.workspace().new_tab(
+        host.workspace().left(), normalize_line_endings(textcodec::decode(bytes, encoding)->text));
+    editor->state().set_path(path);
+    editor->state().set_encoding(encoding);
     editor->document()->setModified(false);
     return editor;
 }
@@ -173,24 +164,25 @@ void TestRepairCommands::fix_garbled_refuses()
 {
     QFETCH(bool, with_editor);
     QFETCH(QString, text);
-    Window window;
+    TestHost host;
     CodeEditor editor;
     editor.setPlainText(QStringLiteral("kept"));
     _answerer->answer(QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(window.context(), with_editor ? &editor : nullptr);
+    host.target_override = with_editor ? &editor : nullptr;
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text"));
     QCOMPARE(_answerer->last().text, text);
     QCOMPARE(_answerer->last().icon, QStringLiteral("information"));
     QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
-    QVERIFY(window.statuses.isEmpty());
+    QVERIFY(host.statuses.isEmpty());
 }
 
 void TestRepairCommands::fix_garbled_asks_before_dropping_changes()
 {
-    Window window;
-    auto editor
-        = opened(_path(QStringLiteral("a.txt")), QByteArray("on disk\n"), QStringLiteral("utf-8"));
+    TestHost host;
+    CodeEditor *editor = opened(
+        host, _path(QStringLiteral("a.txt")), QByteArray("on disk\n"), QStringLiteral("utf-8"));
     editor->setPlainText(QStringLiteral("edited"));
     editor->document()->setModified(true);
 
@@ -199,7 +191,7 @@ void TestRepairCommands::fix_garbled_asks_before_dropping_changes()
         default_button
             = qobject_cast<QMessageBox *>(w)->defaultButton()->text().remove(QLatin1Char('&'));
     });
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     const SeenDialog question = _answerer->last();
     QCOMPARE(question.title, QStringLiteral("Unsaved Changes"));
@@ -213,12 +205,12 @@ void TestRepairCommands::fix_garbled_asks_before_dropping_changes()
     _answerer->clear();
     _answerer->answer(QStringLiteral("Yes"));
     _answerer->answer(QStringLiteral("Cancel"));
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(_answerer->seen().size(), qsizetype(2));
     QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text - Preview Encodings"));
     QCOMPARE(editor->toPlainText(), QStringLiteral("edited"));
     QVERIFY(editor->document()->isModified());
-    QVERIFY(window.statuses.isEmpty());
+    QVERIFY(host.statuses.isEmpty());
 }
 
 void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding_data()
@@ -288,16 +280,18 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding()
         file.close();
         opened_as = load_text_file(path, QStringLiteral("utf-8")).encoding;
     }
-    auto editor = opened(path, bytes, opened_as);
+    TestHost host;
+    CodeEditor *editor = opened(host, path, bytes, opened_as);
     QVERIFY(editor->toPlainText() != normalize_line_endings(text));
     editor->insertPlainText(QStringLiteral("typed, then undone"));
     editor->document()->setModified(false);
     QVERIFY(editor->document()->isUndoAvailable());
 
-    Window window;
+    QSignalSpy titles(&host.workspace(), &Workspace::title_changed);
+    QSignalSpy encodings(&host.workspace(), &Workspace::encoding_changed);
     _answerer->answer(QStringLiteral("Use This Encoding"), choose_row(row));
     _answerer->answer(QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
 
     QCOMPARE(_answerer->seen().size(), qsizetype(2));
     const SeenDialog dialog = _answerer->seen().first();
@@ -312,13 +306,13 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding()
                           QStringLiteral("Cancel")}));
 
     QCOMPARE(editor->toPlainText(), normalize_line_endings(text));
-    QCOMPARE(editor->encoding, encoding);
+    QCOMPARE(editor->state().encoding(), encoding);
     QVERIFY(!editor->document()->isModified());
     QVERIFY(!editor->document()->isUndoAvailable());
     QVERIFY(!editor->title().startsWith(QLatin1Char('*')));
-    QVERIFY(window.retitles > 0);
-    QVERIFY(window.encoding_updates > 0);
-    QCOMPARE(window.statuses,
+    QVERIFY(titles.count() > 0);
+    QVERIFY(encodings.count() > 0);
+    QCOMPARE(statuses(host),
              QStringList{QStringLiteral("\u2713 Fixed! Now using %1 encoding | 4000").arg(name)});
     const SeenDialog success = _answerer->last();
     QCOMPARE(success.title, QStringLiteral("Success"));
@@ -330,15 +324,15 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding()
 void TestRepairCommands::fix_garbled_accepting_the_initial_row()
 {
     const QString path = _path(QStringLiteral("le.txt"));
-    auto editor
-        = opened(path, encoded(quoted, QStringLiteral("utf-16-le")), QStringLiteral("utf-16-le"));
-    Window window;
+    TestHost host;
+    CodeEditor *editor = opened(
+        host, path, encoded(quoted, QStringLiteral("utf-16-le")), QStringLiteral("utf-16-le"));
     QString initial;
     _answerer->answer(QStringLiteral("Use This Encoding"), [&](QWidget *w) {
         initial = w->findChild<QListWidget *>()->currentItem()->text();
     });
     _answerer->answer(QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(initial, QStringLiteral("UTF-16 LE"));
     QCOMPARE(editor->toPlainText(), quoted);
     QVERIFY(!editor->document()->isModified());
@@ -351,18 +345,19 @@ void TestRepairCommands::fix_garbled_accepting_the_initial_row()
 
 void TestRepairCommands::fix_garbled_after_clean_artifacts()
 {
-    auto editor = opened(_path(QStringLiteral("c.txt")),
-                         encoded(quoted, QStringLiteral("utf-8")),
-                         QStringLiteral("utf-8"));
-    Window window;
+    TestHost host;
+    CodeEditor *editor = opened(host,
+                                _path(QStringLiteral("c.txt")),
+                                encoded(quoted, QStringLiteral("utf-8")),
+                                QStringLiteral("utf-8"));
     _answerer->answer(QStringLiteral("Use This Encoding"),
                       [](QWidget *w) { button(w, QStringLiteral("Clean Artifacts"))->click(); });
     _answerer->answer(QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(editor->toPlainText(), quoted);
     QVERIFY(editor->document()->isModified());
     QCOMPARE(editor->title(), QStringLiteral("*c.txt"));
-    QCOMPARE(window.statuses,
+    QCOMPARE(statuses(host),
              (QStringList{QStringLiteral("Artifacts removed from preview | 2000"),
                           QStringLiteral("\u2713 Fixed! Now using UTF-8 encoding (artifacts "
                                          "removed) | 4000")}));
@@ -371,10 +366,11 @@ void TestRepairCommands::fix_garbled_after_clean_artifacts()
 
 void TestRepairCommands::fix_garbled_clean_then_other_row_and_back()
 {
-    auto editor = opened(_path(QStringLiteral("d.txt")),
-                         encoded(quoted, QStringLiteral("utf-8")),
-                         QStringLiteral("utf-8"));
-    Window window;
+    TestHost host;
+    CodeEditor *editor = opened(host,
+                                _path(QStringLiteral("d.txt")),
+                                encoded(quoted, QStringLiteral("utf-8")),
+                                QStringLiteral("utf-8"));
     _answerer->answer(QStringLiteral("Use This Encoding"), [](QWidget *w) {
         button(w, QStringLiteral("Clean Artifacts"))->click();
         auto *list = w->findChild<QListWidget *>();
@@ -382,9 +378,9 @@ void TestRepairCommands::fix_garbled_clean_then_other_row_and_back()
         list->setCurrentRow(0);
     });
     _answerer->answer(QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QVERIFY(!editor->document()->isModified());
-    QCOMPARE(window.statuses.last(),
+    QCOMPARE(statuses(host).last(),
              QStringLiteral("\u2713 Fixed! Now using UTF-8 encoding | 4000"));
     QCOMPARE(_answerer->last().text,
              garbled_previews::success_text(QStringLiteral("utf-8"), false));
@@ -394,21 +390,22 @@ void TestRepairCommands::fix_garbled_unreadable_file()
 {
     auto editor = std::make_unique<CodeEditor>();
     editor->setPlainText(QStringLiteral("still here"));
-    editor->path = _path(QStringLiteral("gone.txt"));
+    editor->state().set_path(_path(QStringLiteral("gone.txt")));
     editor->document()->setModified(false);
-    Window window;
+    TestHost host;
+    host.target_override = editor.get();
     int rows = -1;
     QString preview = QStringLiteral("<unset>");
     _answerer->answer(QStringLiteral("Cancel"), [&](QWidget *w) {
         rows = w->findChild<QListWidget *>()->count();
         preview = w->findChild<QPlainTextEdit *>()->toPlainText();
     });
-    repair_commands::fix_garbled_text(window.context(), editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(rows, 0);
     QCOMPARE(preview, QString());
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     QCOMPARE(editor->toPlainText(), QStringLiteral("still here"));
-    QVERIFY(window.statuses.isEmpty());
+    QVERIFY(host.statuses.isEmpty());
 }
 
 void TestRepairCommands::fix_garbled_too_large_for_memory_data()
@@ -423,7 +420,8 @@ void TestRepairCommands::fix_garbled_too_large_for_memory()
     QFETCH(bool, previews_fit);
     const QByteArray bytes = encoded(quoted, QStringLiteral("cp1252"));
     const QString path = _path(QStringLiteral("quoted.txt"));
-    auto editor = opened(path, bytes, QStringLiteral("cp1252"));
+    TestHost host;
+    CodeEditor *editor = opened(host, path, bytes, QStringLiteral("cp1252"));
     const QString text = editor->toPlainText();
     memory_budget::LineBreakCounter breaks;
     breaks.add(bytes);
@@ -433,13 +431,10 @@ void TestRepairCommands::fix_garbled_too_large_for_memory()
     QVERIFY(to_preview > to_open);
     const qint64 free_bytes = previews_fit ? to_preview : to_open;
 
-    Window window;
-    RepairContext context = window.context();
-    context.memory_free = [free_bytes] {
-        return std::optional<qint64>(free_bytes);
-    };
+    host.set_memory_free([free_bytes] { return std::optional<qint64>(free_bytes); });
+    QSignalSpy encodings(&host.workspace(), &Workspace::encoding_changed);
     _answerer->answer(previews_fit ? QStringLiteral("Cancel") : QStringLiteral("OK"));
-    repair_commands::fix_garbled_text(context, editor.get());
+    RepairCommands(host).fix_garbled_text();
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     if (previews_fit) {
         QCOMPARE(_answerer->last().title, QStringLiteral("Fix Garbled Text - Preview Encodings"));
@@ -453,11 +448,11 @@ void TestRepairCommands::fix_garbled_too_large_for_memory()
                 .arg(memory_budget::size_text(to_preview), memory_budget::size_text(free_bytes)));
     }
     QCOMPARE(editor->toPlainText(), text);
-    QCOMPARE(editor->path, path);
-    QCOMPARE(editor->encoding, QStringLiteral("cp1252"));
+    QCOMPARE(editor->state().path(), path);
+    QCOMPARE(editor->state().encoding(), QStringLiteral("cp1252"));
     QVERIFY(!editor->document()->isModified());
-    QVERIFY(window.statuses.isEmpty());
-    QCOMPARE(window.encoding_updates, 0);
+    QVERIFY(host.statuses.isEmpty());
+    QCOMPARE(encodings.count(), 0);
 }
 
 // ------------------------------------------------------------------ Remove Artifacts
@@ -488,14 +483,15 @@ void TestRepairCommands::remove_artifacts_boxes()
     editor.setPlainText(text);
     for (const QString &answer : answers)
         _answerer->answer(answer);
-    Window window;
-    repair_commands::remove_artifacts(window.context(), with_editor ? &editor : nullptr);
+    TestHost host;
+    host.target_override = with_editor ? &editor : nullptr;
+    RepairCommands(host).remove_artifacts();
     QCOMPARE(_answerer->seen().size(), answers.size());
     QCOMPARE(_answerer->last().title, QStringLiteral("Remove Artifacts"));
     QCOMPARE(_answerer->last().text, message);
     QCOMPARE(raw_text(editor), text);
     QVERIFY(!editor.document()->isModified());
-    QVERIFY(window.statuses.isEmpty());
+    QVERIFY(host.statuses.isEmpty());
 }
 
 void TestRepairCommands::remove_artifacts_declined()
@@ -508,8 +504,9 @@ void TestRepairCommands::remove_artifacts_declined()
         default_button
             = qobject_cast<QMessageBox *>(w)->defaultButton()->text().remove(QLatin1Char('&'));
     });
-    Window window;
-    repair_commands::remove_artifacts(window.context(), &editor);
+    TestHost host;
+    host.target_override = &editor;
+    RepairCommands(host).remove_artifacts();
     const SeenDialog question = _answerer->last();
     QCOMPARE(question.title, QStringLiteral("Remove Artifacts"));
     QCOMPARE(question.icon, QStringLiteral("question"));
@@ -546,21 +543,21 @@ void TestRepairCommands::remove_artifacts_removes()
     QFETCH(QString, text);
     QFETCH(QString, cleaned);
     QFETCH(int, removed);
-    CodeEditor editor;
-    editor.path = _path(QStringLiteral("notes.txt"));
-    editor.setPlainText(text);
+    TestHost host;
+    CodeEditor &editor = *host.workspace().new_tab(host.workspace().left(), text);
+    editor.state().set_path(_path(QStringLiteral("notes.txt")));
     editor.document()->setModified(false);
     _answerer->answer(QStringLiteral("Yes"));
     _answerer->answer(QStringLiteral("OK"));
-    Window window;
-    repair_commands::remove_artifacts(window.context(), &editor);
+    QSignalSpy titles(&host.workspace(), &Workspace::title_changed);
+    RepairCommands(host).remove_artifacts();
     QCOMPARE(raw_text(editor), cleaned);
     QVERIFY(editor.document()->isModified());
     QVERIFY(!editor.document()->isUndoAvailable());
     QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));
-    QVERIFY(window.retitles > 0);
+    QVERIFY(titles.count() > 0);
     QCOMPARE(
-        window.statuses,
+        statuses(host),
         QStringList{QStringLiteral("\u2713 Removed %1 artifact character(s) | 4000").arg(removed)});
     QCOMPARE(_answerer->last().title, QStringLiteral("Success"));
     QCOMPARE(
@@ -603,11 +600,12 @@ void TestRepairCommands::diagnostics_boxes()
     QFETCH(QString, text);
     QFETCH(QString, message);
     CodeEditor editor;
-    editor.path = path;
+    editor.state().set_path(path);
     editor.setPlainText(text);
     _answerer->answer(QStringLiteral("OK"));
-    Window window;
-    repair_commands::encoding_diagnostics(window.context(), with_editor ? &editor : nullptr);
+    TestHost host;
+    host.target_override = with_editor ? &editor : nullptr;
+    RepairCommands(host).encoding_diagnostics();
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     QCOMPARE(_answerer->last().title, QStringLiteral("Encoding Diagnostics"));
     QCOMPARE(_answerer->last().text, message);
@@ -637,7 +635,7 @@ void TestRepairCommands::diagnostics_dialog_rows()
     QFETCH(QString, text);
     QFETCH(QStringList, kinds);
     CodeEditor editor;
-    editor.path = QStringLiteral("/tmp/notes.txt");
+    editor.state().set_path(QStringLiteral("/tmp/notes.txt"));
     editor.setPlainText(text);
     editor.document()->setModified(false);
     QStringList rows;
@@ -646,8 +644,9 @@ void TestRepairCommands::diagnostics_dialog_rows()
         for (int i = 0; i < list->count(); ++i)
             rows.append(list->item(i)->text());
     });
-    Window window;
-    repair_commands::encoding_diagnostics(window.context(), &editor);
+    TestHost host;
+    host.target_override = &editor;
+    RepairCommands(host).encoding_diagnostics();
 
     const SeenDialog dialog = _answerer->last();
     QCOMPARE(dialog.title, QStringLiteral("Encoding Issues \u2014 notes.txt"));
@@ -668,7 +667,7 @@ void TestRepairCommands::diagnostics_dialog_rows()
     QCOMPARE(rows.size(), kinds.size());
     QCOMPARE(raw_text(editor), text);
     QVERIFY(!editor.document()->isModified());
-    QVERIFY(window.statuses.isEmpty());
+    QVERIFY(host.statuses.isEmpty());
 }
 
 void TestRepairCommands::diagnostics_repair_and_undo_data()
@@ -698,13 +697,14 @@ void TestRepairCommands::diagnostics_repair_and_undo()
     QFETCH(QString, repaired);
     QFETCH(int, repairs);
     CodeEditor editor;
-    editor.path = QStringLiteral("/tmp/notes.txt");
+    editor.state().set_path(QStringLiteral("/tmp/notes.txt"));
     editor.setPlainText(text);
     editor.document()->setModified(false);
     _answerer->answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"));
     _answerer->answer(QStringLiteral("OK"));
-    Window window;
-    repair_commands::encoding_diagnostics(window.context(), &editor);
+    TestHost host;
+    host.target_override = &editor;
+    RepairCommands(host).encoding_diagnostics();
 
     QCOMPARE(_answerer->seen().size(), qsizetype(2));
     QCOMPARE(_answerer->last().title, QStringLiteral("Repair Complete"));
@@ -713,7 +713,7 @@ void TestRepairCommands::diagnostics_repair_and_undo()
     QCOMPARE(raw_text(editor), repaired);
     QVERIFY(editor.document()->isModified());
     QCOMPARE(editor.title(), QStringLiteral("*notes.txt"));
-    QCOMPARE(window.statuses,
+    QCOMPARE(statuses(host),
              QStringList{QStringLiteral("Repaired %1 encoding issue(s) | 4000").arg(repairs)});
 
     editor.undo();
@@ -729,15 +729,16 @@ void TestRepairCommands::diagnostics_copy_report()
     _answerer->answer(QStringLiteral("Close"), [](QWidget *w) {
         button(w, QStringLiteral("\U0001F4CB Copy Report"))->click();
     });
-    Window window;
-    repair_commands::encoding_diagnostics(window.context(), &editor);
+    TestHost host;
+    host.target_override = &editor;
+    RepairCommands(host).encoding_diagnostics();
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), qsizetype(9));
     QCOMPARE(lines[1], QStringLiteral("File: Untitled"));
     QCOMPARE(lines[4], QStringLiteral("[INFO] Null Bytes"));
     QCOMPARE(lines[5], QStringLiteral("  Found 3 null bytes (possible binary data)"));
     QCOMPARE(lines[8], QStringLiteral("Total issues: 1"));
-    QCOMPARE(window.statuses, QStringList{QStringLiteral("Report copied to clipboard | 2000")});
+    QCOMPARE(statuses(host), QStringList{QStringLiteral("Report copied to clipboard | 2000")});
 }
 
 VEXLIN_TEST_MAIN(TestRepairCommands)

@@ -3,6 +3,8 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
+#include "editor/workspace.h"
+#include "search/searchcommands.h"
 #include "testenv.h"
 
 #include <QInputDialog>
@@ -63,48 +65,47 @@ private slots:
 void TestSearchCommands::find_overlapping_and_ring()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("aaa\nxaa"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("aaa\nxaa"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("accept"), type(QStringLiteral("aa")));
     w.edit_find();
     QCOMPARE(answerer.last().title, QStringLiteral("Find"));
     QCOMPARE(answerer.last().text, QStringLiteral("Find:"));
-    QCOMPARE(ed->_search_results, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {5, 2}}));
-    QCOMPARE(layer(ed->_search_highlights), ed->_search_results);
-    QCOMPARE(ed->_search_highlights.format(ed->_search_highlights.ranges().at(0).format)
-                 .background()
-                 .color(),
-             QColor(255, 255, 0, 180));
-    QCOMPARE(ed->_current_search_index, 0);
+    QCOMPARE(ed->search_results(), (QList<QPair<int, int>>{{0, 2}, {1, 2}, {5, 2}}));
+    QCOMPARE(layer(ed->search_layer()), ed->search_results());
+    QCOMPARE(
+        ed->search_layer().format(ed->search_layer().ranges().at(0).format).background().color(),
+        QColor(255, 255, 0, 180));
+    QCOMPARE(ed->current_search_index(), 0);
     QCOMPARE(selection(ed), qMakePair(0, 2));
-    QCOMPARE(w.status->currentMessage(),
+    QCOMPARE(w.statusBar()->currentMessage(),
              QStringLiteral("Found 3 occurrence(s). Use Find Next/Previous to navigate."));
 
-    w._find_again(false); // back from the first goes to the last
-    QCOMPARE(ed->_current_search_index, 2);
+    w.search().find_again(false); // back from the first goes to the last
+    QCOMPARE(ed->current_search_index(), 2);
     QCOMPARE(selection(ed), qMakePair(5, 7));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Result 3 of 3"));
-    w._find_again(true);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Result 3 of 3"));
+    w.search().find_again(true);
     QCOMPARE(selection(ed), qMakePair(0, 2));
-    w.find_next_act->trigger();
+    w.action(QStringLiteral("find_next_act"))->trigger();
     QCOMPARE(selection(ed), qMakePair(1, 3));
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Result 2 of 3"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Result 2 of 3"));
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
 void TestSearchCommands::find_nothing_and_cancel()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("abc"));
-    ed->_search_results = {{0, 1}};
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("abc"));
+    ed->set_search_results({{0, 1}}, QColor(Qt::yellow));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("accept"), type(QStringLiteral("zz")));
     answerer.answer(QStringLiteral("OK"));
     w.edit_find();
     QCOMPARE(answerer.last().title, QStringLiteral("Find"));
     QCOMPARE(answerer.last().text, QStringLiteral("No occurrences found."));
-    QVERIFY(ed->_search_results.isEmpty());
-    QCOMPARE(ed->_current_search_index, -1);
+    QVERIFY(ed->search_results().isEmpty());
+    QCOMPARE(ed->current_search_index(), -1);
 
     answerer.answer(QStringLiteral("reject"));
     w.edit_find();
@@ -116,24 +117,25 @@ void TestSearchCommands::find_nothing_and_cancel()
 void TestSearchCommands::find_next_without_results_uses_selection()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("one two one\nline two"));
+    CodeEditor *ed
+        = w.workspace().new_tab(w.workspace().left(), QStringLiteral("one two one\nline two"));
     DialogAnswerer answerer;
-    w._find_again(true); // no results, no selection: nothing
+    w.search().find_again(true); // no results, no selection: nothing
     QVERIFY(answerer.seen().isEmpty());
     QTextCursor c = ed->textCursor();
     c.setPosition(0);
     c.setPosition(3, QTextCursor::KeepAnchor);
     ed->setTextCursor(c);
-    w._find_again(true);
-    QCOMPARE(ed->_search_results, (QList<QPair<int, int>>{{0, 3}, {8, 3}}));
+    w.search().find_again(true);
+    QCOMPARE(ed->search_results(), (QList<QPair<int, int>>{{0, 3}, {8, 3}}));
 
     // A selection across lines carries a paragraph separator and never matches.
-    ed->_search_results.clear();
+    ed->set_search_results({}, QColor());
     c.setPosition(8);
     c.setPosition(16, QTextCursor::KeepAnchor);
     ed->setTextCursor(c);
     answerer.answer(QStringLiteral("OK"));
-    w._find_again(true);
+    w.search().find_again(true);
     QCOMPARE(answerer.last().text, QStringLiteral("No occurrences found."));
 }
 
@@ -198,7 +200,7 @@ void TestSearchCommands::replace_plain_and_whole_word()
     QFETCH(QString, expected);
     QFETCH(RangeList, ranges);
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, text);
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), text);
     ed->document()->setModified(false);
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("accept"), type(find));
@@ -209,12 +211,12 @@ void TestSearchCommands::replace_plain_and_whole_word()
     w.edit_replace();
     QCOMPARE(answerer.unexpected().size(), 0);
     QCOMPARE(ed->document()->toRawText().replace(QChar(0x2029), QLatin1Char('\n')), expected);
-    QCOMPARE(ed->_search_results, ranges);
-    QCOMPARE(layer(ed->_search_highlights), ranges);
+    QCOMPARE(ed->search_results(), ranges);
+    QCOMPARE(layer(ed->search_layer()), ranges);
     QCOMPARE(selection(ed),
              qMakePair(ranges.first().first, ranges.first().first + ranges.first().second));
     QVERIFY(ed->document()->isModified());
-    QCOMPARE(w.left_tabs->tabText(0), QStringLiteral("*Untitled"));
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*Untitled"));
     QCOMPARE(answerer.last().title, QStringLiteral("Replace"));
     QCOMPARE(answerer.last().text,
              QStringLiteral("Replaced %1 occurrence(s).\n\nUse Find Next/Previous to navigate "
@@ -229,7 +231,7 @@ void TestSearchCommands::replace_preview_and_undo()
         lines.append(QStringLiteral("w") + QString(90, QLatin1Char('.')) + QStringLiteral("w"));
     const QString text = lines.join(QLatin1Char('\n'));
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, text);
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), text);
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("accept"), type(QStringLiteral("w")));
     answerer.answer(QStringLiteral("accept"), type(QStringLiteral("w")));
@@ -263,7 +265,7 @@ void TestSearchCommands::replace_preview_and_undo()
 void TestSearchCommands::replace_cancelled_at_each_step()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("abc abc"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("abc abc"));
     ed->document()->setModified(false);
     DialogAnswerer answerer;
     for (int stop = 0; stop < 4; ++stop) {
@@ -294,7 +296,7 @@ void TestSearchCommands::replace_cancelled_at_each_step()
 void TestSearchCommands::replace_with_empty_text_leaves_empty_ranges()
 {
     EditorMain w;
-    CodeEditor *ed = w._new_tab(w.left_tabs, QStringLiteral("a x b x c"));
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("a x b x c"));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("accept"), type(QStringLiteral("x")));
     answerer.answer(QStringLiteral("accept"), type(QString()));
@@ -303,45 +305,42 @@ void TestSearchCommands::replace_with_empty_text_leaves_empty_ranges()
     answerer.answer(QStringLiteral("OK"));
     w.edit_replace();
     QCOMPARE(ed->toPlainText(), QStringLiteral("a  b  c"));
-    QCOMPARE(ed->_search_results, (QList<QPair<int, int>>{{2, 0}, {5, 0}}));
+    QCOMPARE(ed->search_results(), (QList<QPair<int, int>>{{2, 0}, {5, 0}}));
     for (const auto &s : ed->extraSelections())
         QVERIFY(!s.cursor.hasSelection()); // nothing highlighted but the band
-    w._find_again(true);
+    w.search().find_again(true);
     QCOMPARE(ed->textCursor().position(), 5);
 }
 
 void TestSearchCommands::clear_commands()
 {
     EditorMain w;
-    CodeEditor *left = w._new_tab(w.left_tabs, QStringLiteral("ab ab"));
-    CodeEditor *right = w._new_tab(w.right_tabs, QStringLiteral("ab"));
-    CodeEditor *hidden_tab = w._new_tab(w.left_tabs, QStringLiteral("ab"));
-    QTextCharFormat f;
-    f.setBackground(Qt::red);
+    CodeEditor *left = w.workspace().new_tab(w.workspace().left(), QStringLiteral("ab ab"));
+    CodeEditor *right = w.workspace().new_tab(w.workspace().right(), QStringLiteral("ab"));
+    CodeEditor *hidden_tab = w.workspace().new_tab(w.workspace().left(), QStringLiteral("ab"));
     for (CodeEditor *ed : {left, right, hidden_tab}) {
-        ed->_search_highlights.fill({{0, 2}}, f);
-        ed->_diff_highlights.fill({{0, 2}}, f);
-        ed->_search_results = {{0, 2}, {3, 2}};
-        ed->_current_search_index = 0;
+        ed->set_search_results({{0, 2}, {3, 2}}, QColor(Qt::red));
+        ed->set_differences({{0, 2}}, QColor(Qt::red));
+        ed->set_current_search_index(0);
     }
-    w.left_tabs->setCurrentWidget(left);
-    w.right_tabs->setCurrentWidget(right);
-    w._last_focused_editor = left;
+    w.workspace().left()->setCurrentWidget(left);
+    w.workspace().right()->setCurrentWidget(right);
+    w.workspace().set_target(left);
     w.clear_search_highlight();
-    QVERIFY(left->_search_highlights.is_empty());
-    QVERIFY(!left->_diff_highlights.is_empty());
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Search highlight cleared."));
-    w._find_again(true); // the stored results are still walked
-    QCOMPARE(w.status->currentMessage(), QStringLiteral("Result 2 of 2"));
+    QVERIFY(left->search_layer().is_empty());
+    QVERIFY(!left->diff_layer().is_empty());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Search highlight cleared."));
+    w.search().find_again(true); // the stored results are still walked
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Result 2 of 2"));
 
     w.clear_all_highlights();
     for (CodeEditor *ed : {left, right}) {
-        QVERIFY(ed->_search_highlights.is_empty());
-        QVERIFY(ed->_diff_highlights.is_empty());
+        QVERIFY(ed->search_layer().is_empty());
+        QVERIFY(ed->diff_layer().is_empty());
     }
-    QVERIFY(!hidden_tab->_diff_highlights.is_empty()); // not current: kept
-    QVERIFY(!hidden_tab->_search_highlights.is_empty());
-    QCOMPARE(w.status->currentMessage(),
+    QVERIFY(!hidden_tab->diff_layer().is_empty()); // not current: kept
+    QVERIFY(!hidden_tab->search_layer().is_empty());
+    QCOMPARE(w.statusBar()->currentMessage(),
              QStringLiteral("All highlights cleared (search & compare)."));
 }
 
@@ -351,12 +350,12 @@ void TestSearchCommands::commands_without_document()
     DialogAnswerer answerer;
     w.edit_find();
     w.edit_replace();
-    w._find_again(true);
+    w.search().find_again(true);
     w.clear_search_highlight();
     QVERIFY(answerer.seen().isEmpty());
-    QVERIFY(w.status->currentMessage().isEmpty());
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
     w.clear_all_highlights();
-    QCOMPARE(w.status->currentMessage(),
+    QCOMPARE(w.statusBar()->currentMessage(),
              QStringLiteral("All highlights cleared (search & compare)."));
 }
 

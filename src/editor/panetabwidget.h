@@ -14,4 +14,11 @@ public:
     explicit PaneTabWidget(QWidget *parent = nullptr);
 
     DraggableTabBar *draggable_bar() const;
+
+signals:
+    // Emitted for every page that becomes a tab here, whether new or moved in.
+    void page_inserted(QWidget *page);
+
+protected:
+    void tabInserted(int index) override;
 };

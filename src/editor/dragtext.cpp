@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "compare/dragtext.h"
+#include "editor/dragtext.h"
 
 namespace {
 bool all_digits(QStringView field)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "compare/tabmoves.h"
+#include "editor/tabmoves.h"
 
 #include <QTabWidget>
 

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "compare/draggabletabbar.h"
+#include "editor/draggabletabbar.h"
 
-#include "compare/dragtext.h"
-#include "compare/panehost.h"
-#include "compare/tabmoves.h"
+#include "editor/dragtext.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -60,30 +58,26 @@ void DraggableTabBar::dragMoveEvent(QDragMoveEvent *event)
     event->acceptProposedAction();
 }
 
+void DraggableTabBar::set_drop_sources(const QList<QTabWidget *> &panes)
+{
+    _drop_sources.clear();
+    for (QTabWidget *pane : panes)
+        _drop_sources.append(pane);
+}
+
 void DraggableTabBar::dropEvent(QDropEvent *event)
 {
     const QString text = event->mimeData() ? event->mimeData()->text() : QString();
-    auto *host = dynamic_cast<PaneHost *>(window());
-    auto *own = qobject_cast<QTabWidget *>(parentWidget());
     const std::optional<DragText> drag = text.isEmpty() ? std::nullopt : DragText::parse(text);
-    if (!host || !own || !drag) {
-        event->ignore();
-        return;
-    }
     QTabWidget *source = nullptr;
-    for (QTabWidget *pane : {host->left_pane(), host->right_pane()}) {
-        if (pane && pane_identity(pane) == drag->pane)
+    for (QTabWidget *pane : std::as_const(_drop_sources)) {
+        if (drag && pane && pane_identity(pane) == drag->pane)
             source = pane;
     }
-    if (!source || source == own || drag->index < 0 || drag->index >= source->count()) {
+    if (!source || source == parentWidget() || drag->index >= source->count()) {
         event->ignore();
         return;
     }
-    const int under = tabAt(event->position().toPoint());
-    QWidget *page
-        = move_tab(source, drag->index, own, under >= 0 ? under : own->count(), drag->title);
-    host->page_became_target(page);
-    if (own == host->right_pane())
-        host->compare_switch_on();
     event->acceptProposedAction();
+    emit tab_dropped(source, drag->index, drag->title, tabAt(event->position().toPoint()));
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "compare/panetabwidget.h"
+#include "editor/panetabwidget.h"
 
-#include "compare/draggabletabbar.h"
+#include "editor/draggabletabbar.h"
 
 PaneTabWidget::PaneTabWidget(QWidget *parent)
     : QTabWidget(parent)
@@ -14,4 +14,10 @@ PaneTabWidget::PaneTabWidget(QWidget *parent)
 DraggableTabBar *PaneTabWidget::draggable_bar() const
 {
     return static_cast<DraggableTabBar *>(tabBar());
+}
+
+void PaneTabWidget::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    emit page_inserted(widget(index));
 }

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSettings;
+
+// The window's remembered choices with their defaults. Each key is written when its choice
+// changes, as the user makes it, and the window's state and choices again when it closes.
+struct Settings
+{
+    enum class Key {
+        WordWrap,
+        DefaultEncoding,
+        DarkMode,
+        LastOpenFolder,
+        LastSaveFolder,
+        RunWithSyntaxErrors,
+        Geometry,
+        WindowState,
+        Splitter,
+    };
+
+    bool word_wrap_on = false;
+    QString default_encoding = QStringLiteral("utf-8");
+    bool dark_mode = false;
+    QString last_open_folder;
+    QString last_save_folder;
+    bool run_with_syntax_errors = false;
+    QByteArray geometry;
+    QByteArray window_state;
+    QByteArray splitter;
+
+    // Missing keys keep their defaults.
+    static Settings load(const QSettings &store);
+    // What the window writes as it closes: every key but RunWithSyntaxErrors.
+    void save(QSettings &store) const;
+    void save(QSettings &store, Key key) const;
+    // The key's name in the store.
+    static QString key_name(Key key);
+};

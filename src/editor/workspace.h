@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CodeEditor;
+class PaneTabWidget;
+class QAction;
+class QPoint;
+class QSplitter;
+class QTabWidget;
+class QWidget;
+struct Settings;
+
+// Mono shows the left pane alone; Compare shows both.
+enum class CompareMode { Mono, Compare };
+
+// The two panes of document tabs and what holds across them: which editor commands act on,
+// compare mode, moving tabs and keeping each tab's title and accessible name in step with its
+// document.
+class Workspace : public QObject
+{
+    Q_OBJECT
+public:
+    // Puts both panes into `splitter`; the right one stays hidden until compare mode. New tabs
+    // take their encoding, wrap and theme from `settings`.
+    Workspace(const Settings &settings, QSplitter *splitter);
+
+    QTabWidget *left() const;
+    QTabWidget *right() const;
+    QTabWidget *other_pane(const QTabWidget *pane) const;
+    // The pane that has `ed` as a tab, or null.
+    QTabWidget *pane_of(const CodeEditor *ed) const;
+    // The current editor of `pane`, or null.
+    static CodeEditor *current_of(const QTabWidget *pane);
+    // Editors of the left pane, then of the right pane, each in tab order.
+    QList<CodeEditor *> editors() const;
+
+    // The editor commands act on: the one last chosen while it is still in a pane, else the
+    // current tab of the pane holding the focus, else the left pane's, else the right pane's.
+    CodeEditor *target() const;
+    void set_target(CodeEditor *ed);
+
+    // A new current tab at the end of `pane`. The text is taken by value and let go once the
+    // document holds its own copy, so that a large file never has two copies alive while the
+    // editor lays itself out.
+    CodeEditor *new_tab(QTabWidget *pane, QString text = QString());
+    // Shown after the standard entries of every editor's context menu; null is a separator.
+    void set_context_actions(const QList<QAction *> &actions);
+
+    CompareMode compare_mode() const { return _compare_mode; }
+    void set_compare_mode(CompareMode mode);
+
+    // Moves tab `index` of `source` to the end of `destination` (turning compare mode on for
+    // the right pane) and makes it the target; with `then_compare` asks for a comparison.
+    void move_tab_between(QTabWidget *source,
+                          QTabWidget *destination,
+                          int index,
+                          bool then_compare = false);
+    // Move Tab Left / Right: within the left pane, or across to the other pane.
+    void move_target_left();
+    void move_target_right();
+
+signals:
+    void target_changed(CodeEditor *ed);
+    void title_changed(CodeEditor *ed, const QString &title);
+    void encoding_changed(CodeEditor *ed);
+    void compare_mode_changed(CompareMode mode);
+    // A tab's close button was clicked.
+    void close_requested(QTabWidget *pane, int index);
+    // A tab moved to the other pane by a command that compares afterwards.
+    void compare_requested();
+
+private:
+    void _attach(QWidget *page);
+    void _retitle(CodeEditor *ed);
+    void _tab_menu(QTabWidget *pane, const QPoint &point);
+    void _dropped(PaneTabWidget *own, QTabWidget *source, int index, const QString &title, int at);
+
+    const Settings &_settings;
+    PaneTabWidget *_left = nullptr;
+    PaneTabWidget *_right = nullptr;
+    QList<QAction *> _context_actions;
+    mutable QPointer<CodeEditor> _target;
+    CompareMode _compare_mode = CompareMode::Mono;
+};
