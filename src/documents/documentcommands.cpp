@@ -4,6 +4,8 @@
 
 #include "documents/documentpaths.h"
 #include "documents/documenttext.h"
+#include "documents/documentwatcher.h"
+#include "documents/filestamp.h"
 #include "documents/textloader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
@@ -35,7 +37,10 @@ QString existing_folder_or_empty(const QString &folder)
 
 DocumentCommands::DocumentCommands(CommandHost &host)
     : _host(host)
+    , _watcher(std::make_unique<DocumentWatcher>(host))
 {}
+
+DocumentCommands::~DocumentCommands() = default;
 
 void DocumentCommands::file_new()
 {
@@ -47,6 +52,8 @@ void DocumentCommands::file_new()
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
     const Settings &settings = _host.settings();
+    // Taken before the read: a change made while reading shows as a change afterwards.
+    const FileStamp stamp = file_stamp(path);
     LoadedText loaded = load_text_file(path, settings.default_encoding, _host.memory_free());
     if (!loaded.ok) {
         _critical(tr("Open Error"), loaded.error);
@@ -58,6 +65,7 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
     ed->state().set_opened_encoding(loaded.encoding);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
+    _watcher->adopt(ed, stamp);
     if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != settings.default_encoding)
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
     return ed;
@@ -97,6 +105,8 @@ bool DocumentCommands::save(CodeEditor *ed)
     const DocumentState &state = ed->state();
     if (state.path().isEmpty())
         return save_as(ed);
+    if (!_watcher->may_overwrite(ed))
+        return false;
     // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
     // detected: other programs may need the mark, and without it this editor could reopen the
     // file as something else.
@@ -112,6 +122,7 @@ bool DocumentCommands::save(CodeEditor *ed)
         return false;
     }
     ed->document()->setModified(false);
+    _watcher->adopt(ed, file_stamp(state.path()));
     _host.show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
                           .arg(QFileInfo(state.path()).fileName(),
                                state.encoding().toUpper(),

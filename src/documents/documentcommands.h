@@ -6,8 +6,11 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 class CodeEditor;
 class CommandHost;
+class DocumentWatcher;
 class QTabWidget;
 
 // New, Open, Save, Save As, Close and the encoding choice, with their dialogs and boxes; also
@@ -16,6 +19,7 @@ class DocumentCommands
 {
 public:
     explicit DocumentCommands(CommandHost &host);
+    ~DocumentCommands();
 
     void file_new();
     void file_open();
@@ -47,6 +51,7 @@ private:
     void _critical(const QString &title, const QString &text);
 
     CommandHost &_host;
+    std::unique_ptr<DocumentWatcher> _watcher;
     bool _holding_boxes = false;
     QList<QPair<QString, QString>> _held_boxes; // title, text
 };
