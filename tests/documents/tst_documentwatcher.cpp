@@ -118,6 +118,17 @@ bool box_answered(const DialogAnswerer &answerer, int count)
            && !QApplication::activeModalWidget();
 }
 
+QByteArray boxes_seen(const DialogAnswerer &answerer)
+{
+    QStringList boxes;
+    for (const SeenDialog &seen : answerer.seen())
+        boxes.append(QStringLiteral("\"%1\" (%2)").arg(seen.title, seen.pressed));
+    return QStringLiteral("boxes seen: [%1]").arg(boxes.join(QStringLiteral(", "))).toUtf8();
+}
+
+#define QTRY_BOXES_ANSWERED(answerer, count)                                                       \
+    QTRY_VERIFY2(box_answered(answerer, count), boxes_seen(answerer).constData())
+
 } // namespace
 
 class TestDocumentWatcher : public QObject
@@ -174,7 +185,7 @@ void TestDocumentWatcher::unmodified_document_reloads()
     QCOMPARE(ed->toPlainText(), QStringLiteral("caf\u00e9 second\n"));
     undo(ed);
     QCOMPARE(ed->toPlainText(), QStringLiteral("first\n"));
-    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY2(answerer.seen().isEmpty(), boxes_seen(answerer).constData());
 }
 
 void TestDocumentWatcher::modified_document_asks_data()
@@ -206,7 +217,7 @@ void TestDocumentWatcher::modified_document_asks()
 
     answerer.answer(answer);
     OTHER_PROGRAM(how, path, "theirs 2\n");
-    QTRY_VERIFY(box_answered(answerer, 1));
+    QTRY_BOXES_ANSWERED(answerer, 1);
     QCOMPARE(answerer.last().title, QStringLiteral("File Changed on Disk"));
     QCOMPARE(answerer.last().text, changed_text);
     QCOMPARE(answerer.last().buttons,
@@ -227,7 +238,7 @@ void TestDocumentWatcher::modified_document_asks()
         QCOMPARE(vexlin_read_file(path), QByteArray("mine\n"));
     }
     ALL_CHANGES_SEEN(later);
-    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
 }
 
 void TestDocumentWatcher::several_changes_give_one_box_data()
@@ -263,15 +274,15 @@ void TestDocumentWatcher::several_changes_give_one_box()
             during_box = later.pass();
     });
     OTHER_PROGRAM(QStringLiteral("write"), path, "v2\n");
-    QTRY_VERIFY(box_answered(answerer, 1));
+    QTRY_BOXES_ANSWERED(answerer, 1);
     QVERIFY2(during_box.isEmpty(), qPrintable(during_box));
     ALL_CHANGES_SEEN(later);
-    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
     QCOMPARE(ed->toPlainText(), text);
     if (answer == QLatin1String("Keep Mine")) {
         QVERIFY(host.documents().save(ed));
         QCOMPARE(vexlin_read_file(path), QByteArray("mine\n"));
-        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
     }
 }
 
@@ -297,7 +308,7 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     QCOMPARE(host.workspace().left()->tabText(0), QStringLiteral("*f.txt"));
     QVERIFY(host.statuses.contains(QStringLiteral("f.txt was deleted on disk")));
     QCOMPARE(ed->toPlainText(), QStringLiteral("kept\n"));
-    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY2(answerer.seen().isEmpty(), boxes_seen(answerer).constData());
 
     // Closing asks; cancelled, the tab stays.
     answerer.answer(QStringLiteral("Cancel"));
@@ -308,7 +319,7 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     // Saving puts the file back without asking about the change.
     QVERIFY(host.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), QByteArray("kept\n"));
-    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
 }
 
 void TestDocumentWatcher::own_save_produces_no_box()
@@ -326,7 +337,7 @@ void TestDocumentWatcher::own_save_produces_no_box()
     ed->moveCursor(QTextCursor::End);
     ed->insertPlainText(QStringLiteral("typed after\n"));
     ALL_CHANGES_SEEN(later);
-    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY2(answerer.seen().isEmpty(), boxes_seen(answerer).constData());
     QVERIFY(!host.statuses.contains(QStringLiteral("Reloaded f.txt: it changed on disk")));
     QCOMPARE(ed->toPlainText(), QStringLiteral("saved\ntyped after\n"));
 
@@ -334,7 +345,7 @@ void TestDocumentWatcher::own_save_produces_no_box()
     QVERIFY(host.documents().save(ed));
     OTHER_PROGRAM(QStringLiteral("write"), path, "theirs\n");
     QTRY_COMPARE(ed->toPlainText(), QStringLiteral("theirs\n"));
-    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY2(answerer.seen().isEmpty(), boxes_seen(answerer).constData());
 }
 
 void TestDocumentWatcher::save_over_unseen_change_asks_data()
@@ -361,6 +372,7 @@ void TestDocumentWatcher::save_over_unseen_change_asks()
     OTHER_PROGRAM(QStringLiteral("write"), path, "theirs\n", Meanwhile::EditorWaits);
     answerer.answer(answer);
     const bool saved = host.documents().save(ed);
+    QVERIFY2(!answerer.seen().isEmpty(), "the save asked nothing");
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Overwrite Changed File"));
     QCOMPARE(answerer.seen().first().text,
              QStringLiteral("f.txt was changed by another program since it was last opened or "
@@ -378,13 +390,14 @@ void TestDocumentWatcher::save_over_unseen_change_asks()
         QVERIFY(ed->document()->isModified());
         // The change is still undecided: the watcher asks about it.
         answerer.answer(QStringLiteral("Keep Mine"));
-        QTRY_VERIFY(box_answered(answerer, 2));
+        QTRY_BOXES_ANSWERED(answerer, 2);
         QCOMPARE(answerer.last().title, QStringLiteral("File Changed on Disk"));
         QVERIFY(host.documents().save(ed));
         QCOMPARE(vexlin_read_file(path), QByteArray("mine\n"));
     }
     ALL_CHANGES_SEEN(later);
-    QCOMPARE(answerer.seen().size(), answer == QLatin1String("Overwrite") ? 1 : 2);
+    QVERIFY2(answerer.seen().size() == (answer == QLatin1String("Overwrite") ? 1 : 2),
+             boxes_seen(answerer).constData());
 }
 
 VEXLIN_TEST_MAIN(TestDocumentWatcher)
