@@ -58,9 +58,12 @@ void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
     auto it = _records.find(ed);
     if (it == _records.end() || path.isEmpty())
         return;
+    const QString old = std::exchange(it->path, path);
     it->stamp = stamp;
     // A save by rename leaves the watch on the old file.
     _arm(path);
+    if (old != path)
+        _drop_if_unused(old);
 }
 
 bool DocumentWatcher::may_overwrite(CodeEditor *ed)

@@ -299,6 +299,7 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     QTemporaryDir dir;
     const QString path = vexlin_write_file(dir, QStringLiteral("f.txt"), "kept\n");
     TestHost host;
+    LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
     QVERIFY(ed);
@@ -316,9 +317,11 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     QCOMPARE(answerer.last().title, QStringLiteral("Save Changes?"));
     QCOMPARE(host.workspace().left()->count(), 1);
 
-    // Saving puts the file back without asking about the change.
+    // Saving puts the file back without asking about the change, and its return is no news.
     QVERIFY(host.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), QByteArray("kept\n"));
+    ALL_CHANGES_SEEN(later);
+    QVERIFY(!ed->document()->isModified());
     QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
 }
 
