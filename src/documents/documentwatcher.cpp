@@ -24,7 +24,7 @@ namespace {
 constexpr int settle_ms = 100;
 // A file replaced by moving the old one aside first is missing for as long as the writer needs
 // to write the new one.
-constexpr int second_look_ms = 500;
+constexpr int second_look_ms = 1000;
 
 QString folder_of(const QString &path)
 {

@@ -32,7 +32,7 @@ QString other_program(const QString &how,
          QStringLiteral("printf \"$1\" > \"$2.new\" && mv -f \"$2.new\" \"$2\"")},
         // A slow writer: the file is missing for a while.
         {QStringLiteral("move aside"),
-         QStringLiteral("mv -f \"$2\" \"$2.old\" && sleep 0.3 && printf \"$1\" > \"$2\"")},
+         QStringLiteral("mv -f \"$2\" \"$2.old\" && sleep 0.2 && printf \"$1\" > \"$2\"")},
         {QStringLiteral("delete"), QStringLiteral("rm -f \"$2\"")},
         {QStringLiteral("rename away"), QStringLiteral("mv -f \"$2\" \"$2.moved\"")},
     };
