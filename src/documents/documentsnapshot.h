@@ -13,7 +13,8 @@ class QTextDocument;
 // so that copying a large document never stalls the GUI thread: reading a 50 MB document's
 // whole text at once takes about a quarter of a second. Edits between the steps are followed:
 // a change inside one copied piece is patched in place, any other change in the copied part
-// takes the copy back to where the change starts.
+// takes the copy back to where the change starts. Qt announces changes only for a document
+// with a layout, as every editor's document has.
 class DocumentSnapshot : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <tuple>
 
 LeftBackups LeftBackups::claim(const QString &root, const QString &own)
 {
@@ -24,19 +25,24 @@ LeftBackups LeftBackups::claim(const QString &root, const QString &own)
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue; // a live run, or one whose lock cannot be judged: not ours to take
+        const QDir run(folder);
+        const QFileInfoList files = run.entryInfoList({QStringLiteral("*.vxrec")}, QDir::Files);
+        if (files.isEmpty()) {
+            QDir(folder).removeRecursively(); // a run that left nothing unsaved
+            continue;
+        }
         left._folders.append(folder);
         left._locks.push_back(std::move(lock));
-        const QDir run(folder);
-        for (const QFileInfo &file : run.entryInfoList({QStringLiteral("*.vxrec")}, QDir::Files)) {
+        for (const QFileInfo &file : files) {
             backup_format::ReadResult read = backup_format::read_file(file.absoluteFilePath());
             left._found.append(
                 {file.absoluteFilePath(), read.ok, std::move(read.backup), read.error});
         }
     }
-    // Restored in their panes' tab order.
+    // Restored in their panes' tab order; those that cannot be read come last.
     std::stable_sort(left._found.begin(), left._found.end(), [](const Found &a, const Found &b) {
-        return std::pair(a.backup.header.pane, a.backup.header.index)
-               < std::pair(b.backup.header.pane, b.backup.header.index);
+        return std::tuple(!a.ok, a.backup.header.pane, a.backup.header.index)
+               < std::tuple(!b.ok, b.backup.header.pane, b.backup.header.index);
     });
     return left;
 }
