@@ -17,12 +17,18 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tst_atspi import (CALL_TIMEOUT_MS, SKIPPED, atspi_available, find_all,  # noqa: E402
-                       press, pyatspi, wait_for)
+from tst_atspi import (
+    CALL_TIMEOUT_MS,
+    SKIPPED,
+    atspi_available,
+    find_all,
+    press,
+    pyatspi,
+    wait_for,
+)
 
 ARGS = None
 
@@ -51,7 +57,8 @@ class Run:
     """One start of the program in the test's own home."""
 
     def __init__(self, home, env, *paths):
-        self.log = open(os.path.join(home, "stderr.txt"), "a+b")
+        # Open for the run's whole life; kill() closes it.
+        self.log = open(os.path.join(home, "stderr.txt"), "a+b")  # noqa: SIM115
         self.process = subprocess.Popen([os.path.abspath(ARGS.program), *paths], env=env,
                                         cwd=home, stdout=subprocess.DEVNULL, stderr=self.log)
         self.app = None
@@ -105,7 +112,7 @@ def menu_item(frame, menu, title):
     for i in range(bar.childCount):
         entry = bar.getChildAtIndex(i)
         if entry.name == menu:
-            return [n for n in find_all(entry, pyatspi.ROLE_MENU_ITEM) if n.name == title][0]
+            return next(n for n in find_all(entry, pyatspi.ROLE_MENU_ITEM) if n.name == title)
     raise AssertionError(f"no menu item {menu} > {title}")
 
 
@@ -119,7 +126,7 @@ def text_of(editor):
 
 
 def button(box, name):
-    return [b for b in find_all(box, pyatspi.ROLE_PUSH_BUTTON) if b.name == name][0]
+    return next(b for b in find_all(box, pyatspi.ROLE_PUSH_BUTTON) if b.name == name)
 
 
 def click(node):
@@ -192,7 +199,7 @@ class TestRecovery(unittest.TestCase):
         editors(frame)[0].queryEditableText().insertText(0, "edited ", 7)
         press(menu_item(frame, "File", "New"))
         self.assertTrue(wait_for(lambda: len(editors(frame)) == 2, DIALOG_WAIT_S))
-        new = [e for e in editors(frame) if text_of(e) == ""][0]
+        new = next(e for e in editors(frame) if text_of(e) == "")
         new.queryEditableText().insertText(0, "draft \u00e9\n", 8)
         press(menu_item(frame, "Edit", "Move Tab Right"))
         self.wait_for_backups(run, ["edited " + OPENED, "draft \u00e9\n"])
@@ -232,7 +239,7 @@ class TestRecovery(unittest.TestCase):
         self.assertEqual(len(self.backups()), 2)
 
         # Save writes the original file in its encoding, mark and all.
-        notes_editor = [e for e in editors(frame) if e.name == "notes.txt"][0]
+        notes_editor = next(e for e in editors(frame) if e.name == "notes.txt")
         click(notes_editor)  # a click makes it the document that commands act on
         press(menu_item(frame, "File", "Save"))
         with_mark = MARK + ("edited " + OPENED).encode("utf-16-le")
