@@ -137,7 +137,5 @@ int main(int argc, char **argv)
                 baseline);
     measure(false);
     measure(true);
-    window.workspace().note_discarded(ed);
-    ed->document()->setModified(false);
     return 0;
 }

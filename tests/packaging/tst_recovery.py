@@ -203,11 +203,19 @@ class TestRecovery(unittest.TestCase):
         new.queryEditableText().insertText(0, "draft \u00e9\n", 8)
         press(menu_item(frame, "Edit", "Move Tab Right"))
         self.wait_for_backups(run, ["edited " + OPENED, "draft \u00e9\n"])
-        headers = {read_backup(f)[1]: read_backup(f)[0] for f in self.backups()}
-        self.assertEqual(headers["draft \u00e9\n"]["pane"], 1)
-        self.assertEqual(headers["draft \u00e9\n"]["path"], "")
-        self.assertEqual(headers["edited " + OPENED]["path"], notes)
-        self.assertEqual(headers["edited " + OPENED]["opened_encoding"], "utf-16-le")
+
+        def headers():
+            try:
+                return {read_backup(f)[1]: read_backup(f)[0] for f in self.backups()}
+            except OSError:  # a backup replaced while it was read
+                return {}
+        # A backup written before the move is followed by one that knows the new place.
+        self.assertTrue(wait_for(lambda: headers().get("draft \u00e9\n", {}).get("pane") == 1,
+                                 BACKUP_WAIT_S), headers())
+        found = headers()
+        self.assertEqual(found["draft \u00e9\n"]["path"], "")
+        self.assertEqual(found["edited " + OPENED]["path"], notes)
+        self.assertEqual(found["edited " + OPENED]["opened_encoding"], "utf-16-le")
         run.kill()  # SIGKILL: nothing of the program runs after it
 
     def write_notes(self):
