@@ -10,6 +10,8 @@
 #include "documents/documentcommands.h"
 #include "documents/encodingnames.h"
 #include "documents/memorybudget.h"
+#include "documents/recoverycommands.h"
+#include "documents/recoverykeeper.h"
 #include "editor/codeeditor.h"
 #include "editor/editcommands.h"
 #include "editor/workspace.h"
@@ -54,6 +56,8 @@ EditorMain::EditorMain()
     _repair = std::make_unique<RepairCommands>(*this);
     _output = std::make_unique<OutputCommands>(*this);
     _python_tools = std::make_unique<PythonTools>(*this);
+    _keeper = std::make_unique<RecoveryKeeper>(*_workspace, RecoverySession::default_root());
+    _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper);
 
     _actions = std::make_unique<ActionTable>(this, *this, _settings.default_encoding);
     _actions->build_menus(menuBar());
@@ -280,6 +284,14 @@ void EditorMain::release_boxes()
 {
     _documents->release_boxes();
 }
+bool EditorMain::find_left_work()
+{
+    return _recovery->find_left_work();
+}
+void EditorMain::offer_left_work()
+{
+    _recovery->offer_left_work();
+}
 
 void EditorMain::format_toggle_wrap()
 {
@@ -365,5 +377,6 @@ void EditorMain::closeEvent(QCloseEvent *e)
     _settings.window_state = saveState();
     _settings.splitter = qobject_cast<QSplitter *>(centralWidget())->saveState();
     _settings.save(_store);
+    _keeper->end_session();
     e->accept();
 }

@@ -24,6 +24,8 @@ class OutputCommands;
 class PythonTools;
 class QAction;
 class QLabel;
+class RecoveryCommands;
+class RecoveryKeeper;
 class RepairCommands;
 class SearchCommands;
 class Workspace;
@@ -115,6 +117,13 @@ public:
     void hold_boxes();
     void release_boxes();
 
+    // --- recovery after a crash
+    // True when runs that did not end normally left backups; they are this run's to answer.
+    bool find_left_work();
+    // The "Recover Unsaved Work" question about them.
+    void offer_left_work();
+    RecoveryKeeper &recovery_keeper() { return *_keeper; }
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -136,4 +145,6 @@ private:
     std::unique_ptr<RepairCommands> _repair;
     std::unique_ptr<OutputCommands> _output;
     std::unique_ptr<PythonTools> _python_tools;
+    std::unique_ptr<RecoveryKeeper> _keeper;
+    std::unique_ptr<RecoveryCommands> _recovery;
 };

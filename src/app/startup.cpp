@@ -96,6 +96,14 @@ void open_and_show(EditorMain &window,
 {
     // Held from before the first hand-off: those that came during the splash are served at once.
     window.hold_boxes();
+    // Backups left by a crash are asked about over the shown window, once the splash (which
+    // stays on top of every window) has gone, and restored before anything else opens.
+    if (window.find_left_work()) {
+        window.show();
+        if (splash)
+            splash->finish(&window);
+        window.offer_left_work();
+    }
     server.set_handler([&window](const QStringList &paths) { window.receive_handoff(paths); });
     window.open_command_line(arguments, cwd);
     window.show();

@@ -178,7 +178,10 @@ bool DocumentCommands::maybe_save(CodeEditor *ed)
                                 QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return save(ed);
-    return answer == QMessageBox::Discard;
+    if (answer != QMessageBox::Discard)
+        return false;
+    _host.workspace().note_discarded(ed);
+    return true;
 }
 
 void DocumentCommands::close_tab(QTabWidget *pane, int index)

@@ -213,6 +213,7 @@ void Workspace::_attach(QWidget *page)
             Qt::UniqueConnection);
     ed->set_context_actions(_context_actions);
     _retitle(ed);
+    emit editor_attached(ed);
 }
 
 // The tab text and the name assistive technology reads change together. The name never has

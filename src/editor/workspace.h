@@ -64,6 +64,8 @@ public:
     // Move Tab Left / Right: within the left pane, or across to the other pane.
     void move_target_left();
     void move_target_right();
+    // The user chose to lose `ed`'s unsaved changes (the document may stay open).
+    void note_discarded(CodeEditor *ed) { emit changes_discarded(ed); }
 
 signals:
     void target_changed(CodeEditor *ed);
@@ -74,6 +76,9 @@ signals:
     void close_requested(QTabWidget *pane, int index);
     // A tab moved to the other pane by a command that compares afterwards.
     void compare_requested();
+    // An editor became a tab: a new one, or one moved to another pane or place.
+    void editor_attached(CodeEditor *ed);
+    void changes_discarded(CodeEditor *ed);
 
 private:
     void _attach(QWidget *page);

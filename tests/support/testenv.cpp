@@ -36,12 +36,16 @@ void vexlin_prepare_test_environment(const char *test_name)
     const std::string config = pattern + "/config";
     const std::string tmp = pattern + "/tmp";
     const std::string runtime = pattern + "/runtime";
+    const std::string data = pattern + "/data";
     std::filesystem::create_directories(config);
+    std::filesystem::create_directories(data);
     std::filesystem::create_directories(tmp);
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Recovery backups of the windows a test builds stay out of the user's own.
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("TMPDIR", tmp.c_str(), 1);
     if (!std::getenv("VEXLIN_TEST_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

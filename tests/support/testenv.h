@@ -12,7 +12,8 @@
 // Call before the application object exists; the folders go when the process ends.
 void vexlin_prepare_test_environment(const char *test_name);
 
-// The folder made for this process: settings under config/, temporary files under tmp/.
+// The folder made for this process: settings under config/, temporary files under tmp/,
+// application data (recovery backups) under data/.
 QString vexlin_test_root();
 
 // Writes a fixture file into `dir` and returns its path; one that cannot be written ends the

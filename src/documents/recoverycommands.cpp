@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#include "documents/recoverycommands.h"
+
+#include "documents/recoverykeeper.h"
+#include "editor/codeeditor.h"
+#include "editor/commandhost.h"
+#include "editor/workspace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("EditorMain", text);
+}
+
+} // namespace
+
+RecoveryCommands::RecoveryCommands(CommandHost &host, RecoveryKeeper &keeper)
+    : _host(host)
+    , _keeper(keeper)
+{}
+
+bool RecoveryCommands::find_left_work()
+{
+    _left = LeftBackups::claim(_keeper.session().root(), _keeper.session().folder());
+    return !_left.empty();
+}
+
+QString RecoveryCommands::box_text(const LeftBackups &left)
+{
+    QStringList lines;
+    for (const LeftBackups::Found &found : left.found()) {
+        if (found.ok) {
+            const backup_format::Header &header = found.backup.header;
+            lines.append(tr("%1 (backed up %2)")
+                             .arg(CodeEditor::title_for(header.path, false),
+                                  header.saved_at.toLocalTime().toString(
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        } else {
+            lines.append(tr("%1 cannot be read (%2); the file is kept")
+                             .arg(QFileInfo(found.file).fileName(), found.error));
+        }
+    }
+    return tr("Vexlin did not close normally. Unsaved work was kept for:\n\n%1\n\nRestore the "
+              "documents, discard the backups, or decide at the next start?")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+void RecoveryCommands::offer_left_work()
+{
+    if (_left.empty())
+        return;
+    QMessageBox box(QMessageBox::Question,
+                    tr("Recover Unsaved Work"),
+                    box_text(_left),
+                    QMessageBox::NoButton,
+                    _host.dialog_parent());
+    QPushButton *restore = box.addButton(tr("Restore"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
+    QPushButton *later = box.addButton(tr("Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == restore) {
+        _restore();
+        _left.dispose();
+    } else if (box.clickedButton() == discard) {
+        _left.dispose();
+    } else {
+        _left.keep();
+    }
+}
+
+void RecoveryCommands::_restore()
+{
+    Workspace &workspace = _host.workspace();
+    const bool dark = _host.settings().dark_mode;
+    for (const LeftBackups::Found &found : _left.found()) {
+        if (!found.ok)
+            continue;
+        const backup_format::Header &header = found.backup.header;
+        QTabWidget *pane = header.pane == 1 ? workspace.right() : workspace.left();
+        if (pane == workspace.right())
+            workspace.set_compare_mode(CompareMode::Compare);
+        CodeEditor *ed = workspace.new_tab(pane, found.backup.text);
+        ed->state().set_path(header.path);
+        ed->state().set_encoding(header.encoding);
+        ed->state().set_opened_encoding(header.opened_encoding);
+        ed->set_mode(header.mode, dark);
+        QTextCursor cursor = ed->textCursor();
+        cursor.setPosition(qBound(0, header.cursor, ed->document()->characterCount() - 1));
+        ed->setTextCursor(cursor);
+        ed->document()->setModified(true);
+        _keeper.adopt(ed, found.file);
+    }
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include "documents/leftbackups.h"
+
+#include <QString>
+
+class CommandHost;
+class RecoveryKeeper;
+
+// After a crash: the question about the backups that earlier runs left, and its answers.
+class RecoveryCommands
+{
+public:
+    RecoveryCommands(CommandHost &host, RecoveryKeeper &keeper);
+
+    // Takes over the backups of runs that did not end normally; true when there are any.
+    bool find_left_work();
+    // Asks "Recover Unsaved Work": Restore reopens the documents as modified tabs where they
+    // were, Discard deletes the backups, Later (or Escape) keeps them for the next start.
+    void offer_left_work();
+
+    static QString box_text(const LeftBackups &left);
+
+private:
+    void _restore();
+
+    CommandHost &_host;
+    RecoveryKeeper &_keeper;
+    LeftBackups _left;
+};
