@@ -57,7 +57,7 @@ EditorMain::EditorMain()
     _output = std::make_unique<OutputCommands>(*this);
     _python_tools = std::make_unique<PythonTools>(*this);
     _keeper = std::make_unique<RecoveryKeeper>(*_workspace, RecoverySession::default_root());
-    _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper);
+    _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper, _documents.get());
 
     _actions = std::make_unique<ActionTable>(this, *this, _settings.default_encoding);
     _actions->build_menus(menuBar());

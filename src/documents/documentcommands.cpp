@@ -131,6 +131,11 @@ bool DocumentCommands::save(CodeEditor *ed)
     return true;
 }
 
+void DocumentCommands::mark_file_unseen(CodeEditor *ed)
+{
+    _watcher->adopt(ed, FileStamp());
+}
+
 bool DocumentCommands::save_as(CodeEditor *ed)
 {
     Settings &settings = _host.settings();

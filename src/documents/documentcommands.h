@@ -35,6 +35,8 @@ public:
     // An existing file opens; a missing path gets an empty tab that saves to it.
     void open_path_or_placeholder(const QString &path);
     bool save(CodeEditor *ed);
+    // `ed`'s file holds a version its text never saw: a save asks before overwriting it.
+    void mark_file_unseen(CodeEditor *ed);
     bool save_as(CodeEditor *ed);
     // The unsaved-changes question; true when the document may go.
     bool maybe_save(CodeEditor *ed);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/recoverycommands.h"
 
+#include "documents/documentcommands.h"
+
 #include "documents/recoverykeeper.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
@@ -23,9 +25,12 @@ QString tr(const char *text)
 
 } // namespace
 
-RecoveryCommands::RecoveryCommands(CommandHost &host, RecoveryKeeper &keeper)
+RecoveryCommands::RecoveryCommands(CommandHost &host,
+                                   RecoveryKeeper &keeper,
+                                   DocumentCommands *documents)
     : _host(host)
     , _keeper(keeper)
+    , _documents(documents)
 {}
 
 bool RecoveryCommands::find_left_work()
@@ -100,5 +105,9 @@ void RecoveryCommands::_restore()
         ed->setTextCursor(cursor);
         ed->document()->setModified(true);
         _keeper.adopt(ed, found.file);
+        // The text never saw a version of its file written after the backup.
+        const QFileInfo file(header.path);
+        if (_documents && file.isFile() && file.lastModified() > header.saved_at)
+            _documents->mark_file_unseen(ed);
     }
 }

@@ -7,13 +7,18 @@
 #include <QString>
 
 class CommandHost;
+class DocumentCommands;
 class RecoveryKeeper;
 
 // After a crash: the question about the backups that earlier runs left, and its answers.
 class RecoveryCommands
 {
 public:
-    RecoveryCommands(CommandHost &host, RecoveryKeeper &keeper);
+    // With `documents`, a restored document whose file changed after its backup asks before a
+    // save overwrites that change.
+    RecoveryCommands(CommandHost &host,
+                     RecoveryKeeper &keeper,
+                     DocumentCommands *documents = nullptr);
 
     // Takes over the backups of runs that did not end normally; true when there are any.
     bool find_left_work();
@@ -28,5 +33,6 @@ private:
 
     CommandHost &_host;
     RecoveryKeeper &_keeper;
+    DocumentCommands *_documents = nullptr;
     LeftBackups _left;
 };

@@ -68,6 +68,8 @@ private slots:
     void only_dead_runs_are_offered();
     void the_question_and_its_answers_data();
     void the_question_and_its_answers();
+    void restored_work_over_a_newer_file_data();
+    void restored_work_over_a_newer_file();
 };
 
 void TestRecovery::a_backup_follows_an_edit_data()
@@ -306,6 +308,61 @@ void TestRecovery::the_question_and_its_answers()
     QVERIFY(host.documents().save(second));
     QCOMPARE(vexlin_read_file(target), QByteArray("caf\xe9 au lait\n"));
     QTRY_VERIFY(!QFile::exists(keeper.file_of(second)));
+}
+
+void TestRecovery::restored_work_over_a_newer_file_data()
+{
+    QTest::addColumn<int>("file_age_s"); // relative to the backup
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("file written before the backup: saved without a question") << -3600 << false;
+    QTest::newRow("file written after the backup: the save asks first") << 3600 << true;
+}
+
+// The restored text never saw a version of its file written after the backup; saving it over
+// that version unasked would lose another program's work.
+void TestRecovery::restored_work_over_a_newer_file()
+{
+    QFETCH(int, file_age_s);
+    QFETCH(bool, asks);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("recovery"));
+    const QString dead = dead_run(root, QStringLiteral("20261215-194000000-4243"));
+    const QString target = vexlin_write_file(dir, QStringLiteral("notes.txt"), "on disk\n");
+    backup_format::Backup backup;
+    backup.text = QStringLiteral("restored\n");
+    backup.header.path = target;
+    backup.header.encoding = QStringLiteral("utf-8");
+    backup.header.opened_encoding = QStringLiteral("utf-8");
+    backup.header.mode = QStringLiteral("Plain Text");
+    backup.header.saved_at = QDateTime::currentDateTime().addSecs(-7200);
+    write_backup(QDir(dead).filePath(QStringLiteral("1.vxrec")), backup);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(backup.header.saved_at.addSecs(file_age_s),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    TestHost host;
+    host.show();
+    RecoveryKeeper keeper(host.workspace(), root);
+    RecoveryCommands commands(host, keeper, &host.documents());
+    QVERIFY(commands.find_left_work());
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Restore"));
+    commands.offer_left_work();
+    CodeEditor *restored = host.workspace().target();
+    QVERIFY(restored);
+    QCOMPARE(restored->state().path(), target);
+    if (asks)
+        answerer.answer(QStringLiteral("Cancel"));
+    QCOMPARE(host.documents().save(restored), !asks);
+    QCOMPARE(answerer.seen().size(), asks ? 2 : 1);
+    if (asks) {
+        QCOMPARE(answerer.seen().last().title, QStringLiteral("Overwrite Changed File"));
+        QCOMPARE(vexlin_read_file(target), QByteArray("on disk\n"));
+    } else {
+        QCOMPARE(vexlin_read_file(target), QByteArray("restored\n"));
+    }
 }
 
 VEXLIN_TEST_MAIN(TestRecovery)
