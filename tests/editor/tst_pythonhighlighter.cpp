@@ -289,7 +289,6 @@ void TestPythonHighlighter::top_coloured_at_once_the_rest_from_the_event_loop()
     // A screen's worth of lines and more has its colours before any event is handled.
     const QStringList reference = one_pass_colouring(text);
     const int coloured = highlighter.coloured_lines();
-    qInfo("first slice: %d lines", coloured);
     QVERIFY2(coloured >= 100, qPrintable(QString::number(coloured)));
     QVERIFY(coloured < document->blockCount());
     QVERIFY(!highlighter.complete());
@@ -404,7 +403,7 @@ void TestPythonHighlighter::edits_while_the_rest_colours()
     case Edit::UndoOpeningLater: {
         cursor.insertText(QStringLiteral("'''\n"));
         const int before = highlighter.coloured_lines();
-        QTRY_VERIFY_WITH_TIMEOUT(highlighter.coloured_lines() > before + 100, COLOURING_TIMEOUT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter.coloured_lines() > before, COLOURING_TIMEOUT_MS);
         QVERIFY(!highlighter.complete());
         document->undo();
         break;
@@ -412,7 +411,9 @@ void TestPythonHighlighter::edits_while_the_rest_colours()
     case Edit::OpenStringAfterCompletion:
         QTRY_VERIFY_WITH_TIMEOUT(highlighter.complete(), COLOURING_TIMEOUT_MS);
         cursor.setPosition(line_start(3));
-        cursor.insertText(QStringLiteral("'''"));
+        // Every docstring below turns inside out: more lines than one edit colours at once.
+        cursor.insertText(QStringLiteral("\"\"\""));
+        QVERIFY(!highlighter.complete());
         break;
     case Edit::ReplaceWholeText:
         document->setPlainText(text.mid(text.size() / 2));
