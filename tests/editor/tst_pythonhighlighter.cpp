@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <algorithm>
+
 static QSet<QString> set_of(const char *words)
 {
     QSet<QString> set;
@@ -304,9 +306,26 @@ void TestPythonHighlighter::top_coloured_at_once_the_rest_from_the_event_loop()
     QCOMPARE(colouring_of(*document), reference);
 }
 
+struct LineColours
+{
+    int state;
+    QList<QTextLayout::FormatRange> formats;
+
+    friend bool operator==(const LineColours &, const LineColours &) = default;
+};
+
+static QList<LineColours> line_colours(const QTextDocument &document)
+{
+    QList<LineColours> out;
+    out.reserve(document.blockCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        out.append({block.userState(), block.layout()->formats()});
+    return out;
+}
+
 // Every module of the standard library, in documents of up to 100,000 lines, coloured in slices
 // from the event loop: the same colours and states, line for line, as one pass over the whole
-// document gives once the slices are done.
+// document.
 void TestPythonHighlighter::whole_stdlib_coloured_as_in_one_pass()
 {
     const QString text = python_stdlib_text();
@@ -316,20 +335,24 @@ void TestPythonHighlighter::whole_stdlib_coloured_as_in_one_pass()
     QVERIFY(lines.size() > 100000);
     for (qsizetype first = 0; first < lines.size(); first += 100000) {
         auto document = editor_document(lines.mid(first, 100000).join(QLatin1Char('\n')));
-        QStringList progressive;
+        QList<LineColours> progressive;
         {
             PythonHighlighter highlighter(document.get());
             QVERIFY(!highlighter.complete());
             QTRY_VERIFY_WITH_TIMEOUT(highlighter.complete(), COLOURING_TIMEOUT_MS);
-            progressive = colouring_of(*document);
+            progressive = line_colours(*document);
         }
-        // Leaving, the highlighter took its colours away; the reference colours the same text.
+        // Leaving, the highlighter took its colours away; one pass colours the same text anew.
         QVERIFY(document->firstBlock().layout()->formats().isEmpty());
         WholeFileHighlighter reference(document.get());
         reference.rehighlight();
-        const QStringList expected = colouring_of(*document);
-        QVERIFY2(progressive == expected,
-                 qPrintable(QStringLiteral("lines from %1 on differ").arg(first + 1)));
+        const QList<LineColours> expected = line_colours(*document);
+        QCOMPARE(progressive.size(), expected.size());
+        const auto differs
+            = std::mismatch(progressive.begin(), progressive.end(), expected.begin());
+        QVERIFY2(differs.first == progressive.end(),
+                 qPrintable(QStringLiteral("line %1 differs")
+                                .arg(first + (differs.first - progressive.begin()) + 1)));
     }
     qInfo("%lld lines compared", qlonglong(lines.size()));
 }
