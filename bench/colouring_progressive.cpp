@@ -34,6 +34,7 @@ public:
     QElapsedTimer clock;
     double last_paint_end = -1; // ms on `clock`
     QList<double> paint_ends;
+    double longest_paint = 0;
     double first_coloured_paint = -1;
     QList<double> key_handled; // ms on `clock`, in order
 
@@ -49,8 +50,10 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         const bool coloured = view_coloured();
+        const double start = ms();
         CodeEditor::paintEvent(event);
         last_paint_end = ms();
+        longest_paint = std::max(longest_paint, last_paint_end - start);
         paint_ends << last_paint_end;
         if (coloured && first_coloured_paint < 0)
             first_coloured_paint = last_paint_end;
@@ -70,8 +73,10 @@ struct Figures
 {
     double first_paint = 0; // ms from the start of the colouring
     double stall = 0;       // longest gap of the 5 ms timer, ms
-    double total = 0;       // until every line is coloured, ms
-    double worst_key = 0;   // ms from posting a key to the end of the paint that shows it
+    double stall_at = 0;    // when that gap ended, ms from the start of the colouring
+    double longest_paint = 0;
+    double total = 0;     // until every line is coloured, ms
+    double worst_key = 0; // ms from posting a key to the end of the paint that shows it
     double median_key = 0;
     int keys = 0;
 };
@@ -119,7 +124,10 @@ Figures run(const QString &text, Kind kind, bool typing)
     double next_key = 0;
     QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
         const double now = editor.clock.nsecsElapsed() / 1e6;
-        figures.stall = std::max(figures.stall, now - last_tick);
+        if (now - last_tick > figures.stall) {
+            figures.stall = now - last_tick;
+            figures.stall_at = now;
+        }
         last_tick = now;
         if (figures.total == 0 && coloured())
             figures.total = now;
@@ -136,6 +144,7 @@ Figures run(const QString &text, Kind kind, bool typing)
 
     editor.first_coloured_paint = -1;
     editor.paint_ends.clear();
+    editor.longest_paint = 0;
     editor.clock.start();
     if (kind == Kind::WholeFile)
         whole_file = std::make_unique<WholeFileHighlighter>(editor.document());
@@ -150,6 +159,7 @@ Figures run(const QString &text, Kind kind, bool typing)
     loop.exec();
 
     figures.first_paint = editor.first_coloured_paint;
+    figures.longest_paint = editor.longest_paint;
     // A key's latency runs to the end of the first paint after it was handled.
     QList<double> latencies;
     for (qsizetype i = 0; i < posted.size() && i < editor.key_handled.size(); ++i) {
@@ -197,7 +207,11 @@ int main(int argc, char **argv)
             const bool first = i == 0;
             b.first_paint
                 = first ? timing.first_paint : std::min(b.first_paint, timing.first_paint);
-            b.stall = first ? timing.stall : std::min(b.stall, timing.stall);
+            if (first || timing.stall < b.stall) {
+                b.stall = timing.stall;
+                b.stall_at = timing.stall_at;
+                b.longest_paint = timing.longest_paint;
+            }
             b.total = first ? timing.total : std::min(b.total, timing.total);
             if (first || typing.worst_key < b.worst_key) {
                 b.worst_key = typing.worst_key;
@@ -225,6 +239,12 @@ int main(int argc, char **argv)
         best[1].worst_key,
         "< 16 ms");
     row("key typed while colouring: median latency", best[0].median_key, best[1].median_key, "");
+    std::printf("  the longest stall ended %.1f ms (whole-file) and %.1f ms (slices) after the "
+                "start; the longest paint in those runs took %.1f and %.1f ms\n",
+                best[0].stall_at,
+                best[1].stall_at,
+                best[0].longest_paint,
+                best[1].longest_paint);
     std::printf(
         "  keys typed while colouring: whole-file %d, slices %d\n", best[0].keys, best[1].keys);
     return 0;
