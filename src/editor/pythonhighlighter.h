@@ -34,7 +34,8 @@ public:
     static const QSet<QString> &kw();
     static const QSet<QString> &builtins();
 
-    // Colours the whole document now.
+    // Colours the whole document now, in one go. Hides QSyntaxHighlighter's, whose own pass
+    // would end in an edit notice that makes this object colour the document once more.
     void rehighlight();
 
     // The number of lines from the top that have their final colours; the block count once the
