@@ -29,3 +29,5 @@ QTextCharFormat BaseHighlighter::fmt(const QColor &colour, bool bold, bool itali
 }
 
 void BaseHighlighter::highlightBlock(const QString &) {}
+
+void BaseHighlighter::lines_in_view(int, int) {}

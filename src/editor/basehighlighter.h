@@ -13,6 +13,10 @@ class BaseHighlighter : public QSyntaxHighlighter
 public:
     explicit BaseHighlighter(QTextDocument *document, bool dark = false);
 
+    // The editor reports the block numbers of the lines it shows; a highlighter that colours a
+    // large document bit by bit colours them first.
+    virtual void lines_in_view(int first, int last);
+
     static QTextCharFormat fmt(const QColor &colour, bool bold = false, bool italic = false);
 
     const bool dark;

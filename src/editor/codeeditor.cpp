@@ -82,7 +82,12 @@ CodeEditor::CodeEditor(QWidget *parent)
     refresh_extra_selections();
 }
 
-CodeEditor::~CodeEditor() = default;
+// The highlighter clears its colours as it goes, and the repaint that asks for reports the lines
+// in view to whichever highlighter the editor holds: none, by then.
+CodeEditor::~CodeEditor()
+{
+    _highlighter.reset();
+}
 
 QString CodeEditor::title_for(const QString &path, bool modified)
 {
@@ -164,6 +169,18 @@ void CodeEditor::update_line_number_area_width(int)
 void CodeEditor::update_line_number_area(const QRect &rect, int dy)
 {
     _line_area->update();
+    if (_highlighter) {
+        QTextBlock block = firstVisibleBlock();
+        const int first = block.blockNumber();
+        int last = first;
+        qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+        while (block.isValid() && top <= viewport()->height()) {
+            last = block.blockNumber();
+            top += blockBoundingRect(block).height();
+            block = block.next();
+        }
+        _highlighter->lines_in_view(first, last);
+    }
     // Scrolling shows other lines: their highlights must become selections.
     if (dy != 0 && !(_search_highlights.is_empty() && _diff_highlights.is_empty()))
         refresh_extra_selections();

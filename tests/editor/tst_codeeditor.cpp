@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
 #include "editor/codeeditor.h"
+#include "editor/pythonhighlighter.h"
 #include "editor/rulerlayout.h"
 #include "editor/workspace.h"
 #include "testenv.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,7 @@ private slots:
     void layers_follow_wrap_and_zoom();
     void hidden_editor_shown_gets_its_visible_layers_data();
     void hidden_editor_shown_gets_its_visible_layers();
+    void lines_in_view_coloured_before_the_rest();
 };
 
 void TestCodeEditor::construction_defaults()
@@ -467,6 +470,33 @@ void TestCodeEditor::hidden_editor_shown_gets_its_visible_layers()
     tabs.setCurrentWidget(back);
     QTRY_COMPARE(highlighted_blocks(*back), visible_blocks(*back));
     QVERIFY(visible_blocks(*back) != before);
+}
+
+// A large Python file scrolled to its end before the slices get there: the lines in view take
+// their colours first, and the slices still colour everything.
+void TestCodeEditor::lines_in_view_coloured_before_the_rest()
+{
+    CodeEditor ed;
+    ed.resize(600, 400);
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("value = len(x)  # line %1").arg(i);
+    ed.setPlainText(lines.join(QLatin1Char('\n')));
+    ed.show();
+    ed.set_mode(QStringLiteral("python"));
+    const auto *python = qobject_cast<const PythonHighlighter *>(ed.highlighter());
+    QVERIFY(python);
+    QVERIFY(!python->complete());
+    const QTextBlock last = ed.document()->lastBlock();
+    QCOMPARE(last.userState(), -1);
+
+    ed.verticalScrollBar()->setValue(ed.verticalScrollBar()->maximum());
+    QVERIFY(ed.firstVisibleBlock().blockNumber() > 99950);
+    QTRY_VERIFY(!last.layout()->formats().isEmpty());
+    QVERIFY2(python->coloured_lines() < ed.firstVisibleBlock().blockNumber(),
+             qPrintable(QString::number(python->coloured_lines())));
+    QTRY_VERIFY_WITH_TIMEOUT(python->complete(), 60000);
+    QCOMPARE(last.userState(), int(PythonHighlighter::STATE_NONE));
 }
 
 VEXLIN_TEST_MAIN(TestCodeEditor)

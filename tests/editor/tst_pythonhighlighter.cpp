@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "colouringreference.h"
 #include "editor/pythonhighlighter.h"
 #include "testenv.h"
 
 #include <QApplication>
+#include <QPlainTextDocumentLayout>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <algorithm>
 
 static QSet<QString> set_of(const char *words)
 {
@@ -101,7 +106,34 @@ private slots:
     void document_lines_and_states();
     void opening_a_string_recolours_the_lines_below();
     void detaching_removes_the_colours();
+    void top_coloured_at_once_the_rest_from_the_event_loop();
+    void whole_stdlib_coloured_as_in_one_pass();
+    void edits_while_the_rest_colours_data();
+    void edits_while_the_rest_colours();
 };
+
+// A document laid out as an editor lays out its own.
+static std::unique_ptr<QTextDocument> editor_document(const QString &text)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setPlainText(text);
+    return document;
+}
+
+// The colours and states of every line after a whole-file pass of QSyntaxHighlighter.
+static QStringList one_pass_colouring(const QString &text)
+{
+    auto document = editor_document(text);
+    WholeFileHighlighter reference(document.get());
+    reference.rehighlight();
+    return colouring_of(*document);
+}
+
+// Enough lines that the first slice leaves most of them to the event loop.
+static constexpr int LARGE_LINES = 30000;
+// Generous: the sanitizer builds colour a few times slower.
+static constexpr int COLOURING_TIMEOUT_MS = 60000;
 
 void TestPythonHighlighter::word_sets()
 {
@@ -245,6 +277,174 @@ void TestPythonHighlighter::detaching_removes_the_colours()
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         QVERIFY(block.layout()->formats().isEmpty());
     QVERIFY(!document.isModified());
+}
+
+void TestPythonHighlighter::top_coloured_at_once_the_rest_from_the_event_loop()
+{
+    const QString text = python_stdlib_text(LARGE_LINES);
+    if (text.isEmpty())
+        VEXLIN_NEEDS("python3 cannot name its standard library");
+    auto document = editor_document(text);
+    PythonHighlighter highlighter(document.get());
+    QSignalSpy completed(&highlighter, &PythonHighlighter::colouring_complete);
+
+    // A screen's worth of lines and more has its colours before any event is handled.
+    const QStringList reference = one_pass_colouring(text);
+    const int coloured = highlighter.coloured_lines();
+    QVERIFY2(coloured >= 100, qPrintable(QString::number(coloured)));
+    QVERIFY(coloured < document->blockCount());
+    QVERIFY(!highlighter.complete());
+    const QStringList now = colouring_of(*document);
+    QCOMPARE(now.mid(0, coloured), reference.mid(0, coloured));
+    QCOMPARE(document->lastBlock().userState(), -1);
+    QVERIFY(document->lastBlock().layout()->formats().isEmpty());
+
+    QVERIFY(completed.wait(COLOURING_TIMEOUT_MS));
+    QCOMPARE(completed.count(), 1);
+    QVERIFY(highlighter.complete());
+    QCOMPARE(highlighter.coloured_lines(), document->blockCount());
+    QCOMPARE(colouring_of(*document), reference);
+}
+
+struct LineColours
+{
+    int state;
+    QList<QTextLayout::FormatRange> formats;
+
+    friend bool operator==(const LineColours &, const LineColours &) = default;
+};
+
+static QList<LineColours> line_colours(const QTextDocument &document)
+{
+    QList<LineColours> out;
+    out.reserve(document.blockCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        out.append({block.userState(), block.layout()->formats()});
+    return out;
+}
+
+// Every module of the standard library, in documents of up to 100,000 lines, coloured in slices
+// from the event loop: the same colours and states, line for line, as one pass over the whole
+// document.
+void TestPythonHighlighter::whole_stdlib_coloured_as_in_one_pass()
+{
+    const QString text = python_stdlib_text();
+    if (text.isEmpty())
+        VEXLIN_NEEDS("python3 cannot name its standard library");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 100000);
+    for (qsizetype first = 0; first < lines.size(); first += 100000) {
+        auto document = editor_document(lines.mid(first, 100000).join(QLatin1Char('\n')));
+        QList<LineColours> progressive;
+        {
+            PythonHighlighter highlighter(document.get());
+            QVERIFY(!highlighter.complete());
+            QTRY_VERIFY_WITH_TIMEOUT(highlighter.complete(), COLOURING_TIMEOUT_MS);
+            progressive = line_colours(*document);
+        }
+        // Leaving, the highlighter took its colours away; one pass colours the same text anew.
+        QVERIFY(document->firstBlock().layout()->formats().isEmpty());
+        WholeFileHighlighter reference(document.get());
+        reference.rehighlight();
+        const QList<LineColours> expected = line_colours(*document);
+        QCOMPARE(progressive.size(), expected.size());
+        const auto differs
+            = std::mismatch(progressive.begin(), progressive.end(), expected.begin());
+        QVERIFY2(differs.first == progressive.end(),
+                 qPrintable(QStringLiteral("line %1 differs")
+                                .arg(first + (differs.first - progressive.begin()) + 1)));
+    }
+    qInfo("%lld lines compared", qlonglong(lines.size()));
+}
+
+enum class Edit {
+    OpenStringAtTop,
+    DeleteAcrossFrontier,
+    InsertAtFrontier,
+    TypeInUncolouredTail,
+    PasteBeforeFrontier,
+    UndoOpeningLater,
+    OpenStringAfterCompletion,
+    ReplaceWholeText,
+};
+
+void TestPythonHighlighter::edits_while_the_rest_colours_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("a triple quote opened on the first line") << Edit::OpenStringAtTop;
+    QTest::newRow("lines deleted from above the frontier to below it")
+        << Edit::DeleteAcrossFrontier;
+    QTest::newRow("a string opened right at the frontier") << Edit::InsertAtFrontier;
+    QTest::newRow("a triple quote typed in the uncoloured tail") << Edit::TypeInUncolouredTail;
+    QTest::newRow("thousands of lines pasted above the frontier") << Edit::PasteBeforeFrontier;
+    QTest::newRow("a string opened at the top, undone a few slices later")
+        << Edit::UndoOpeningLater;
+    QTest::newRow("a string opened near the top once all is coloured")
+        << Edit::OpenStringAfterCompletion;
+    QTest::newRow("the whole text replaced") << Edit::ReplaceWholeText;
+}
+
+// Whatever the edit and wherever the slices are, the colours end as one pass over the final
+// text gives them.
+void TestPythonHighlighter::edits_while_the_rest_colours()
+{
+    QFETCH(Edit, edit);
+    const QString text = python_stdlib_text(LARGE_LINES);
+    if (text.isEmpty())
+        VEXLIN_NEEDS("python3 cannot name its standard library");
+    auto document = editor_document(text);
+    PythonHighlighter highlighter(document.get());
+    QVERIFY(!highlighter.complete());
+    const int frontier = highlighter.coloured_lines();
+    auto line_start = [&](int line) {
+        return document->findBlockByNumber(line).position();
+    };
+    QTextCursor cursor(document.get());
+
+    switch (edit) {
+    case Edit::OpenStringAtTop:
+        cursor.insertText(QStringLiteral("x = '''\n"));
+        break;
+    case Edit::DeleteAcrossFrontier:
+        cursor.setPosition(line_start(frontier - 5) + 2);
+        cursor.setPosition(line_start(frontier + 5) + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+    case Edit::InsertAtFrontier:
+        cursor.setPosition(line_start(frontier));
+        cursor.insertText(QStringLiteral("s = \"\"\"\nstill inside\n"));
+        break;
+    case Edit::TypeInUncolouredTail:
+        cursor.setPosition(line_start(document->blockCount() - 50));
+        for (int i = 0; i < 3; ++i)
+            cursor.insertText(QStringLiteral("\""));
+        break;
+    case Edit::PasteBeforeFrontier:
+        cursor.setPosition(line_start(10));
+        cursor.insertText(QStringLiteral("r = \"\"\"\n") + text.left(text.size() / 8));
+        break;
+    case Edit::UndoOpeningLater: {
+        cursor.insertText(QStringLiteral("'''\n"));
+        const int before = highlighter.coloured_lines();
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter.coloured_lines() > before, COLOURING_TIMEOUT_MS);
+        QVERIFY(!highlighter.complete());
+        document->undo();
+        break;
+    }
+    case Edit::OpenStringAfterCompletion:
+        QTRY_VERIFY_WITH_TIMEOUT(highlighter.complete(), COLOURING_TIMEOUT_MS);
+        cursor.setPosition(line_start(3));
+        // Every docstring below turns inside out: more lines than one edit colours at once.
+        cursor.insertText(QStringLiteral("\"\"\""));
+        QVERIFY(!highlighter.complete());
+        break;
+    case Edit::ReplaceWholeText:
+        document->setPlainText(text.mid(text.size() / 2));
+        QCOMPARE(highlighter.coloured_lines(), 0);
+        break;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(highlighter.complete(), COLOURING_TIMEOUT_MS);
+    QCOMPARE(colouring_of(*document), one_pass_colouring(document->toPlainText()));
 }
 
 VEXLIN_TEST_MAIN(TestPythonHighlighter)
