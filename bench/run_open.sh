@@ -81,8 +81,10 @@ for display in ${DISPLAYS:-offscreen a11y}; do
         xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$0" --rows xcb
         ;;
     a11y)
+        # The session bus reports each service it starts: that chatter is left out.
         dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
-            env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0" --rows a11y
+            env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0" --rows a11y 2>&1 |
+            grep -v -e '^dbus-daemon' -e '^SpiRegistry' || true
         ;;
     *) echo "unknown display $display" >&2 ;;
     esac

@@ -71,9 +71,11 @@ bool word_boundary(QStringView text, qsizetype at)
     return (at > 0 && is_word(text[at - 1])) != (at < text.size() && is_word(text[at]));
 }
 
-// Whole-word replacement written by hand: indexOf, a look at the neighbours, one reserved result.
-QString replace_whole_words(QStringView text, QStringView find, QStringView with)
+// Whole-word replacement written by hand: indexOf, a look at the neighbours, one reserved result,
+// and the occurrences listed as ours lists them.
+QString replace_whole_words(QStringView text, QStringView find, QStringView with, Ranges &found)
 {
+    found.clear();
     QString result;
     result.reserve(text.size());
     qsizetype done = 0;
@@ -82,6 +84,7 @@ QString replace_whole_words(QStringView text, QStringView find, QStringView with
         if (word_boundary(text, at) && word_boundary(text, end)) {
             result.append(text.sliced(done, at - done));
             result.append(with);
+            found.append({int(at), int(find.size())});
             done = end;
             at = text.indexOf(find, end);
         } else {
@@ -226,9 +229,12 @@ void bench_search(const QString &text, const QString &needle)
         regex_replaced.replace(word_regex, QStringLiteral("pin"));
     });
     QString hand_replaced;
-    const double hand_whole = time_ms(
-        [&] { hand_replaced = replace_whole_words(text, needle, QStringLiteral("pin")); });
-    if (regex_replaced != whole.text || hand_replaced != whole.text)
+    Ranges hand_found;
+    const double hand_whole = time_ms([&] {
+        hand_replaced = replace_whole_words(text, needle, QStringLiteral("pin"), hand_found);
+    });
+    if (regex_replaced != whole.text || hand_replaced != whole.text
+        || hand_found != whole.occurrences)
         std::printf("  !! whole-word replacement differs from a reference\n");
     const Reference whole_reference = faster({regex_whole, "QString::replace(\\b regex \\b)"},
                                              {hand_whole, "indexOf + boundary check, by hand"});
