@@ -13,9 +13,11 @@ import unicodedata
 CP1252_UNASSIGNED = frozenset(b"\x81\x8d\x8f\x90\x9d")
 C1_BYTES = bytes(range(0x80, 0xA0))
 
-# The control characters removed last, as one character class: form feeds stay. A regular
-# expression is the fastest way Python has: str.translate with a dict looks up every character
-# and is several times slower on text that is not ASCII.
+# The control characters removed last; form feeds stay. Whichever way is fastest in Python:
+# str.translate on ASCII text, where it has a fast path, and one regular expression otherwise,
+# where translate looks up every character in the dict and is several times slower.
+_CONTROLS = [*range(0x01, 0x09), 0x0B, *range(0x0E, 0x20), *range(0x7F, 0xA0)]
+_REMOVE_ASCII = {c: None for c in _CONTROLS}
 _REMOVE = re.compile("[\x01-\x08\x0b\x0e-\x1f\x7f-\x9f]")
 
 
@@ -64,7 +66,7 @@ def normalize(text):
     text = _remove_stray(text, "\u200d")
     text = text.replace("\u00a0", " ")
     text = text.replace("\x00", "")
-    return _REMOVE.sub("", text)
+    return text.translate(_REMOVE_ASCII) if text.isascii() else _REMOVE.sub("", text)
 
 
 def load(path):
