@@ -71,9 +71,11 @@ bool word_boundary(QStringView text, qsizetype at)
     return (at > 0 && is_word(text[at - 1])) != (at < text.size() && is_word(text[at]));
 }
 
-// Whole-word replacement written by hand: indexOf, a look at the neighbours, one reserved result,
-// and the occurrences listed as ours lists them.
-QString replace_whole_words(QStringView text, QStringView find, QStringView with, Ranges &found)
+// Replacement written by hand: indexOf, for whole words a look at the neighbours, one reserved
+// result, and the occurrences listed as ours lists them. (Qt 6.4's QString::replace moves the
+// rest of the text once per 1,024 occurrences, which is slow on a large text with many.)
+QString replace_by_hand(
+    QStringView text, QStringView find, QStringView with, bool whole_words, Ranges &found)
 {
     found.clear();
     QString result;
@@ -81,7 +83,7 @@ QString replace_whole_words(QStringView text, QStringView find, QStringView with
     qsizetype done = 0;
     for (qsizetype at = text.indexOf(find); at >= 0;) {
         const qsizetype end = at + find.size();
-        if (word_boundary(text, at) && word_boundary(text, end)) {
+        if (!whole_words || (word_boundary(text, at) && word_boundary(text, end))) {
             result.append(text.sliced(done, at - done));
             result.append(with);
             found.append({int(at), int(find.size())});
@@ -212,9 +214,19 @@ void bench_search(const QString &text, const QString &needle)
         qt_replaced = text;
         qt_replaced.replace(needle, QStringLiteral("pin"));
     });
-    row("replace_all, plain", replace, qt_replace, "QString::replace");
-    if (qt_replaced != plain.text)
-        std::printf("  !! plain replacement differs from QString::replace\n");
+    QString hand_plain;
+    Ranges hand_plain_found;
+    const double hand_replace = time_ms([&] {
+        hand_plain = replace_by_hand(text, needle, QStringLiteral("pin"), false, hand_plain_found);
+    });
+    if (qt_replaced != plain.text || hand_plain != plain.text
+        || hand_plain_found != plain.occurrences)
+        std::printf("  !! plain replacement differs from a reference\n");
+    const Reference plain_reference
+        = faster({qt_replace, "QString::replace"}, {hand_replace, "indexOf + append, by hand"});
+    row("replace_all, plain", replace, plain_reference.ms, plain_reference.name);
+    std::printf("  (the other reference: %.3f ms)\n",
+                plain_reference.ms == qt_replace ? hand_replace : qt_replace);
 
     ReplaceResult whole;
     const double whole_word = time_ms(
@@ -231,7 +243,7 @@ void bench_search(const QString &text, const QString &needle)
     QString hand_replaced;
     Ranges hand_found;
     const double hand_whole = time_ms([&] {
-        hand_replaced = replace_whole_words(text, needle, QStringLiteral("pin"), hand_found);
+        hand_replaced = replace_by_hand(text, needle, QStringLiteral("pin"), true, hand_found);
     });
     if (regex_replaced != whole.text || hand_replaced != whole.text
         || hand_found != whole.occurrences)
@@ -239,7 +251,7 @@ void bench_search(const QString &text, const QString &needle)
     const Reference whole_reference = faster({regex_whole, "QString::replace(\\b regex \\b)"},
                                              {hand_whole, "indexOf + boundary check, by hand"});
     row("replace_all, whole word", whole_word, whole_reference.ms, whole_reference.name);
-    std::printf("  whole-word occurrences: %lld (the other reference: %.3f ms)\n",
+    std::printf("  (whole-word occurrences: %lld; the other reference: %.3f ms)\n",
                 qlonglong(whole.occurrences.size()),
                 whole_reference.ms == regex_whole ? hand_whole : regex_whole);
     figure("replace_preview", time_ms([&] { replace_preview(text, plain.occurrences); }));
