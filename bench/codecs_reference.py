@@ -5,6 +5,7 @@
 Usage: codecs_reference.py FILE [REPEATS]
 Prints "<encoding> <code points> <best seconds> <peak resident kB above the start>".
 """
+import re
 import sys
 import time
 import unicodedata
@@ -12,30 +13,34 @@ import unicodedata
 CP1252_UNASSIGNED = frozenset(b"\x81\x8d\x8f\x90\x9d")
 C1_BYTES = bytes(range(0x80, 0xA0))
 
-# Step 9 of the normalisation as one translate table; form feeds stay.
-_REMOVE = {c: None for c in [*range(0x01, 0x09), 0x0B, *range(0x0E, 0x20),
-                             *range(0x7F, 0xA0)]}
+# The control characters removed last; form feeds stay. Whichever way is fastest in Python:
+# str.translate on ASCII text, where it has a fast path, and one regular expression otherwise,
+# where translate looks up every character in the dict and is several times slower.
+_CONTROLS = [*range(0x01, 0x09), 0x0B, *range(0x0E, 0x20), *range(0x7F, 0xA0)]
+_REMOVE_ASCII = {c: None for c in _CONTROLS}
+_REMOVE = re.compile("[\x01-\x08\x0b\x0e-\x1f\x7f-\x9f]")
 
 
 def detect(data):
+    """The encoding's name and, when a strict trial already decoded the bytes, its text."""
     for prefix, name in ((b"\xff\xfe\x00\x00", "utf-32-le"), (b"\x00\x00\xfe\xff", "utf-32-be"),
                          (b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be"),
                          (b"\xef\xbb\xbf", "utf-8-sig")):
         if data.startswith(prefix):
-            return name
+            return name, None
     for name, codec in (("utf-8", "utf-8"), ("utf-16", "utf-16-le")):
         # UTF-16 text holds some unit below U+0100; 8-bit text would need a NUL byte for it.
         if name == "utf-16" and b"\x00" not in data[1::2]:
             continue
         try:
-            data.decode(codec)
-            return name
+            # A successful trial is the decoded text: no second decoding.
+            return name, data.decode(codec)
         except UnicodeDecodeError:
             pass
     c1 = [b for b in C1_BYTES if b in data]
     if c1 and not CP1252_UNASSIGNED.intersection(c1):
-        return "cp1252"
-    return "latin-1"
+        return "cp1252", None
+    return "latin-1", None
 
 
 def _joinable(ch):
@@ -61,14 +66,15 @@ def normalize(text):
     text = _remove_stray(text, "\u200d")
     text = text.replace("\u00a0", " ")
     text = text.replace("\x00", "")
-    return text.translate(_REMOVE)
+    return text.translate(_REMOVE_ASCII) if text.isascii() else _REMOVE.sub("", text)
 
 
 def load(path):
     with open(path, "rb") as f:
         data = f.read()
-    encoding = detect(data)
-    text = data.decode(encoding, errors="replace")
+    encoding, text = detect(data)
+    if text is None:
+        text = data.decode(encoding, errors="replace")
     del data
     return encoding, normalize(text)
 

@@ -4,7 +4,13 @@
 // Python colouring throughput over the installed standard library, in lines per second: the
 // engine alone, the engine through QSyntaxHighlighter on QTextDocuments, the plain
 // regular-expression passes, KDE's syntax-highlighting engine and Pygments' Python lexer, all
-// measured in this run. Usage: bench_highlight_throughput [stdlib folder]
+// measured in this run on the same lines, in memory (files read, CRs removed and lines split
+// before any clock starts), best of the same number of runs for every contender.
+// KDE's engine runs in a helper process of its own (kde_highlight, built for Qt 5 beside this
+// program, or named by VEXLIN_KDE_HIGHLIGHT), Pygments in python3, each timing itself.
+// Usage: bench_highlight_throughput [stdlib folder|-] [lines, default 200000] [runs, default 3]
+//        Pygments, being slow, takes the first PYGMENTS_LINES lines (default 50000), and the
+//        engine is timed again on those same lines for its ratio.
 #include "../tests/editor/colouringoracle.h"
 #include "editor/pythoncolouring.h"
 #include "editor/pythonhighlighter.h"
@@ -12,14 +18,14 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -49,7 +55,8 @@ QString python_stdlib()
     return QString::fromLocal8Bit(python.readAllStandardOutput()).trimmed();
 }
 
-Corpus load(const QString &stdlib)
+// Whole files in sorted order until `max_lines` lines.
+Corpus load(const QString &stdlib, qint64 max_lines)
 {
     Corpus corpus;
     const QString third_party = stdlib + QStringLiteral("/site-packages/");
@@ -62,6 +69,8 @@ Corpus load(const QString &stdlib)
     }
     paths.sort();
     for (const QString &path : std::as_const(paths)) {
+        if (corpus.lines >= max_lines)
+            break;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -95,10 +104,11 @@ double best_of(int runs, F &&work)
 }
 
 qint64 checksum = 0;
+int runs = 3;
 
 double engine_seconds(const Corpus &corpus)
 {
-    return best_of(5, [&] {
+    return best_of(runs, [&] {
         for (const Source &source : corpus.files) {
             int state = 0;
             for (const QString &line : source.lines) {
@@ -113,7 +123,7 @@ double engine_seconds(const Corpus &corpus)
 double oracle_seconds(const Corpus &corpus)
 {
     const ColouringOracle oracle;
-    return best_of(1, [&] {
+    return best_of(runs, [&] {
         for (const Source &source : corpus.files) {
             int state = 0;
             for (const QString &line : source.lines) {
@@ -134,7 +144,7 @@ struct DocumentTimes
 DocumentTimes document_seconds(const Corpus &corpus)
 {
     DocumentTimes best{1e300, 1e300};
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < runs; ++run) {
         DocumentTimes times;
         for (const Source &source : corpus.files) {
             QElapsedTimer timer;
@@ -181,64 +191,76 @@ std::optional<double> run_seconds(const QString &program,
     return elapsed;
 }
 
-// KDE's engine on the whole corpus as one file, less its start-up (loading the syntax
-// definitions) measured on a one-line file.
-std::optional<double> kde_seconds(const Corpus &corpus)
+QString kde_helper()
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("kate-syntax-highlighter"));
-    if (tool.isEmpty()) {
-        std::printf("KDE syntax-highlighting: kate-syntax-highlighter not found, skipped\n");
-        return std::nullopt;
-    }
-    QTemporaryDir dir;
-    QFile all(dir.filePath(QStringLiteral("all.py")));
-    QFile tiny(dir.filePath(QStringLiteral("tiny.py")));
-    if (!all.open(QIODevice::WriteOnly) || !tiny.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    for (const Source &source : corpus.files) {
-        all.write(source.text.toUtf8());
-        if (!source.text.endsWith(QLatin1Char('\n')))
-            all.write("\n");
-    }
-    all.close();
-    tiny.write("x = 1\n");
-    tiny.close();
-    const QStringList options = {QStringLiteral("-s"),
-                                 QStringLiteral("Python"),
-                                 QStringLiteral("-f"),
-                                 QStringLiteral("ansi")};
-    double startup = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        const auto t = run_seconds(tool, options + QStringList{tiny.fileName()});
-        if (!t) {
-            std::printf("KDE syntax-highlighting: kate-syntax-highlighter failed, skipped\n");
-            return std::nullopt;
-        }
-        startup = std::min(startup, *t);
-    }
-    const auto total = run_seconds(tool, options + QStringList{all.fileName()});
-    if (!total)
-        return std::nullopt;
-    std::printf(
-        "KDE syntax-highlighting: start-up %.3f s taken off its run of %.3f s\n", startup, *total);
-    return *total - startup;
+    const QString named = qEnvironmentVariable("VEXLIN_KDE_HIGHLIGHT");
+    if (!named.isEmpty())
+        return named;
+    return QCoreApplication::applicationDirPath()
+           + QStringLiteral("/../kde-highlight/kde_highlight");
 }
 
-// Pygments times its own lexing, so the interpreter's start-up and the file reads stay out. It
-// takes minutes over the whole corpus, so it gets the first files up to `pygments_lines` lines.
-constexpr qint64 pygments_lines = 150000;
+QByteArray path_list(const QList<Source> &files)
+{
+    QStringList paths;
+    for (const Source &source : files)
+        paths << source.path;
+    return paths.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// KDE's engine in memory on the same files, best of `runs` as timed by the helper itself.
+std::optional<double> kde_seconds(const Corpus &corpus)
+{
+    const QString helper = kde_helper();
+    if (!QFileInfo(helper).isExecutable()) {
+        std::printf("KDE syntax-highlighting: %s not built, skipped\n", qPrintable(helper));
+        return std::nullopt;
+    }
+    QByteArray output;
+    if (!run_seconds(helper, {QString::number(runs)}, path_list(corpus.files), &output)) {
+        std::printf("KDE syntax-highlighting: %s failed, skipped\n", qPrintable(helper));
+        return std::nullopt;
+    }
+    const QList<QByteArray> fields = output.trimmed().split(' ');
+    if (fields.size() != 3 || fields[1].toLongLong() != corpus.lines) {
+        std::printf("KDE syntax-highlighting: unexpected answer \"%s\", skipped\n",
+                    output.trimmed().constData());
+        return std::nullopt;
+    }
+    std::printf("KDE syntax-highlighting: %lld lines, %lld formatted ranges\n",
+                fields[1].toLongLong(),
+                fields[2].toLongLong());
+    return fields[0].toDouble();
+}
 
 struct PygmentsRun
 {
     double seconds = 0;
-    qint64 lines = 0;
+    Corpus corpus; // the lines it coloured
 };
 
+// The first files of the corpus up to `lines` lines.
+Corpus head(const Corpus &corpus, qint64 lines)
+{
+    Corpus part;
+    for (const Source &source : corpus.files) {
+        if (part.lines >= lines)
+            break;
+        part.files << source;
+        part.lines += source.lines.size();
+        part.units += source.text.size();
+    }
+    return part;
+}
+
+// Pygments' lexer without its pre- and post-processing (get_tokens_unprocessed: the lexing
+// alone), on texts read and prepared as ours before its clock starts, best of `runs`.
 std::optional<PygmentsRun> pygments_seconds(const Corpus &corpus)
 {
     const QString script = QStringLiteral(R"py(
 import sys, time
 from pygments.lexers import PythonLexer
+runs = int(sys.argv[1])
 paths = [p for p in sys.stdin.read().split('\n') if p]
 texts = []
 for p in paths:
@@ -246,35 +268,37 @@ for p in paths:
         texts.append(f.read().replace('\r', ''))
 lexer = PythonLexer()
 lines = sum(t.count('\n') + 1 for t in texts)
-tokens = 0
-start = time.perf_counter()
-for t in texts:
-    for _ in lexer.get_tokens(t):
-        tokens += 1
-print(time.perf_counter() - start, lines, tokens)
+best = None
+for _ in range(runs):
+    tokens = 0
+    start = time.perf_counter()
+    for t in texts:
+        for _ in lexer.get_tokens_unprocessed(t):
+            tokens += 1
+    elapsed = time.perf_counter() - start
+    best = elapsed if best is None else min(best, elapsed)
+print(best, lines, tokens)
 )py");
-    QStringList paths;
-    qint64 lines = 0;
-    for (const Source &source : corpus.files) {
-        if (lines >= pygments_lines)
-            break;
-        paths << source.path;
-        lines += source.lines.size();
-    }
-    const QByteArray input = paths.join(QLatin1Char('\n')).toUtf8();
+    bool ok = false;
+    const qint64 wanted = qEnvironmentVariableIntValue("PYGMENTS_LINES", &ok);
+    PygmentsRun run{0, head(corpus, ok ? wanted : 50000)};
+    const QByteArray input = path_list(run.corpus.files);
     for (const QString &python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
         QByteArray output;
-        if (!run_seconds(python, {QStringLiteral("-c"), script}, input, &output))
+        if (!run_seconds(
+                python, {QStringLiteral("-c"), script, QString::number(runs)}, input, &output)) {
             continue;
+        }
         const QList<QByteArray> fields = output.trimmed().split(' ');
-        if (fields.size() != 3)
+        if (fields.size() != 3 || fields[1].toLongLong() != run.corpus.lines)
             continue;
         std::printf("Pygments: %s, the first %lld files (%lld lines), %lld tokens\n",
                     qPrintable(python),
-                    qint64(paths.size()),
+                    qint64(run.corpus.files.size()),
                     fields[1].toLongLong(),
                     fields[2].toLongLong());
-        return PygmentsRun{fields[0].toDouble(), fields[1].toLongLong()};
+        run.seconds = fields[0].toDouble();
+        return run;
     }
     std::printf("Pygments: no python3 with pygments found, skipped\n");
     return std::nullopt;
@@ -294,17 +318,22 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const QString stdlib = argc > 1 ? QString::fromLocal8Bit(argv[1]) : python_stdlib();
+    const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString stdlib = given.isEmpty() || given == QLatin1String("-") ? python_stdlib() : given;
     if (stdlib.isEmpty()) {
         std::fprintf(stderr, "no standard library folder: pass one or install python3\n");
         return 1;
     }
-    const Corpus corpus = load(stdlib);
-    std::printf("Corpus: %s (site-packages left out): %lld files, %lld lines, %lld UTF-16 units\n",
+    const qint64 max_lines = argc > 2 ? std::max(1LL, std::atoll(argv[2])) : 200000;
+    runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const Corpus corpus = load(stdlib, max_lines);
+    std::printf("Corpus: %s (site-packages left out), the first %lld files in sorted order: %lld "
+                "lines, %lld UTF-16 units; best of %d runs for every contender\n",
                 qPrintable(stdlib),
                 qint64(corpus.files.size()),
                 corpus.lines,
-                corpus.units);
+                corpus.units,
+                runs);
     if (corpus.lines == 0)
         return 1;
 
@@ -315,7 +344,7 @@ int main(int argc, char **argv)
     const auto pygments = pygments_seconds(corpus);
 
     const double reference = kde ? double(corpus.lines) / *kde : double(corpus.lines) / engine;
-    std::printf("\nThroughput (ratio against %s):\n",
+    std::printf("\nThroughput in memory (ratio against %s):\n",
                 kde ? "KDE's engine" : "the engine alone, KDE's engine being unavailable");
     row("engine alone (colour_line)", corpus.lines, engine, reference);
     row("QSyntaxHighlighter on QTextDocuments (rehighlight)",
@@ -324,11 +353,21 @@ int main(int argc, char **argv)
         reference);
     row("regular-expression passes (the tests' oracle)", corpus.lines, oracle, reference);
     if (kde)
-        row("KDE syntax-highlighting, -f ansi", corpus.lines, *kde, reference);
-    if (pygments)
-        row("Pygments PythonLexer.get_tokens", pygments->lines, pygments->seconds, reference);
+        row("KDE syntax-highlighting (highlightLine)", corpus.lines, *kde, reference);
     std::printf("  (QTextDocument::setPlainText alone, not counted above: %.3f s)\n",
                 documents.load);
+    if (pygments) {
+        // Pygments' lines are the head of the corpus: the engine is timed again on them.
+        const Corpus &part = pygments->corpus;
+        const double ours = engine_seconds(part);
+        const double pygments_rate = double(part.lines) / pygments->seconds;
+        std::printf("\nOn Pygments' %lld lines (ratio against Pygments):\n", part.lines);
+        row("engine alone (colour_line)", part.lines, ours, pygments_rate);
+        row("Pygments PythonLexer.get_tokens_unprocessed",
+            part.lines,
+            pygments->seconds,
+            pygments_rate);
+    }
     std::printf("\nEngine alone against the regular-expression passes: %.1fx\n", oracle / engine);
     std::printf("Engine alone against QSyntaxHighlighter with the engine: %.1fx\n",
                 documents.highlight / engine);

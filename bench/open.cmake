@@ -1,3 +1,4 @@
 # Opening a large file into a tab against a bare QPlainTextEdit; run through run_open.sh.
-qt_add_executable(bench_open_tab ${CMAKE_CURRENT_LIST_DIR}/open_tab.cpp)
+qt_add_executable(bench_open_tab
+    ${CMAKE_CURRENT_LIST_DIR}/open_tab.cpp ${CMAKE_CURRENT_LIST_DIR}/stallprobe.h)
 target_link_libraries(bench_open_tab PRIVATE vexlin_ui)

@@ -119,12 +119,14 @@ QString _reference_repair(QString t)
     return t;
 }
 
-// The eleven previews as described: the file read and decoded once per row, all kept.
+// The eleven previews the straightforward way: the file read once, decoded once per row, all
+// eleven texts kept.
 QList<QString> _reference_previews(const QString &path)
 {
+    const QByteArray bytes = _read(path);
     QList<QString> texts;
     for (const garbled_previews::Preview &row : garbled_previews::row_names())
-        texts.append(normalize_line_endings(textcodec::decode(_read(path), row.encoding)->text));
+        texts.append(normalize_line_endings(textcodec::decode(bytes, row.encoding)->text));
     return texts;
 }
 

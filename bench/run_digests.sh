@@ -8,15 +8,19 @@
 # the neighbours as much as the hashing. Wall times are shown beside them. Peak memory is each
 # process's maximum resident set.
 #
-# usage: bench/run_digests.sh [BUILD_DIR=build] [MIB=1024] [ROUNDS=3] [ALGORITHMS="md5 sha1 ..."]
+# usage: bench/run_digests.sh [BUILD_DIR=build-bench] [MIB=1024] [ROUNDS=3] [ALGORITHMS="md5 sha1 ..."]
+# The build folder is configured and built as a Release tree (an optimised build is what users
+# run; a Debug tree would time the compiler's checks).
 set -euo pipefail
 
-build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
 mib=${2:-1024}
 rounds=${3:-3}
 algorithms=${4:-md5 sha1 sha256 sha512}
 
 [ -x /usr/bin/time ] || { echo "needs GNU time in /usr/bin/time" >&2; exit 2; }
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j2 bench_digests >/dev/null
 ours=$(cd "$build/bench" && pwd)/bench_digests
 

@@ -3,19 +3,23 @@
 # SPDX-FileCopyrightText: Quorvel Software
 #
 # Diagnostics, repair and the Fix Garbled Text previews on one generated file, ours against the
-# straightforward reference (whole-text counts, six replace-alls in a row, the file read and
+# straightforward reference (whole-text counts, six replace-alls in a row, the file read once and
 # decoded once per row with all eleven texts kept), each run in its own process, taking turns,
 # best of ROUNDS by processor time: the machine is shared, and wall time then measures the
 # neighbours as much as the work (wall times are shown beside). "extra" is the peak resident set
 # during the measured work minus the resident set before it, which already holds the input.
 #
-# usage: bench/run_repair.sh [BUILD_DIR=build] [MIB=50] [ROUNDS=3]
+# usage: bench/run_repair.sh [BUILD_DIR=build-bench] [MIB=50] [ROUNDS=3]
+# The build folder is configured and built as a Release tree (an optimised build is what users
+# run; a Debug tree would time the compiler's checks).
 set -euo pipefail
 
-build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
 mib=${2:-50}
 rounds=${3:-3}
 
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j2 bench_repair >/dev/null
 bench=$(cd "$build/bench" && pwd)/bench_repair
 
