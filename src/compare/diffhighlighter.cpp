@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
 
-#include "compare/linecompare.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 
 DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
     : left(left)
@@ -19,12 +19,23 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
     }
 }
 
-bool DiffHighlighter::highlight()
+std::optional<line_compare::Comparison> DiffHighlighter::compare(LongTask &task) const
+{
+    const QStringList left_lines = document_text::lines_for_compare(*left->document());
+    const QStringList right_lines = document_text::lines_for_compare(*right->document());
+    line_compare::Comparison result;
+    const auto progress = [&task](qsizetype done, qsizetype total) {
+        return task.report(done, total);
+    };
+    if (!task.run_in_worker(
+            [&](LongTask &) { result = line_compare::compare(left_lines, right_lines, progress); }))
+        return std::nullopt;
+    return result;
+}
+
+bool DiffHighlighter::highlight(const line_compare::Comparison &result)
 {
     clear_both(left, right);
-    const line_compare::Comparison result
-        = line_compare::compare(document_text::lines_for_compare(*left->document()),
-                                document_text::lines_for_compare(*right->document()));
     if (!result.differs)
         return false;
     left->set_differences(result.left.ranges, line_compare::highlight_colour());

@@ -5,6 +5,7 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"
 
@@ -16,6 +17,16 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace output_commands {
 
@@ -38,12 +49,84 @@ Numbers ask_line_numbers(QWidget *window, const QString &title)
     return Numbers::Cancel;
 }
 
-void print_on(const CodeEditor &ed, QPrinter &printer, Numbers numbers)
+// A printer that reports each finished page to the task and stops the print run (aborting the
+// job, so no printer gets a part of it) once the task is cancelled.
+class PagedPrinter : public QPrinter
 {
-    if (numbers == Numbers::With)
-        _print_with_line_numbers(ed, printer);
-    else
-        ed.document()->print(&printer);
+public:
+    PagedPrinter()
+        : QPrinter(QPrinter::HighResolution)
+    {}
+
+    bool newPage() override
+    {
+        ++_pages;
+        if (task && !task->report(_pages, 0)) {
+            abort();
+            return false;
+        }
+        return QPrinter::newPage();
+    }
+
+    LongTask *task = nullptr;
+
+private:
+    qint64 _pages = 0;
+};
+
+// Prints on a worker thread what print_on would print: the document is prepared on the GUI
+// thread (the editor's own document belongs to it) and laid out and painted in the worker.
+// False when the user cancelled.
+bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers numbers, LongTask &task)
+{
+    printer.task = &task;
+    if (numbers == Numbers::With) {
+        const QString text = document_text::for_output(*ed.document());
+        return task.run_in_worker(
+            [&](LongTask &) { printlisting::listing_document(text)->print(&printer); });
+    }
+    // QTextDocument::print() copies the blocks' colours into its own copy; this copy carries
+    // them so that its copy gets them too.
+    std::unique_ptr<QTextDocument> copy(ed.document()->clone());
+    for (QTextBlock from = ed.document()->firstBlock(), to = copy->firstBlock();
+         from.isValid() && to.isValid();
+         from = from.next(), to = to.next()) {
+        const QList<QTextLayout::FormatRange> formats = from.layout()->formats();
+        if (!formats.isEmpty())
+            to.layout()->setFormats(formats);
+    }
+    QTextDocument *document = copy.get();
+    return task.run_in_worker(
+        [&](LongTask &) {
+            // Made and destroyed on the worker's thread, as its timers require.
+            std::unique_ptr<QTextDocument> owned(document);
+            owned->print(&printer);
+        },
+        copy.release());
+}
+
+// The permissions a file created by the printer itself would have had.
+QFile::Permissions new_file_permissions(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QFileInfo(path).permissions();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions permissions;
+    const std::pair<mode_t, QFile::Permissions> bits[] = {
+        {S_IRUSR, QFile::ReadOwner | QFile::ReadUser},
+        {S_IWUSR, QFile::WriteOwner | QFile::WriteUser},
+        {S_IRGRP, QFile::ReadGroup},
+        {S_IWGRP, QFile::WriteGroup},
+        {S_IROTH, QFile::ReadOther},
+        {S_IWOTH, QFile::WriteOther},
+    };
+    for (const auto &[bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    return permissions;
 }
 
 } // namespace
@@ -70,11 +153,12 @@ void OutputCommands::print_document()
     const Numbers numbers = ask_line_numbers(window, printlisting::print_question_title());
     if (numbers == Numbers::Cancel)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    PagedPrinter printer;
     QPrintDialog dialog(&printer, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    print_on(*ed, printer, numbers);
+    LongTask task(window, QCoreApplication::translate("output", "Printing\u2026"));
+    print_in_worker(*ed, printer, numbers, task);
 }
 
 void OutputCommands::save_as_pdf()
@@ -96,22 +180,42 @@ void OutputCommands::save_as_pdf()
                                        printlisting::pdf_filter());
     if (path.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    const QDateTime before = QFileInfo(path).lastModified();
-    print_on(*ed, printer, numbers);
-    // Qt reports nothing when the file cannot be written; a success message for a file that
-    // is not there would mislead, so look for it.
-    const QFileInfo written(path);
-    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
-        || (before.isValid() && written.lastModified() < before)) {
+    const auto fail = [&] {
         QMessageBox::critical(
             window,
             printlisting::pdf_title(),
             QCoreApplication::translate("output", "Could not write the PDF file:\n%1").arg(path));
+    };
+    // Written beside the destination and moved there only when complete: a cancelled or failed
+    // export leaves no file, and an existing one stays as it was.
+    const QFileInfo destination(path);
+    QTemporaryFile reserved(destination.absolutePath() + QStringLiteral("/.")
+                            + destination.fileName() + QStringLiteral(".XXXXXX"));
+    if (!reserved.open()) {
+        fail();
         return;
     }
+    const QString partial = reserved.fileName();
+    reserved.close();
+    PagedPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial);
+    {
+        LongTask task(window, QCoreApplication::translate("output", "Writing the PDF\u2026"));
+        if (!print_in_worker(*ed, printer, numbers, task))
+            return;
+    }
+    // Qt reports nothing when the file cannot be written; a success message for a file that
+    // is not there would mislead, so look for it.
+    const QFileInfo written(partial);
+    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
+        || !QFile::setPermissions(partial, new_file_permissions(path))
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
+               != 0) {
+        fail();
+        return;
+    }
+    reserved.setAutoRemove(false);
     _host.show_status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
     QMessageBox::information(
         window, printlisting::pdf_title(), printlisting::pdf_saved_message(path));
@@ -123,17 +227,37 @@ void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
     QWidget *window = _host.dialog_parent();
     hashing::HashResult result;
     QString message;
+    const auto progress = [](LongTask &task) {
+        return [&task](qint64 done, qint64 total) {
+            return task.report(done, total);
+        };
+    };
+    const QString label = QCoreApplication::translate("output", "Computing the %1 digest\u2026")
+                              .arg(hashing::title(algorithm));
     if (!from_file) {
         if (!ed)
             return;
-        result = hashing::hash_text(algorithm, document_text::for_output(*ed->document()));
+        const QString text = document_text::for_output(*ed->document());
+        {
+            LongTask task(window, label);
+            if (!task.run_in_worker([&](LongTask &task) {
+                    result = hashing::hash_text(algorithm, text, progress(task));
+                }))
+                return;
+        }
         message = hashing::document_message(algorithm, result.digest);
     } else {
         const QString path = QFileDialog::getOpenFileName(
             window, hashing::select_file_title(), QString(), hashing::select_file_filter());
         if (path.isEmpty())
             return;
-        result = hashing::hash_file(algorithm, path);
+        {
+            LongTask task(window, label);
+            if (!task.run_in_worker([&](LongTask &task) {
+                    result = hashing::hash_file(algorithm, path, progress(task));
+                }))
+                return;
+        }
         message = hashing::file_message(algorithm, path, result.digest);
     }
     if (!result.ok()) {

@@ -5,9 +5,11 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
+#include "search/slicedreplace.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -100,19 +102,42 @@ void SearchCommands::edit_replace()
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
     const QString text = document_text::for_search(*ed->document());
-    const search_ranges::Ranges occurrences = search_ranges::replace_occurrences(text, find, mode);
+    search_ranges::Ranges occurrences;
+    QString preview;
+    {
+        LongTask task(parent, tr("Finding occurrences\u2026"));
+        if (!task.run_in_worker([&](LongTask &task) {
+                occurrences = search_ranges::replace_occurrences(text, find, mode);
+                if (task.report(1, 2) && !occurrences.isEmpty())
+                    preview = search_ranges::replace_preview(text, occurrences);
+            }))
+            return;
+    }
     if (occurrences.isEmpty()) {
         QMessageBox::information(parent, tr("Replace"), tr("No occurrences found."));
         return;
     }
-    const QString preview = search_ranges::replace_preview(text, occurrences);
     if (QMessageBox::question(parent,
                               tr("Replace Confirmation"),
                               search_ranges::replace_confirmation_text(occurrences.size(), preview),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const search_ranges::Ranges replaced = editor_search::replace(*ed, occurrences, replacement);
+    search_ranges::Ranges replaced;
+    {
+        LongTask task(parent, tr("Replacing\u2026"));
+        SlicedReplace run(*ed, occurrences, replacement);
+        const bool complete = task.run_in_slices([&run](LongTask &task) {
+            const bool finished = run.step();
+            task.report(run.done(), run.total());
+            return finished;
+        });
+        if (!complete) {
+            run.take_back();
+            return;
+        }
+        replaced = run.replaced_ranges();
+    }
     ed->document()->setModified(true);
     editor_search::show_results(*ed, replaced, search_ranges::replace_colour());
     QMessageBox::information(
