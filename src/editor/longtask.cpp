@@ -90,7 +90,9 @@ void LongTask::set_report_hook(std::function<void(LongTask &)> hook)
 void LongTask::_show_progress()
 {
     const qint64 total = _total.load();
-    if (total <= 0 || _dialog->wasCanceled())
+    // Before it shows, a value would let the dialog's own estimate bring it up early; its delay
+    // alone decides.
+    if (total <= 0 || _dialog->wasCanceled() || !_dialog->isVisible())
         return;
     const qint64 done = std::min(_done.load(), total);
     const int value = int(done * steps / total);

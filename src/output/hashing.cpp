@@ -44,7 +44,7 @@ HashResult hash_text(const QString &algorithm, const QString &text, const Progre
     const QStringView all(text);
     qsizetype at = 0;
     while (at < all.size()) {
-        qsizetype end = std::min(all.size(), at + chunk_size * 16);
+        qsizetype end = std::min(all.size(), at + text_piece);
         if (end < all.size() && all[end - 1].isHighSurrogate() && all[end].isLowSurrogate())
             ++end;
         digest->add_data(all.sliced(at, end - at).toUtf8());

@@ -11,6 +11,8 @@ namespace hashing {
 
 // Files are fed to the digest in pieces of this size and never held whole.
 inline constexpr qint64 chunk_size = 65536;
+// A document's text is encoded and hashed in pieces of this many UTF-16 units.
+inline constexpr qsizetype text_piece = 1048576;
 inline constexpr int status_timeout_ms = 3000;
 
 struct HashResult

@@ -3,12 +3,14 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "testenv.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QProcess>
@@ -52,6 +54,11 @@ private slots:
     void document_digest_data();
     void document_digest();
     void file_digest_and_errors();
+    void cancelled_pdf_export_leaves_no_file_data();
+    void cancelled_pdf_export_leaves_no_file();
+    void cancelled_digest_changes_nothing_data();
+    void cancelled_digest_changes_nothing();
+    void cleanup() { LongTask::set_report_hook({}); }
 };
 
 void TestOutputCommands::initTestCase()
@@ -105,6 +112,12 @@ void TestOutputCommands::pdf_with_and_without_numbers()
     QCOMPARE(answerer.last().title, QStringLiteral("Save as PDF"));
     QCOMPARE(answerer.last().text, QStringLiteral("Document saved to:\n") + pdf);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Saved as PDF: ") + pdf);
+    // Written beside and moved into place, yet with the permissions of any new file.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    QCOMPARE(QFileInfo(pdf).permissions(), QFileInfo(plain.fileName()).permissions());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("out.pdf"), QStringLiteral("plain")}));
     // pdftotext approximates the spacing, and Qt numbers the pages at the bottom: compare the
     // lines without white space and leave out the page number.
     QStringList lines;
@@ -266,6 +279,91 @@ void TestOutputCommands::file_digest_and_errors()
     answerer.answer(QStringLiteral("reject"));
     w.compute_hash(QStringLiteral("md5"), true); // cancelled: nothing
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TestOutputCommands::cancelled_pdf_export_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("with numbers, new file") << "Yes" << false;
+    QTest::newRow("without numbers, new file") << "No" << false;
+    QTest::newRow("without numbers, an existing file stays as it was") << "No" << true;
+}
+
+// Cancelled once the first of several pages is painted: nothing at the destination, no part
+// beside it.
+void TestOutputCommands::cancelled_pdf_export_leaves_no_file()
+{
+    QFETCH(QString, numbers);
+    QFETCH(bool, existing);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    if (existing) {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older PDF");
+    }
+    EditorMain w;
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    w.workspace().new_tab(w.workspace().left(), lines.join(QLatin1Char('\n')));
+    int pages = 0;
+    LongTask::set_report_hook([&pages](LongTask &task) {
+        ++pages;
+        task.cancel();
+    });
+    DialogAnswerer answerer;
+    answerer.answer(numbers);
+    answerer.answer_file(pdf);
+    if (existing)
+        answerer.answer(QStringLiteral("Yes")); // the dialog's own "already exists" question
+    w.file_save_as_pdf();
+    QCOMPARE(pages, 1);
+    QCOMPARE(answerer.seen().size(), existing ? 3 : 2);
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList{QStringLiteral("out.pdf")} : QStringList());
+    if (existing) {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("an older PDF"));
+    }
+}
+
+void TestOutputCommands::cancelled_digest_changes_nothing_data()
+{
+    QTest::addColumn<bool>("from_file");
+    QTest::newRow("a file") << true;
+    QTest::newRow("the document") << false;
+}
+
+void TestOutputCommands::cancelled_digest_changes_nothing()
+{
+    QFETCH(bool, from_file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 65536 + 5, 'x'));
+    }
+    EditorMain w;
+    w.workspace().new_tab(w.workspace().left(), QString(3 * 65536 + 5, QLatin1Char('x')));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    int reports = 0;
+    LongTask::set_report_hook([&reports](LongTask &task) {
+        ++reports;
+        task.cancel();
+    });
+    DialogAnswerer answerer;
+    if (from_file)
+        answerer.answer_file(path);
+    w.compute_hash(QStringLiteral("sha256"), from_file);
+    QCOMPARE(reports, 1);
+    QCOMPARE(answerer.seen().size(), from_file ? 1 : 0);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(w.statusBar()->currentMessage().isEmpty());
 }
 
 VEXLIN_TEST_MAIN(TestOutputCommands)
