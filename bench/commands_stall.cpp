@@ -32,8 +32,7 @@ QString document(int lines, bool variant)
         text += (i % 10 == 0)
                     ? QStringLiteral("needle %1 in a line with a few more words to fill\n")
                           .arg(variant ? i + 1 : i)
-                    : QStringLiteral("plain line number %1 with a few more words to fill\n")
-                          .arg(i);
+                    : QStringLiteral("plain line number %1 with a few more words to fill\n").arg(i);
     }
     return text;
 }
@@ -95,14 +94,16 @@ Run measure(DialogAnswerer &answerer, F &&command, double *until_ms)
     const double stall = probe.stop();
     const double total = *until_ms >= 0 ? *until_ms : double(clock.nsecsElapsed()) / 1e6;
     if (!answerer.problems().isEmpty())
-        std::printf("  dialog problems: %s\n", qPrintable(answerer.problems().join(QStringLiteral("; "))));
+        std::printf("  dialog problems: %s\n",
+                    qPrintable(answerer.problems().join(QStringLiteral("; "))));
     answerer.clear();
     return {stall, total};
 }
 
 void print(const char *name, const Run &run)
 {
-    std::printf("%-34s longest stall %8.1f ms   total %8.1f ms\n", name, run.stall_ms, run.total_ms);
+    std::printf(
+        "%-34s longest stall %8.1f ms   total %8.1f ms\n", name, run.stall_ms, run.total_ms);
     std::fflush(stdout);
 }
 
@@ -144,44 +145,62 @@ int main(int argc, char **argv)
     DialogAnswerer answerer;
     double until = -1;
     const auto stamp = [&until](QElapsedTimer &clock) {
-        return [&until, &clock](QWidget *) { until = double(clock.nsecsElapsed()) / 1e6; };
+        return [&until, &clock](QWidget *) {
+            until = double(clock.nsecsElapsed()) / 1e6;
+        };
     };
 
-    print("Hash File (SHA256, 50 MB file)", measure(answerer, [&](QElapsedTimer &clock) {
-              answerer.answer_file(path);
-              answerer.answer(QStringLiteral("OK"), stamp(clock));
-              w.compute_hash(QStringLiteral("sha256"), true);
-          }, &until));
-    print("SHA256 of the document", measure(answerer, [&](QElapsedTimer &clock) {
-              answerer.answer(QStringLiteral("OK"), stamp(clock));
-              w.compute_hash(QStringLiteral("sha256"), false);
-          }, &until));
-    print("Fix Garbled Text (previews)", measure(answerer, [&](QElapsedTimer &clock) {
-              answerer.answer(QStringLiteral("Cancel"), stamp(clock));
-              w.fix_garbled_text();
-          }, &until));
+    print("Hash File (SHA256, 50 MB file)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer_file(path);
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.compute_hash(QStringLiteral("sha256"), true);
+              },
+              &until));
+    print("SHA256 of the document",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.compute_hash(QStringLiteral("sha256"), false);
+              },
+              &until));
+    print("Fix Garbled Text (previews)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("Cancel"), stamp(clock));
+                  w.fix_garbled_text();
+              },
+              &until));
     const auto type = [](const QString &text) {
         return [text](QWidget *dialog) {
             if (auto *input = qobject_cast<QInputDialog *>(dialog))
                 input->setTextValue(text);
         };
     };
-    print("Replace (100,000 occurrences)", measure(answerer, [&](QElapsedTimer &clock) {
-              answerer.answer(QStringLiteral("OK"), type(QStringLiteral("needle")));
-              answerer.answer(QStringLiteral("OK"), type(QStringLiteral("pin")));
-              answerer.answer(QStringLiteral("No"));
-              answerer.answer(QStringLiteral("Yes"));
-              answerer.answer(QStringLiteral("OK"), stamp(clock));
-              w.edit_replace();
-          }, &until));
+    print("Replace (100,000 occurrences)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("OK"), type(QStringLiteral("needle")));
+                  answerer.answer(QStringLiteral("OK"), type(QStringLiteral("pin")));
+                  answerer.answer(QStringLiteral("No"));
+                  answerer.answer(QStringLiteral("Yes"));
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.edit_replace();
+              },
+              &until));
 
     CodeEditor *right = w.workspace().new_tab(w.workspace().right(), document(lines, true));
     w.action(QStringLiteral("compare_toggle_act"))->trigger();
     QApplication::processEvents();
     answerer.clear();
-    print("Run Compare (1,000,000 lines)", measure(answerer, [&](QElapsedTimer &) {
-              w.run_compare();
-          }, &until));
+    print("Run Compare (1,000,000 lines)",
+          measure(
+              answerer, [&](QElapsedTimer &) { w.run_compare(); }, &until));
     std::printf("  (%lld differing lines on the right)\n",
                 static_cast<long long>(right->diff_layer().size()));
     w.action(QStringLiteral("compare_toggle_act"))->trigger();
@@ -194,13 +213,18 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     for (const char *numbers : {"No", "Yes"}) {
-        const Run run = measure(answerer, [&](QElapsedTimer &clock) {
-            answerer.answer(QString::fromLatin1(numbers));
-            answerer.answer_file(pdf);
-            answerer.answer(QStringLiteral("OK"), stamp(clock));
-            w.file_save_as_pdf();
-        }, &until);
-        print(qPrintable(QStringLiteral("Save text as PDF (numbers: %1)").arg(QLatin1String(numbers))), run);
+        const Run run = measure(
+            answerer,
+            [&](QElapsedTimer &clock) {
+                answerer.answer(QString::fromLatin1(numbers));
+                answerer.answer_file(pdf);
+                answerer.answer(QStringLiteral("OK"), stamp(clock));
+                w.file_save_as_pdf();
+            },
+            &until);
+        print(qPrintable(
+                  QStringLiteral("Save text as PDF (numbers: %1)").arg(QLatin1String(numbers))),
+              run);
         QFile::remove(pdf);
     }
     return 0;

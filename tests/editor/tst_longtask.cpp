@@ -97,7 +97,8 @@ void TestLongTask::cancel_in_the_dialog_stops_the_work()
     QVERIFY(!completed);
     QVERIFY(stopped);
     QVERIFY(task.cancelled());
-    QVERIFY2(clock.elapsed() >= LongTask::minimum_duration_ms, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= LongTask::minimum_duration_ms,
+             qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(answerer.seen().size(), qsizetype(1));
     QCOMPARE(answerer.last().class_name, QStringLiteral("QProgressDialog"));
     QVERIFY(answerer.last().text.contains(QStringLiteral("Working\u2026")));
