@@ -175,12 +175,47 @@ int main(int argc, char **argv)
                   w.fix_garbled_text();
               },
               &until));
+    print("Fix Garbled Text (apply a row)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("Use This Encoding"));
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.fix_garbled_text();
+              },
+              &until));
+    left->document()->setModified(false);
     const auto type = [](const QString &text) {
         return [text](QWidget *dialog) {
             if (auto *input = qobject_cast<QInputDialog *>(dialog))
                 input->setTextValue(text);
         };
     };
+    print("Find (100,000 occurrences)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &) {
+                  answerer.answer(QStringLiteral("OK"), type(QStringLiteral("needle")));
+                  w.edit_find();
+              },
+              &until));
+    print("Remove Artifacts (none found)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("Yes"));
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.remove_artifacts();
+              },
+              &until));
+    print("Encoding Diagnostics (none found)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.tools_encoding_diagnostics();
+              },
+              &until));
     print("Replace (100,000 occurrences)",
           measure(
               answerer,

@@ -6,6 +6,10 @@
 #include "editor/codeeditor.h"
 #include "editor/longtask.h"
 
+#include <QTextDocument>
+
+#include <utility>
+
 DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
     : left(left)
     , right(right)

@@ -59,7 +59,12 @@ QString for_search(const QTextDocument &document)
 
 QStringList lines_for_compare(const QTextDocument &document)
 {
-    return document.toRawText().split(QChar::ParagraphSeparator);
+    return lines_for_compare(document.toRawText());
+}
+
+QStringList lines_for_compare(const QString &raw)
+{
+    return raw.split(QChar::ParagraphSeparator);
 }
 
 void replace_undoable(QTextDocument &document, const QString &text)

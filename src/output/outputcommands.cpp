@@ -86,10 +86,12 @@ bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers number
             [&](LongTask &) { printlisting::listing_document(text)->print(&printer); });
     }
     // QTextDocument::print() copies the blocks' colours into its own copy; this copy carries
-    // them so that its copy gets them too.
+    // them so that its copy gets them too. Only a highlighter gives blocks colours (and takes
+    // them all away when it goes): without one there is nothing to carry, and asking each block
+    // would give each a layout of its own.
     std::unique_ptr<QTextDocument> copy(ed.document()->clone());
     for (QTextBlock from = ed.document()->firstBlock(), to = copy->firstBlock();
-         from.isValid() && to.isValid();
+         ed.highlighter() && from.isValid() && to.isValid();
          from = from.next(), to = to.next()) {
         const QList<QTextLayout::FormatRange> formats = from.layout()->formats();
         if (!formats.isEmpty())
@@ -129,6 +131,42 @@ QFile::Permissions new_file_permissions(const QString &path)
     return permissions;
 }
 
+enum class Written { Cancelled, Failed, Complete };
+
+// Prints into a file beside `path` and moves it there only when complete: a cancelled or failed
+// run leaves no file, and an existing one stays as it was.
+Written print_into_file(const CodeEditor &ed,
+                        PagedPrinter &printer,
+                        Numbers numbers,
+                        const QString &path,
+                        QWidget *window,
+                        const QString &label)
+{
+    const QFileInfo destination(path);
+    QTemporaryFile reserved(destination.absolutePath() + QStringLiteral("/.")
+                            + destination.fileName() + QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        return Written::Failed;
+    const QString partial = reserved.fileName();
+    reserved.close();
+    printer.setOutputFileName(partial);
+    {
+        LongTask task(window, label);
+        if (!print_in_worker(ed, printer, numbers, task))
+            return Written::Cancelled;
+    }
+    // Qt reports nothing when the file cannot be written; a success message for a file that
+    // is not there would mislead, so look for it.
+    const QFileInfo written(partial);
+    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
+        || !QFile::setPermissions(partial, new_file_permissions(path))
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
+               != 0)
+        return Written::Failed;
+    reserved.setAutoRemove(false);
+    return Written::Complete;
+}
+
 } // namespace
 
 void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer)
@@ -157,8 +195,14 @@ void OutputCommands::print_document()
     QPrintDialog dialog(&printer, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    LongTask task(window, QCoreApplication::translate("output", "Printing\u2026"));
-    print_in_worker(*ed, printer, numbers, task);
+    const QString label = QCoreApplication::translate("output", "Printing\u2026");
+    // Printing to a file the dialog named: no half-written file either.
+    if (!printer.outputFileName().isEmpty())
+        print_into_file(*ed, printer, numbers, printer.outputFileName(), window, label);
+    else {
+        LongTask task(window, label);
+        print_in_worker(*ed, printer, numbers, task);
+    }
 }
 
 void OutputCommands::save_as_pdf()
@@ -180,42 +224,24 @@ void OutputCommands::save_as_pdf()
                                        printlisting::pdf_filter());
     if (path.isEmpty())
         return;
-    const auto fail = [&] {
+    PagedPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const Written written
+        = print_into_file(*ed,
+                          printer,
+                          numbers,
+                          path,
+                          window,
+                          QCoreApplication::translate("output", "Writing the PDF\u2026"));
+    if (written == Written::Cancelled)
+        return;
+    if (written == Written::Failed) {
         QMessageBox::critical(
             window,
             printlisting::pdf_title(),
             QCoreApplication::translate("output", "Could not write the PDF file:\n%1").arg(path));
-    };
-    // Written beside the destination and moved there only when complete: a cancelled or failed
-    // export leaves no file, and an existing one stays as it was.
-    const QFileInfo destination(path);
-    QTemporaryFile reserved(destination.absolutePath() + QStringLiteral("/.")
-                            + destination.fileName() + QStringLiteral(".XXXXXX"));
-    if (!reserved.open()) {
-        fail();
         return;
     }
-    const QString partial = reserved.fileName();
-    reserved.close();
-    PagedPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    {
-        LongTask task(window, QCoreApplication::translate("output", "Writing the PDF\u2026"));
-        if (!print_in_worker(*ed, printer, numbers, task))
-            return;
-    }
-    // Qt reports nothing when the file cannot be written; a success message for a file that
-    // is not there would mislead, so look for it.
-    const QFileInfo written(partial);
-    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
-        || !QFile::setPermissions(partial, new_file_permissions(path))
-        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
-               != 0) {
-        fail();
-        return;
-    }
-    reserved.setAutoRemove(false);
     _host.show_status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
     QMessageBox::information(
         window, printlisting::pdf_title(), printlisting::pdf_saved_message(path));

@@ -44,8 +44,16 @@ void SearchCommands::find_all(const QString &text)
     CodeEditor *ed = _host.target();
     if (!ed || text.isEmpty())
         return;
-    const search_ranges::Ranges results
-        = search_ranges::find_all(document_text::for_search(*ed->document()), text);
+    const QString searched = document_text::for_search(*ed->document());
+    search_ranges::Ranges results;
+    {
+        LongTask task(_host.dialog_parent(), tr("Finding occurrences\u2026"));
+        if (!task.run_in_worker([&](LongTask &task) {
+                results = search_ranges::find_all(searched, text);
+                task.report(1, 1);
+            }))
+            return;
+    }
     if (results.isEmpty()) {
         editor_search::show_results(*ed, {}, search_ranges::find_colour());
         QMessageBox::information(_host.dialog_parent(), tr("Find"), tr("No occurrences found."));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -285,9 +286,11 @@ void TestOutputCommands::cancelled_pdf_export_leaves_no_file_data()
 {
     QTest::addColumn<QString>("numbers");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("with numbers, new file") << "Yes" << false;
-    QTest::newRow("without numbers, new file") << "No" << false;
-    QTest::newRow("without numbers, an existing file stays as it was") << "No" << true;
+    QTest::addColumn<bool>("print");
+    QTest::newRow("with numbers, new file") << "Yes" << false << false;
+    QTest::newRow("without numbers, new file") << "No" << false << false;
+    QTest::newRow("without numbers, an existing file stays as it was") << "No" << true << false;
+    QTest::newRow("Print into a file the print dialog names") << "Yes" << false << true;
 }
 
 // Cancelled once the first of several pages is painted: nothing at the destination, no part
@@ -296,6 +299,7 @@ void TestOutputCommands::cancelled_pdf_export_leaves_no_file()
 {
     QFETCH(QString, numbers);
     QFETCH(bool, existing);
+    QFETCH(bool, print);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     if (existing) {
@@ -315,10 +319,19 @@ void TestOutputCommands::cancelled_pdf_export_leaves_no_file()
     });
     DialogAnswerer answerer;
     answerer.answer(numbers);
-    answerer.answer_file(pdf);
-    if (existing)
-        answerer.answer(QStringLiteral("Yes")); // the dialog's own "already exists" question
-    w.file_save_as_pdf();
+    if (print) {
+        answerer.answer(QStringLiteral("accept"), [&pdf](QWidget *dialog) {
+            auto *print_dialog = qobject_cast<QPrintDialog *>(dialog);
+            QVERIFY(print_dialog);
+            print_dialog->printer()->setOutputFileName(pdf);
+        });
+        w.file_print();
+    } else {
+        answerer.answer_file(pdf);
+        if (existing)
+            answerer.answer(QStringLiteral("Yes")); // the dialog's own "already exists" question
+        w.file_save_as_pdf();
+    }
     QCOMPARE(pages, 1);
     QCOMPARE(answerer.seen().size(), existing ? 3 : 2);
     QVERIFY(w.statusBar()->currentMessage().isEmpty());

@@ -60,6 +60,7 @@ private slots:
     void replace_preview_and_undo();
     void replace_cancelled_at_each_step();
     void replace_with_empty_text_leaves_empty_ranges();
+    void cancelled_find_keeps_the_earlier_results();
     void replace_in_slices_is_one_undo_step();
     void cancelled_replace_leaves_text_and_undo_as_before_data();
     void cancelled_replace_leaves_text_and_undo_as_before();
@@ -320,6 +321,21 @@ void queue_replace(DialogAnswerer &answerer, bool confirm)
 }
 
 } // namespace
+
+void TestSearchCommands::cancelled_find_keeps_the_earlier_results()
+{
+    EditorMain w;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("ab ab cd"));
+    w.search().find_all(QStringLiteral("ab"));
+    const RangeList earlier{{0, 2}, {3, 2}};
+    QCOMPARE(ed->search_results(), earlier);
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    DialogAnswerer answerer;
+    w.search().find_all(QStringLiteral("cd"));
+    QCOMPARE(ed->search_results(), earlier);
+    QCOMPARE(layer(ed->search_layer()), earlier);
+    QVERIFY(answerer.seen().isEmpty());
+}
 
 void TestSearchCommands::replace_in_slices_is_one_undo_step()
 {
