@@ -10,6 +10,10 @@
 
 #include <utility>
 
+#include <QTextDocument>
+
+#include <utility>
+
 DiffHighlighter::DiffHighlighter(CodeEditor *left, CodeEditor *right)
     : left(left)
     , right(right)
@@ -25,14 +29,20 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 
 std::optional<line_compare::Comparison> DiffHighlighter::compare(LongTask &task) const
 {
-    const QStringList left_lines = document_text::lines_for_compare(*left->document());
-    const QStringList right_lines = document_text::lines_for_compare(*right->document());
+    // Only the reading belongs to the GUI thread; splitting a million lines is the worker's.
+    QString left_raw = left->document()->toRawText();
+    QString right_raw = right->document()->toRawText();
     line_compare::Comparison result;
     const auto progress = [&task](qsizetype done, qsizetype total) {
         return task.report(done, total);
     };
-    if (!task.run_in_worker(
-            [&](LongTask &) { result = line_compare::compare(left_lines, right_lines, progress); }))
+    if (!task.run_in_worker([&](LongTask &) {
+            const QStringList left_lines
+                = document_text::lines_for_compare(std::exchange(left_raw, QString()));
+            const QStringList right_lines
+                = document_text::lines_for_compare(std::exchange(right_raw, QString()));
+            result = line_compare::compare(left_lines, right_lines, progress);
+        }))
         return std::nullopt;
     return result;
 }
