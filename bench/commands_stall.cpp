@@ -5,8 +5,11 @@
 // ticks while the command runs. The dialogs are answered as a user would answer them; the time
 // of a command runs from its start until its result box shows.
 #include "app/editormain.h"
+#include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "search/editorsearch.h"
+#include "search/searchranges.h"
 
 #include "dialoganswerer.h"
 
@@ -17,10 +20,12 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -65,13 +70,20 @@ private:
     void _tick()
     {
         const qint64 now = _clock.nsecsElapsed();
-        _longest = std::max(_longest, now - _last);
+        if (now - _last > _longest) {
+            _longest = now - _last;
+            _longest_at = _last;
+        }
         _last = now;
     }
     QTimer _timer;
     QElapsedTimer _clock;
     qint64 _last = 0;
     qint64 _longest = 0;
+
+public:
+    // When the longest gap began, from the start.
+    qint64 _longest_at = 0;
 };
 
 struct Run
@@ -92,6 +104,8 @@ Run measure(DialogAnswerer &answerer, F &&command, double *until_ms)
     probe.start();
     command(clock);
     const double stall = probe.stop();
+    if (qEnvironmentVariableIsSet("STALL_AT"))
+        std::printf("  (the longest stall began at %.1f ms)\n", double(probe._longest_at) / 1e6);
     const double total = *until_ms >= 0 ? *until_ms : double(clock.nsecsElapsed()) / 1e6;
     if (!answerer.problems().isEmpty())
         std::printf("  dialog problems: %s\n",
@@ -262,5 +276,24 @@ int main(int argc, char **argv)
               run);
         QFile::remove(pdf);
     }
+    // The GUI-thread steps that remain, one by one, on the 1,000,000-line documents.
+    const auto step = [](const char *name, auto &&f) {
+        QElapsedTimer clock;
+        clock.start();
+        f();
+        std::printf("  step: %-44s %8.1f ms\n", name, double(clock.nsecsElapsed()) / 1e6);
+    };
+    QString raw;
+    step("toRawText of 1,000,000 lines", [&] { raw = right->document()->toRawText(); });
+    step("document_text::for_search", [&] { raw = document_text::for_search(*right->document()); });
+    step("document_text::for_output", [&] { raw = document_text::for_output(*right->document()); });
+    const search_ranges::Ranges found = search_ranges::find_all(raw, QStringLiteral("needle"));
+    step("show_results of 100,000 ranges",
+         [&] { editor_search::show_results(*right, found, search_ranges::find_colour()); });
+    step("set_differences of 100,000 ranges",
+         [&] { right->set_differences(found, QColor(Qt::yellow)); });
+    step("set_mode Plain Text", [&] { right->set_mode(QStringLiteral("Plain Text")); });
+    step("clone of the 100,000-line document",
+         [&] { std::unique_ptr<QTextDocument> copy(small->document()->clone()); });
     return 0;
 }

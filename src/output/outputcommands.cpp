@@ -19,7 +19,9 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <cstdio>
@@ -74,7 +76,19 @@ private:
     qint64 _pages = 0;
 };
 
-// Prints on a worker thread what print_on would print: the document is prepared on the GUI
+// Whether any character or block of `document` is formatted: pasted rich text, issue tints.
+bool has_formatting(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat &format : formats) {
+        if ((format.isCharFormat() || format.isBlockFormat()) && format.propertyCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+// Prints on a worker thread what QTextDocument::print() of the editor's document (or of the
+// numbered listing) prints: the document is read on the GUI
 // thread (the editor's own document belongs to it) and laid out and painted in the worker.
 // False when the user cancelled.
 bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers numbers, LongTask &task)
@@ -85,26 +99,53 @@ bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers number
         return task.run_in_worker(
             [&](LongTask &) { printlisting::listing_document(text)->print(&printer); });
     }
-    // QTextDocument::print() copies the blocks' colours into its own copy; this copy carries
-    // them so that its copy gets them too. Only a highlighter gives blocks colours (and takes
-    // them all away when it goes): without one there is nothing to carry, and asking each block
-    // would give each a layout of its own.
-    std::unique_ptr<QTextDocument> copy(ed.document()->clone());
-    for (QTextBlock from = ed.document()->firstBlock(), to = copy->firstBlock();
-         ed.highlighter() && from.isValid() && to.isValid();
-         from = from.next(), to = to.next()) {
-        const QList<QTextLayout::FormatRange> formats = from.layout()->formats();
+    // QTextDocument::print() copies the blocks' colours into its own copy; ours carries them so
+    // that its copy gets them too. Only a highlighter gives blocks colours (and takes them all
+    // away when it goes): without one there is nothing to carry, and asking each block would
+    // give each a layout of its own.
+    const QTextDocument &source = *ed.document();
+    QList<std::pair<int, QList<QTextLayout::FormatRange>>> colours;
+    for (QTextBlock block = source.firstBlock(); ed.highlighter() && block.isValid();
+         block = block.next()) {
+        QList<QTextLayout::FormatRange> formats = block.layout()->formats();
         if (!formats.isEmpty())
-            to.layout()->setFormats(formats);
+            colours.append({block.blockNumber(), std::move(formats)});
     }
-    QTextDocument *document = copy.get();
-    return task.run_in_worker(
-        [&](LongTask &) {
-            // Made and destroyed on the worker's thread, as its timers require.
-            std::unique_ptr<QTextDocument> owned(document);
-            owned->print(&printer);
-        },
-        copy.release());
+    if (has_formatting(source)) {
+        // Rich formatting only QTextDocument::clone() copies faithfully; it costs the GUI thread
+        // about 20 ms per thousand lines.
+        std::unique_ptr<QTextDocument> copy(source.clone());
+        for (const auto &[number, formats] : colours)
+            copy->findBlockByNumber(number).layout()->setFormats(formats);
+        QTextDocument *document = copy.get();
+        return task.run_in_worker(
+            [&](LongTask &) {
+                // Destroyed on the worker's thread, where its layout's timers run.
+                std::unique_ptr<QTextDocument> owned(document);
+                owned->print(&printer);
+            },
+            copy.release());
+    }
+    // What clone() copies of a plain document, read here and rebuilt in the worker.
+    const QString raw = source.toRawText();
+    const QFont font = source.defaultFont();
+    const QTextOption option = source.defaultTextOption();
+    const qreal indent = source.indentWidth();
+    const QSizeF page = source.pageSize();
+    const QTextFrameFormat frame = source.rootFrame()->frameFormat();
+    return task.run_in_worker([&](LongTask &) {
+        QTextDocument copy;
+        if (!raw.isEmpty())
+            QTextCursor(&copy).insertText(raw);
+        copy.rootFrame()->setFrameFormat(frame);
+        copy.setPageSize(page);
+        copy.setIndentWidth(indent);
+        copy.setDefaultTextOption(option);
+        copy.setDefaultFont(font);
+        for (const auto &[number, formats] : colours)
+            copy.findBlockByNumber(number).layout()->setFormats(formats);
+        copy.print(&printer);
+    });
 }
 
 // The permissions a file created by the printer itself would have had.

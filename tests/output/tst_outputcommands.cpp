@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 namespace {
@@ -57,6 +58,8 @@ private slots:
     void document_digest_data();
     void document_digest();
     void file_digest_and_errors();
+    void pdf_pages_equal_qt_printing_the_document_data();
+    void pdf_pages_equal_qt_printing_the_document();
     void cancelled_pdf_export_leaves_no_file_data();
     void cancelled_pdf_export_leaves_no_file();
     void cancelled_digest_changes_nothing_data();
@@ -282,6 +285,83 @@ void TestOutputCommands::file_digest_and_errors()
     answerer.answer(QStringLiteral("reject"));
     w.compute_hash(QStringLiteral("md5"), true); // cancelled: nothing
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TestOutputCommands::pdf_pages_equal_qt_printing_the_document_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("tinted");
+    QTest::newRow("plain text: rebuilt in the worker") << "Plain Text" << false;
+    QTest::newRow("python: the colours go along") << "Python" << false;
+    QTest::newRow("formatted characters: copied on the GUI thread") << "Plain Text" << true;
+}
+
+// The export prints a copy made elsewhere than QTextDocument::print() would make it: every page
+// must still look exactly as that function prints the editor's own document.
+void TestOutputCommands::pdf_pages_equal_qt_printing_the_document()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, tinted);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        VEXLIN_NEEDS("pdftoppm is not installed (Debian package poppler-utils)");
+    QTemporaryDir dir;
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines.append(QStringLiteral("def f%1(x):\treturn \"caf\u00E9\u00A0%1\"  # note").arg(i));
+    lines.append(QString(400, QLatin1Char('w')) + QStringLiteral("\u2028after a line separator"));
+    EditorMain w;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), lines.join(QLatin1Char('\n')));
+    // Settings the copy must take along: a font and tab stops of the user's choice.
+    ed->document()->setDefaultFont(QFont(QStringLiteral("Monospace"), 13));
+    QTextOption option = ed->document()->defaultTextOption();
+    option.setTabStopDistance(100);
+    ed->document()->setDefaultTextOption(option);
+    ed->set_mode(mode);
+    if (mode == QLatin1String("Python"))
+        QTRY_VERIFY(!ed->document()->lastBlock().previous().layout()->formats().isEmpty());
+    if (tinted) {
+        QTextCursor cursor(ed->document());
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+        QTextCharFormat tint;
+        tint.setBackground(Qt::cyan);
+        cursor.mergeCharFormat(tint);
+    }
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("No"));
+    answerer.answer_file(ours);
+    answerer.answer(QStringLiteral("OK"));
+    w.file_save_as_pdf();
+    QCOMPARE(answerer.last().text, QStringLiteral("Document saved to:\n") + ours);
+    const QString qts = dir.filePath(QStringLiteral("qt.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(qts);
+        ed->document()->print(&printer);
+    }
+    const auto pages = [&dir](const QString &pdf, const QString &prefix) {
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"),
+                       QStringLiteral("40"),
+                       QStringLiteral("-png"),
+                       pdf,
+                       dir.filePath(prefix)});
+        process.waitForFinished(30000);
+        QList<QByteArray> images;
+        for (const QString &name :
+             QDir(dir.path())
+                 .entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                images.append(file.readAll());
+        }
+        return images;
+    };
+    const QList<QByteArray> expected = pages(qts, QStringLiteral("qt"));
+    QVERIFY2(expected.size() >= 3, qPrintable(QString::number(expected.size())));
+    QVERIFY(pages(ours, QStringLiteral("ours")) == expected);
 }
 
 void TestOutputCommands::cancelled_pdf_export_leaves_no_file_data()
