@@ -31,6 +31,8 @@ QString for_saving(const QTextDocument &document);
 QString for_repair(const QTextDocument &document);
 // Print, Save as PDF and the document digests.
 QString for_output(const QTextDocument &document);
+// The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
+QString for_output(QString raw);
 // Find and Replace, from the document's raw text; the length never changes.
 QString for_search(QStringView raw);
 QString for_search(const QTextDocument &document);

@@ -304,10 +304,12 @@ void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
     if (!from_file) {
         if (!ed)
             return;
-        const QString text = document_text::for_output(*ed->document());
+        // Only the reading belongs to the GUI thread, which owns the document.
+        QString raw = ed->document()->toRawText();
         {
             LongTask task(window, label);
             if (!task.run_in_worker([&](LongTask &task) {
+                    const QString text = document_text::for_output(std::exchange(raw, QString()));
                     result = hashing::hash_text(algorithm, text, progress(task));
                 }))
                 return;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 
 namespace {
 
@@ -44,12 +45,13 @@ void SearchCommands::find_all(const QString &text)
     CodeEditor *ed = _host.target();
     if (!ed || text.isEmpty())
         return;
-    const QString searched = document_text::for_search(*ed->document());
+    // Only the reading belongs to the GUI thread, which owns the document.
+    const QString raw = ed->document()->toRawText();
     search_ranges::Ranges results;
     {
         LongTask task(_host.dialog_parent(), tr("Finding occurrences\u2026"));
         if (!task.run_in_worker([&](LongTask &task) {
-                results = search_ranges::find_all(searched, text);
+                results = search_ranges::find_all(document_text::for_search(raw), text);
                 task.report(1, 1);
             }))
             return;
@@ -109,12 +111,13 @@ void SearchCommands::edit_replace()
         return;
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
-    const QString text = document_text::for_search(*ed->document());
+    const QString raw = ed->document()->toRawText();
     search_ranges::Ranges occurrences;
     QString preview;
     {
         LongTask task(parent, tr("Finding occurrences\u2026"));
         if (!task.run_in_worker([&](LongTask &task) {
+                const QString text = document_text::for_search(raw);
                 occurrences = search_ranges::replace_occurrences(text, find, mode);
                 if (task.report(1, 2) && !occurrences.isEmpty())
                     preview = search_ranges::replace_preview(text, occurrences);
