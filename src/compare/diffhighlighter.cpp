@@ -29,9 +29,19 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 
 std::optional<line_compare::Comparison> DiffHighlighter::compare(LongTask &task) const
 {
-    // Only the reading belongs to the GUI thread; splitting a million lines is the worker's.
-    QString left_raw = left->document()->toRawText();
-    QString right_raw = right->document()->toRawText();
+    // Only the reading belongs to the GUI thread, one document per slice so that the window
+    // paints in between; splitting a million lines is the worker's.
+    QString left_raw;
+    QString right_raw;
+    int read = 0;
+    if (!task.run_in_slices([&](LongTask &) {
+            if (read++ == 0)
+                left_raw = left->document()->toRawText();
+            else
+                right_raw = right->document()->toRawText();
+            return read == 2;
+        }))
+        return std::nullopt;
     line_compare::Comparison result;
     const auto progress = [&task](qsizetype done, qsizetype total) {
         return task.report(done, total);
