@@ -55,22 +55,21 @@ void TestLongTask::quick_work_runs_in_a_worker_without_a_dialog()
     ShownProgress shown;
     DialogAnswerer answerer;
     QThread *worker = nullptr;
-    {
-        LongTask task(&window, QStringLiteral("Working\u2026"));
-        QVERIFY(task.run_in_worker([&](LongTask &task) {
-            worker = QThread::currentThread();
-            task.report(1, 1);
-        }));
-    }
+    LongTask task(&window, QStringLiteral("Working\u2026"));
+    QVERIFY(task.run_in_worker([&](LongTask &task) {
+        worker = QThread::currentThread();
+        task.report(1, 1);
+    }));
     QVERIFY(worker);
     QVERIFY(worker != QThread::currentThread());
-    // Long enough for the dialog's delay had it still been pending.
-    QTimer later;
-    later.setSingleShot(true);
-    later.start(LongTask::minimum_duration_ms + 200);
-    QTRY_VERIFY(!later.isActive());
     QCOMPARE(shown.count, 0);
     QVERIFY(answerer.seen().isEmpty());
+    // Nor does it come up later over what the command does next: no timer is left to show it.
+    auto *dialog = window.findChild<QProgressDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    for (const QTimer *timer : dialog->findChildren<QTimer *>())
+        QVERIFY(!timer->isActive());
 }
 
 void TestLongTask::cancel_in_the_dialog_stops_the_work()
@@ -97,7 +96,8 @@ void TestLongTask::cancel_in_the_dialog_stops_the_work()
     QVERIFY(!completed);
     QVERIFY(stopped);
     QVERIFY(task.cancelled());
-    QVERIFY2(clock.elapsed() >= LongTask::minimum_duration_ms,
+    // The dialog waited for its delay (a coarse timer, which may fire up to 5 % early).
+    QVERIFY2(clock.elapsed() >= LongTask::minimum_duration_ms * 95 / 100,
              qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(answerer.seen().size(), qsizetype(1));
     QCOMPARE(answerer.last().class_name, QStringLiteral("QProgressDialog"));
