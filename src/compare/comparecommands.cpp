@@ -8,6 +8,7 @@
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 
 #include <QCoreApplication>
@@ -69,10 +70,18 @@ void CompareCommands::run_compare()
         QMessageBox::warning(parent, tr("Compare"), tr("Open a document in each side."));
         return;
     }
+    DiffHighlighter highlighter(left, right);
+    std::optional<line_compare::Comparison> result;
+    {
+        LongTask task(parent, tr("Comparing\u2026"));
+        result = highlighter.compare(task);
+    }
+    if (!result)
+        return;
     const bool dark = _host.settings().dark_mode;
     left->set_mode(QStringLiteral("Plain Text"), dark);
     right->set_mode(QStringLiteral("Plain Text"), dark);
-    if (DiffHighlighter(left, right).highlight())
+    if (highlighter.highlight(*result))
         _host.show_status(tr("Different lines highlighted in yellow"), 4000);
     else
         _host.show_status(tr("No differences found."), 3500);

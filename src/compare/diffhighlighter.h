@@ -2,7 +2,12 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "compare/linecompare.h"
+
+#include <optional>
+
 class CodeEditor;
+class LongTask;
 
 // One line-by-line comparison of two editors: lines paired by number, trailing white space
 // ignored, differing lines highlighted on each side where they hold text.
@@ -11,8 +16,11 @@ class DiffHighlighter
 public:
     DiffHighlighter(CodeEditor *left, CodeEditor *right);
 
-    // Returns true when at least one pair of lines differs.
-    bool highlight();
+    // The editors' lines compared in `task`'s worker; nothing when the task was cancelled.
+    std::optional<line_compare::Comparison> compare(LongTask &task) const;
+    // Replaces both comparison layers by `result`'s differing lines. Returns true when at least
+    // one pair of lines differs.
+    bool highlight(const line_compare::Comparison &result);
     // Empties the comparison layer of each editor given; either may be null.
     static void clear_both(CodeEditor *left, CodeEditor *right);
 

@@ -61,8 +61,10 @@ QStringView trimmed_end(QStringView line)
     return line.first(end);
 }
 
-Comparison compare(const QStringList &left, const QStringList &right)
+Comparison compare(const QStringList &left, const QStringList &right, const Progress &progress)
 {
+    // Often enough for a smooth dialog, rarely enough to cost nothing.
+    constexpr int report_every = 65536;
     Comparison result;
     Walker on_left{left};
     Walker on_right{right};
@@ -77,6 +79,8 @@ Comparison compare(const QStringList &left, const QStringList &right)
         }
         on_left.step(line);
         on_right.step(line);
+        if (progress && (line + 1) % report_every == 0 && !progress(line + 1, count))
+            return {};
     }
     return result;
 }

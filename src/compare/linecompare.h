@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Lines paired by number, trailing white space ignored: which pairs differ and what each side
 // highlights. There is no alignment: one extra line on one side shifts every later pairing.
 namespace line_compare {
@@ -37,7 +39,12 @@ bool is_trailing_space(QChar c);
 
 QStringView trimmed_end(QStringView line);
 
+// Told how many pairs are compared; returning false stops the comparison, which then returns
+// an empty result.
+using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
 // `left` and `right` are the documents' lines (blocks), without their line breaks.
-Comparison compare(const QStringList &left, const QStringList &right);
+Comparison
+compare(const QStringList &left, const QStringList &right, const Progress &progress = {});
 
 } // namespace line_compare

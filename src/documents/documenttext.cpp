@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace document_text {
 
 namespace {
@@ -40,7 +42,12 @@ QString for_repair(const QTextDocument &document)
 
 QString for_output(const QTextDocument &document)
 {
-    return mapped(document.toRawText(), [](char16_t u) { return is_break(u) ? u'\n' : u; });
+    return for_output(document.toRawText());
+}
+
+QString for_output(QString raw)
+{
+    return mapped(std::move(raw), [](char16_t u) { return is_break(u) ? u'\n' : u; });
 }
 
 QString for_search(QStringView raw)
@@ -59,7 +66,12 @@ QString for_search(const QTextDocument &document)
 
 QStringList lines_for_compare(const QTextDocument &document)
 {
-    return document.toRawText().split(QChar::ParagraphSeparator);
+    return lines_for_compare(document.toRawText());
+}
+
+QStringList lines_for_compare(const QString &raw)
+{
+    return raw.split(QChar::ParagraphSeparator);
 }
 
 void replace_undoable(QTextDocument &document, const QString &text)

@@ -31,12 +31,16 @@ QString for_saving(const QTextDocument &document);
 QString for_repair(const QTextDocument &document);
 // Print, Save as PDF and the document digests.
 QString for_output(const QTextDocument &document);
+// The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
+QString for_output(QString raw);
 // Find and Replace, from the document's raw text; the length never changes.
 QString for_search(QStringView raw);
 QString for_search(const QTextDocument &document);
 // Run Compare: the texts of the blocks, in one copy of the whole text (asking each block for its
 // text walks the fragment tree once per line, about 40 times slower on a million lines).
 QStringList lines_for_compare(const QTextDocument &document);
+// The same from the document's raw text (QTextDocument::toRawText), which any thread may split.
+QStringList lines_for_compare(const QString &raw);
 
 // Replaces the whole text in one edit block, so that one undo brings the old text back. The new
 // text takes no character format from the old one.

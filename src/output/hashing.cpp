@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace hashing {
@@ -32,18 +33,29 @@ HashResult _finish(const Digest &digest, const QString &algorithm)
 
 } // namespace
 
-HashResult hash_text(const QString &algorithm, const QString &text)
+HashResult hash_text(const QString &algorithm, const QString &text, const Progress &progress)
 {
     std::optional<Digest> digest = Digest::create(algorithm);
     if (!digest)
         return _unknown_algorithm(algorithm);
     // toUtf8() writes "?" for an unpaired surrogate and keeps no state between calls;
-    // QStringEncoder would hold back a trailing high surrogate.
-    digest->add_data(text.toUtf8());
+    // QStringEncoder would hold back a trailing high surrogate. A piece that would end between
+    // the halves of a pair takes the low half too, so each piece encodes as the whole would.
+    const QStringView all(text);
+    qsizetype at = 0;
+    while (at < all.size()) {
+        qsizetype end = std::min(all.size(), at + text_piece);
+        if (end < all.size() && all[end - 1].isHighSurrogate() && all[end].isLowSurrogate())
+            ++end;
+        digest->add_data(all.sliced(at, end - at).toUtf8());
+        at = end;
+        if (progress && !progress(at, all.size()))
+            return {};
+    }
     return _finish(*digest, algorithm);
 }
 
-HashResult hash_file(const QString &algorithm, const QString &path)
+HashResult hash_file(const QString &algorithm, const QString &path, const Progress &progress)
 {
     std::optional<Digest> digest = Digest::create(algorithm);
     if (!digest)
@@ -53,6 +65,8 @@ HashResult hash_file(const QString &algorithm, const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {QString(), file.errorString()};
     QByteArray buffer(chunk_size, Qt::Uninitialized);
+    const qint64 size = file.size();
+    qint64 done = 0;
     for (;;) {
         const qint64 read = file.read(buffer.data(), chunk_size);
         if (read < 0)
@@ -60,6 +74,9 @@ HashResult hash_file(const QString &algorithm, const QString &path)
         if (read == 0)
             break;
         digest->add_data(QByteArrayView(buffer.constData(), read));
+        done += read;
+        if (progress && !progress(done, std::max(size, done)))
+            return {};
     }
     return _finish(*digest, algorithm);
 }

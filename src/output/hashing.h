@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+
 // Digests of a document's text or of a file, and the texts the hash commands show.
 namespace hashing {
 
 // Files are fed to the digest in pieces of this size and never held whole.
 inline constexpr qint64 chunk_size = 65536;
+// A document's text is encoded and hashed in pieces of this many UTF-16 units.
+inline constexpr qsizetype text_piece = 1048576;
 inline constexpr int status_timeout_ms = 3000;
 
 struct HashResult
@@ -18,11 +22,16 @@ struct HashResult
     bool ok() const { return !digest.isEmpty(); }
 };
 
+// Told how far the digest has come (in characters or bytes); returning false stops it, and the
+// result is then empty.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 // The text as the editor holds it, encoded as UTF-8 with "?" for unpaired surrogates and
-// otherwise untouched (no normalisation), hashed in one piece.
-HashResult hash_text(const QString &algorithm, const QString &text);
+// otherwise untouched (no normalisation). Encoded in pieces that never split a surrogate pair,
+// so the digest is that of the whole text encoded at once.
+HashResult hash_text(const QString &algorithm, const QString &text, const Progress &progress = {});
 // The file's raw bytes. Opening or reading failures carry the platform's description.
-HashResult hash_file(const QString &algorithm, const QString &path);
+HashResult hash_file(const QString &algorithm, const QString &path, const Progress &progress = {});
 
 // Box title and status word: the identifier in upper case ("SHA256", without a hyphen).
 QString title(const QString &algorithm);

@@ -5,6 +5,7 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"
 
@@ -16,6 +17,18 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace output_commands {
 
@@ -38,12 +51,161 @@ Numbers ask_line_numbers(QWidget *window, const QString &title)
     return Numbers::Cancel;
 }
 
-void print_on(const CodeEditor &ed, QPrinter &printer, Numbers numbers)
+// A printer that reports each finished page to the task and stops the print run (aborting the
+// job, so no printer gets a part of it) once the task is cancelled.
+class PagedPrinter : public QPrinter
 {
-    if (numbers == Numbers::With)
-        _print_with_line_numbers(ed, printer);
-    else
-        ed.document()->print(&printer);
+public:
+    PagedPrinter()
+        : QPrinter(QPrinter::HighResolution)
+    {}
+
+    bool newPage() override
+    {
+        ++_pages;
+        if (task && !task->report(_pages, 0)) {
+            abort();
+            return false;
+        }
+        return QPrinter::newPage();
+    }
+
+    LongTask *task = nullptr;
+
+private:
+    qint64 _pages = 0;
+};
+
+// Whether any character or block of `document` is formatted: pasted rich text, issue tints.
+bool has_formatting(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat &format : formats) {
+        if ((format.isCharFormat() || format.isBlockFormat()) && format.propertyCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+// Prints on a worker thread what QTextDocument::print() of the editor's document (or of the
+// numbered listing) prints: the document is read on the GUI
+// thread (the editor's own document belongs to it) and laid out and painted in the worker.
+// False when the user cancelled.
+bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers numbers, LongTask &task)
+{
+    printer.task = &task;
+    if (numbers == Numbers::With) {
+        const QString text = document_text::for_output(*ed.document());
+        return task.run_in_worker(
+            [&](LongTask &) { printlisting::listing_document(text)->print(&printer); });
+    }
+    // QTextDocument::print() copies the blocks' colours into its own copy; ours carries them so
+    // that its copy gets them too. Only a highlighter gives blocks colours (and takes them all
+    // away when it goes): without one there is nothing to carry, and asking each block would
+    // give each a layout of its own.
+    const QTextDocument &source = *ed.document();
+    QList<std::pair<int, QList<QTextLayout::FormatRange>>> colours;
+    for (QTextBlock block = source.firstBlock(); ed.highlighter() && block.isValid();
+         block = block.next()) {
+        QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+        if (!formats.isEmpty())
+            colours.append({block.blockNumber(), std::move(formats)});
+    }
+    if (has_formatting(source)) {
+        // Rich formatting only QTextDocument::clone() copies faithfully; it costs the GUI thread
+        // about 20 ms per thousand lines.
+        std::unique_ptr<QTextDocument> copy(source.clone());
+        for (const auto &[number, formats] : colours)
+            copy->findBlockByNumber(number).layout()->setFormats(formats);
+        QTextDocument *document = copy.get();
+        return task.run_in_worker(
+            [&](LongTask &) {
+                // Destroyed on the worker's thread, where its layout's timers run.
+                std::unique_ptr<QTextDocument> owned(document);
+                owned->print(&printer);
+            },
+            copy.release());
+    }
+    // What clone() copies of a plain document, read here and rebuilt in the worker.
+    const QString raw = source.toRawText();
+    const QFont font = source.defaultFont();
+    const QTextOption option = source.defaultTextOption();
+    const qreal indent = source.indentWidth();
+    const QSizeF page = source.pageSize();
+    const QTextFrameFormat frame = source.rootFrame()->frameFormat();
+    return task.run_in_worker([&](LongTask &) {
+        QTextDocument copy;
+        if (!raw.isEmpty())
+            QTextCursor(&copy).insertText(raw);
+        copy.rootFrame()->setFrameFormat(frame);
+        copy.setPageSize(page);
+        copy.setIndentWidth(indent);
+        copy.setDefaultTextOption(option);
+        copy.setDefaultFont(font);
+        for (const auto &[number, formats] : colours)
+            copy.findBlockByNumber(number).layout()->setFormats(formats);
+        copy.print(&printer);
+    });
+}
+
+// The permissions a file created by the printer itself would have had.
+QFile::Permissions new_file_permissions(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QFileInfo(path).permissions();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions permissions;
+    const std::pair<mode_t, QFile::Permissions> bits[] = {
+        {S_IRUSR, QFile::ReadOwner | QFile::ReadUser},
+        {S_IWUSR, QFile::WriteOwner | QFile::WriteUser},
+        {S_IRGRP, QFile::ReadGroup},
+        {S_IWGRP, QFile::WriteGroup},
+        {S_IROTH, QFile::ReadOther},
+        {S_IWOTH, QFile::WriteOther},
+    };
+    for (const auto &[bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    return permissions;
+}
+
+enum class Written { Cancelled, Failed, Complete };
+
+// Prints into a file beside `path` and moves it there only when complete: a cancelled or failed
+// run leaves no file, and an existing one stays as it was.
+Written print_into_file(const CodeEditor &ed,
+                        PagedPrinter &printer,
+                        Numbers numbers,
+                        const QString &path,
+                        QWidget *window,
+                        const QString &label)
+{
+    const QFileInfo destination(path);
+    QTemporaryFile reserved(destination.absolutePath() + QStringLiteral("/.")
+                            + destination.fileName() + QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        return Written::Failed;
+    const QString partial = reserved.fileName();
+    reserved.close();
+    printer.setOutputFileName(partial);
+    {
+        LongTask task(window, label);
+        if (!print_in_worker(ed, printer, numbers, task))
+            return Written::Cancelled;
+    }
+    // Qt reports nothing when the file cannot be written; a success message for a file that
+    // is not there would mislead, so look for it.
+    const QFileInfo written(partial);
+    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
+        || !QFile::setPermissions(partial, new_file_permissions(path))
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
+               != 0)
+        return Written::Failed;
+    reserved.setAutoRemove(false);
+    return Written::Complete;
 }
 
 } // namespace
@@ -70,11 +232,18 @@ void OutputCommands::print_document()
     const Numbers numbers = ask_line_numbers(window, printlisting::print_question_title());
     if (numbers == Numbers::Cancel)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    PagedPrinter printer;
     QPrintDialog dialog(&printer, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    print_on(*ed, printer, numbers);
+    const QString label = QCoreApplication::translate("output", "Printing\u2026");
+    // Printing to a file the dialog named: no half-written file either.
+    if (!printer.outputFileName().isEmpty())
+        print_into_file(*ed, printer, numbers, printer.outputFileName(), window, label);
+    else {
+        LongTask task(window, label);
+        print_in_worker(*ed, printer, numbers, task);
+    }
 }
 
 void OutputCommands::save_as_pdf()
@@ -96,16 +265,18 @@ void OutputCommands::save_as_pdf()
                                        printlisting::pdf_filter());
     if (path.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    PagedPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    const QDateTime before = QFileInfo(path).lastModified();
-    print_on(*ed, printer, numbers);
-    // Qt reports nothing when the file cannot be written; a success message for a file that
-    // is not there would mislead, so look for it.
-    const QFileInfo written(path);
-    if (printer.printerState() == QPrinter::Error || !written.isFile() || written.size() == 0
-        || (before.isValid() && written.lastModified() < before)) {
+    const Written written
+        = print_into_file(*ed,
+                          printer,
+                          numbers,
+                          path,
+                          window,
+                          QCoreApplication::translate("output", "Writing the PDF\u2026"));
+    if (written == Written::Cancelled)
+        return;
+    if (written == Written::Failed) {
         QMessageBox::critical(
             window,
             printlisting::pdf_title(),
@@ -123,17 +294,39 @@ void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
     QWidget *window = _host.dialog_parent();
     hashing::HashResult result;
     QString message;
+    const auto progress = [](LongTask &task) {
+        return [&task](qint64 done, qint64 total) {
+            return task.report(done, total);
+        };
+    };
+    const QString label = QCoreApplication::translate("output", "Computing the %1 digest\u2026")
+                              .arg(hashing::title(algorithm));
     if (!from_file) {
         if (!ed)
             return;
-        result = hashing::hash_text(algorithm, document_text::for_output(*ed->document()));
+        // Only the reading belongs to the GUI thread, which owns the document.
+        QString raw = ed->document()->toRawText();
+        {
+            LongTask task(window, label);
+            if (!task.run_in_worker([&](LongTask &task) {
+                    const QString text = document_text::for_output(std::exchange(raw, QString()));
+                    result = hashing::hash_text(algorithm, text, progress(task));
+                }))
+                return;
+        }
         message = hashing::document_message(algorithm, result.digest);
     } else {
         const QString path = QFileDialog::getOpenFileName(
             window, hashing::select_file_title(), QString(), hashing::select_file_filter());
         if (path.isEmpty())
             return;
-        result = hashing::hash_file(algorithm, path);
+        {
+            LongTask task(window, label);
+            if (!task.run_in_worker([&](LongTask &task) {
+                    result = hashing::hash_file(algorithm, path, progress(task));
+                }))
+                return;
+        }
         message = hashing::file_message(algorithm, path, result.digest);
     }
     if (!result.ok()) {

@@ -107,12 +107,15 @@ QList<qsizetype> _sources(const QList<Preview> &rows, const ByteTraits &traits)
     return sources;
 }
 
-QList<Preview> _build(const QByteArray &bytes, const ByteTraits &traits)
+QList<Preview> _build(const QByteArray &bytes, const ByteTraits &traits, const Progress &progress)
 {
     QList<Preview> rows = row_names();
     const QList<qsizetype> sources = _sources(rows, traits);
-    for (qsizetype i = 0; i < rows.size(); ++i)
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         rows[i].text = sources[i] != i ? rows[sources[i]].text : _decoded(bytes, rows[i].encoding);
+        if (progress && !progress(i + 1, rows.size()))
+            return {};
+    }
     return rows;
 }
 
@@ -146,7 +149,7 @@ QList<Preview> row_names()
 
 QList<Preview> build(const QByteArray &bytes)
 {
-    return _build(bytes, _traits(bytes));
+    return _build(bytes, _traits(bytes), {});
 }
 
 qsizetype copies(const QByteArray &bytes)
@@ -154,7 +157,7 @@ qsizetype copies(const QByteArray &bytes)
     return _copies(_traits(bytes));
 }
 
-Previews read(const QString &path, std::optional<qint64> memory_free)
+Previews read(const QString &path, std::optional<qint64> memory_free, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -178,7 +181,7 @@ Previews read(const QString &path, std::optional<qint64> memory_free)
         if (needed > *memory_free)
             return {{}, QString(), memory_budget::Shortfall{needed, *memory_free}};
     }
-    return {_build(bytes, traits), QString(), std::nullopt};
+    return {_build(bytes, traits, progress), QString(), std::nullopt};
 }
 
 qsizetype initial_row(const QList<Preview> &rows, const QString &encoding)

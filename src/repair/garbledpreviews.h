@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A file read under every encoding, for the user to pick the one that reads right.
@@ -39,10 +40,16 @@ QList<Preview> build(const QByteArray &bytes);
 // How many distinct texts build() holds for `bytes`: from five to eight.
 qsizetype copies(const QByteArray &bytes);
 
+// Told how many of the rows are built; returning false stops the building, and read() then
+// returns no rows.
+using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
 // build() on the file at `path`, read once. With `memory_free` known, a file whose previews and
 // reloaded document would need more is refused before its previews are built, and one that
 // could not even be read and decoded once is refused before it is read.
-Previews read(const QString &path, std::optional<qint64> memory_free = memory_budget::available());
+Previews read(const QString &path,
+              std::optional<qint64> memory_free = memory_budget::available(),
+              const Progress &progress = {});
 
 // The row to start on: the first whose identifier is `encoding`, else the first row; -1 when
 // there is no row.

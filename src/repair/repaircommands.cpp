@@ -5,6 +5,7 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "repair/artifactremoval.h"
 #include "repair/diagnosticsdialog.h"
 #include "repair/encodingissues.h"
@@ -73,8 +74,21 @@ void RepairCommands::fix_garbled_text()
             return;
     }
 
-    garbled_previews::Previews previews
-        = garbled_previews::read(editor->state().path(), _host.memory_free());
+    const QString path = editor->state().path();
+    const std::optional<qint64> memory_free = _host.memory_free();
+    garbled_previews::Previews previews;
+    {
+        LongTask task(
+            _host.dialog_parent(),
+            QCoreApplication::translate("repair", "Reading the file in every encoding\u2026"));
+        const auto progress = [&task](qsizetype done, qsizetype total) {
+            return task.report(done, total);
+        };
+        if (!task.run_in_worker([&](LongTask &) {
+                previews = garbled_previews::read(path, memory_free, progress);
+            }))
+            return;
+    }
     if (previews.too_large) {
         QMessageBox::critical(
             _host.dialog_parent(),

@@ -3,6 +3,7 @@
 #include "search/editorsearch.h"
 
 #include "editor/codeeditor.h"
+#include "search/slicedreplace.h"
 
 #include <QTextCursor>
 
@@ -38,16 +39,9 @@ void select_result(CodeEditor &ed, int index)
 search_ranges::Ranges
 replace(CodeEditor &ed, const search_ranges::Ranges &occurrences, const QString &replacement)
 {
-    QTextCursor cursor = ed.textCursor();
-    cursor.beginEditBlock();
-    for (qsizetype i = occurrences.size() - 1; i >= 0; --i) {
-        const auto [offset, length] = occurrences.at(i);
-        cursor.setPosition(offset);
-        cursor.setPosition(offset + length, QTextCursor::KeepAnchor);
-        cursor.insertText(replacement);
-    }
-    cursor.endEditBlock();
-    return search_ranges::replaced_ranges(occurrences, int(replacement.size()));
+    SlicedReplace run(ed, occurrences, replacement);
+    run.step(true);
+    return run.replaced_ranges();
 }
 
 } // namespace editor_search

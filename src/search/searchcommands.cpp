@@ -5,13 +5,16 @@
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
+#include "search/slicedreplace.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 
 namespace {
 
@@ -42,8 +45,17 @@ void SearchCommands::find_all(const QString &text)
     CodeEditor *ed = _host.target();
     if (!ed || text.isEmpty())
         return;
-    const search_ranges::Ranges results
-        = search_ranges::find_all(document_text::for_search(*ed->document()), text);
+    // Only the reading belongs to the GUI thread, which owns the document.
+    const QString raw = ed->document()->toRawText();
+    search_ranges::Ranges results;
+    {
+        LongTask task(_host.dialog_parent(), tr("Finding occurrences\u2026"));
+        if (!task.run_in_worker([&](LongTask &task) {
+                results = search_ranges::find_all(document_text::for_search(raw), text);
+                task.report(1, 1);
+            }))
+            return;
+    }
     if (results.isEmpty()) {
         editor_search::show_results(*ed, {}, search_ranges::find_colour());
         QMessageBox::information(_host.dialog_parent(), tr("Find"), tr("No occurrences found."));
@@ -99,20 +111,44 @@ void SearchCommands::edit_replace()
         return;
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
-    const QString text = document_text::for_search(*ed->document());
-    const search_ranges::Ranges occurrences = search_ranges::replace_occurrences(text, find, mode);
+    const QString raw = ed->document()->toRawText();
+    search_ranges::Ranges occurrences;
+    QString preview;
+    {
+        LongTask task(parent, tr("Finding occurrences\u2026"));
+        if (!task.run_in_worker([&](LongTask &task) {
+                const QString text = document_text::for_search(raw);
+                occurrences = search_ranges::replace_occurrences(text, find, mode);
+                if (task.report(1, 2) && !occurrences.isEmpty())
+                    preview = search_ranges::replace_preview(text, occurrences);
+            }))
+            return;
+    }
     if (occurrences.isEmpty()) {
         QMessageBox::information(parent, tr("Replace"), tr("No occurrences found."));
         return;
     }
-    const QString preview = search_ranges::replace_preview(text, occurrences);
     if (QMessageBox::question(parent,
                               tr("Replace Confirmation"),
                               search_ranges::replace_confirmation_text(occurrences.size(), preview),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const search_ranges::Ranges replaced = editor_search::replace(*ed, occurrences, replacement);
+    search_ranges::Ranges replaced;
+    {
+        LongTask task(parent, tr("Replacing\u2026"));
+        SlicedReplace run(*ed, occurrences, replacement);
+        const bool complete = task.run_in_slices([&run](LongTask &task) {
+            const bool finished = run.step();
+            task.report(run.done(), run.total());
+            return finished;
+        });
+        if (!complete) {
+            run.take_back();
+            return;
+        }
+        replaced = run.replaced_ranges();
+    }
     ed->document()->setModified(true);
     editor_search::show_results(*ed, replaced, search_ranges::replace_colour());
     QMessageBox::information(

@@ -8,6 +8,7 @@
 #include "editor/codeeditor.h"
 #include "editor/draggabletabbar.h"
 #include "editor/dragtext.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "testenv.h"
 
@@ -109,6 +110,7 @@ private slots:
     void run_compare_preconditions();
     void comparison_cases_data();
     void comparison_cases();
+    void cancelled_comparison_leaves_both_sides_as_they_were();
     void compare_with_file_into_empty_pane();
     void compare_with_file_asks_before_dropping_unsaved_work();
     void compare_with_file_cancelled_and_failing();
@@ -395,6 +397,37 @@ void TestCompareCommands::comparison_cases()
         QCOMPARE(r->diff_layer().format(first.format).background().color(),
                  QColor(255, 255, 0, 220));
     }
+}
+
+void TestCompareCommands::cancelled_comparison_leaves_both_sides_as_they_were()
+{
+    // More lines than the comparison compares between two reports.
+    QStringList lines;
+    for (int i = 0; i < 70000; ++i)
+        lines.append(QString::number(i));
+    EditorMain w;
+    CodeEditor *l = w.workspace().new_tab(w.workspace().left(), lines.join(QLatin1Char('\n')));
+    lines[69999] = QStringLiteral("changed");
+    CodeEditor *r = w.workspace().new_tab(w.workspace().right(), lines.join(QLatin1Char('\n')));
+    l->set_mode(QStringLiteral("Python"));
+    l->set_differences({{0, 1}}, QColor(Qt::red)); // an earlier comparison's highlight
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
+    const QString status = w.statusBar()->currentMessage();
+    int reports = 0;
+    LongTask::set_report_hook([&reports](LongTask &task) {
+        ++reports;
+        task.cancel();
+    });
+    w.run_compare();
+    LongTask::set_report_hook({});
+    QCOMPARE(reports, 1);
+    QCOMPARE(diff_lines(l), QList<int>{0});
+    QVERIFY(r->diff_layer().is_empty());
+    QCOMPARE(l->mode(), QStringLiteral("Python"));
+    QCOMPARE(w.statusBar()->currentMessage(), status);
+    // Not cancelled, the same comparison finds the changed line.
+    w.run_compare();
+    QCOMPARE(diff_lines(r), QList<int>{69999});
 }
 
 void TestCompareCommands::compare_with_file_into_empty_pane()

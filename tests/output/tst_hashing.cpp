@@ -68,11 +68,21 @@ void TestHashing::text_data()
         {"unpaired high surrogate at the end becomes ?", QLatin1String("a") + high, "613f"},
         {"low before high surrogate: two ?", low + high, "3f3f"},
     };
+    const QString filler(hashing::text_piece - 1, QLatin1Char('a'));
+    const QByteArray filled(hashing::text_piece - 1, 'a');
     for (const QString &algorithm : Digest::algorithms()) {
         for (const Case &c : cases) {
             QTest::addRow("%s: %s", qPrintable(algorithm), c.name)
                 << algorithm << c.text << QByteArray::fromHex(c.hex);
         }
+        QTest::addRow("%s: a pair across two pieces stays one character", qPrintable(algorithm))
+            << algorithm << filler + QStringLiteral("😀b")
+            << filled
+                   + "\xF0\x9F\x98\x80"
+                     "b";
+        QTest::addRow("%s: an unpaired high surrogate ending a piece becomes ?",
+                      qPrintable(algorithm))
+            << algorithm << filler + high + QStringLiteral("b") << filled + "?b";
     }
 }
 

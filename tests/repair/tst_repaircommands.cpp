@@ -6,6 +6,7 @@
 #include "documents/textcodec.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "repair/encodingissues.h"
 #include "repair/garbledpreviews.h"
@@ -112,6 +113,7 @@ private slots:
     void fix_garbled_unreadable_file();
     void fix_garbled_too_large_for_memory_data();
     void fix_garbled_too_large_for_memory();
+    void fix_garbled_cancelled_while_previewing();
 
     void remove_artifacts_boxes_data();
     void remove_artifacts_boxes();
@@ -146,6 +148,7 @@ void TestRepairCommands::cleanup()
     QCOMPARE(_answerer->pending(), 0);
     _answerer.reset();
     _dir.reset();
+    LongTask::set_report_hook({});
 }
 
 // ------------------------------------------------------------------ Fix Garbled Text
@@ -405,6 +408,28 @@ void TestRepairCommands::fix_garbled_unreadable_file()
     QCOMPARE(preview, QString());
     QCOMPARE(_answerer->seen().size(), qsizetype(1));
     QCOMPARE(editor->toPlainText(), QStringLiteral("still here"));
+    QVERIFY(host.statuses.isEmpty());
+}
+
+// Cancelled after the first of the eleven decodings: no dialog, the document as it was.
+void TestRepairCommands::fix_garbled_cancelled_while_previewing()
+{
+    TestHost host;
+    CodeEditor *editor = opened(host,
+                                _path(QStringLiteral("quoted.txt")),
+                                encoded(quoted, QStringLiteral("cp1252")),
+                                QStringLiteral("cp1252"));
+    int reports = 0;
+    LongTask::set_report_hook([&reports](LongTask &task) {
+        ++reports;
+        task.cancel();
+    });
+    RepairCommands(host).fix_garbled_text();
+    QCOMPARE(reports, 1);
+    QVERIFY(_answerer->seen().isEmpty());
+    QCOMPARE(editor->toPlainText(), quoted);
+    QCOMPARE(editor->state().encoding(), QStringLiteral("cp1252"));
+    QVERIFY(!editor->document()->isModified());
     QVERIFY(host.statuses.isEmpty());
 }
 

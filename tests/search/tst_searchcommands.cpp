@@ -3,8 +3,10 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "search/searchcommands.h"
+#include "search/slicedreplace.h"
 #include "testenv.h"
 
 #include <QInputDialog>
@@ -58,6 +60,11 @@ private slots:
     void replace_preview_and_undo();
     void replace_cancelled_at_each_step();
     void replace_with_empty_text_leaves_empty_ranges();
+    void cancelled_find_keeps_the_earlier_results();
+    void replace_in_slices_is_one_undo_step();
+    void cancelled_replace_leaves_text_and_undo_as_before_data();
+    void cancelled_replace_leaves_text_and_undo_as_before();
+    void cleanup() { LongTask::set_report_hook({}); }
     void clear_commands();
     void commands_without_document();
 };
@@ -291,6 +298,110 @@ void TestSearchCommands::replace_cancelled_at_each_step()
     QCOMPARE(answerer.last().title, QStringLiteral("Replace"));
     QCOMPARE(answerer.last().text, QStringLiteral("No occurrences found."));
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+namespace {
+
+// Enough occurrences for several slices of the replacement.
+QString many_needles()
+{
+    QString text;
+    for (qsizetype i = 0; i < SlicedReplace::slice_count * 3 + 7; ++i)
+        text += QStringLiteral("a needle in line %1\n").arg(i);
+    return text;
+}
+
+void queue_replace(DialogAnswerer &answerer, bool confirm)
+{
+    answerer.answer(QStringLiteral("accept"), type(QStringLiteral("needle")));
+    answerer.answer(QStringLiteral("accept"), type(QStringLiteral("pin")));
+    answerer.answer(QStringLiteral("No"));
+    if (confirm)
+        answerer.answer(QStringLiteral("Yes"));
+}
+
+} // namespace
+
+void TestSearchCommands::cancelled_find_keeps_the_earlier_results()
+{
+    EditorMain w;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("ab ab cd"));
+    w.search().find_all(QStringLiteral("ab"));
+    const RangeList earlier{{0, 2}, {3, 2}};
+    QCOMPARE(ed->search_results(), earlier);
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    DialogAnswerer answerer;
+    w.search().find_all(QStringLiteral("cd"));
+    QCOMPARE(ed->search_results(), earlier);
+    QCOMPARE(layer(ed->search_layer()), earlier);
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestSearchCommands::replace_in_slices_is_one_undo_step()
+{
+    EditorMain w;
+    const QString text = many_needles();
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), text);
+    int slices = 0;
+    LongTask::set_report_hook([&slices](LongTask &) { ++slices; });
+    DialogAnswerer answerer;
+    queue_replace(answerer, true);
+    answerer.answer(QStringLiteral("OK"));
+    w.edit_replace();
+    QVERIFY(answerer.last().text.startsWith(QStringLiteral("Replaced 3007 occurrence(s).")));
+    QString expected = text;
+    QCOMPARE(ed->toPlainText(), expected.replace(QStringLiteral("needle"), QStringLiteral("pin")));
+    // One report from the search, one per slice.
+    QVERIFY2(slices >= 1 + 4, qPrintable(QString::number(slices)));
+    ed->undo();
+    QCOMPARE(ed->toPlainText(), text);
+    QVERIFY(!ed->document()->isUndoAvailable());
+}
+
+void TestSearchCommands::cancelled_replace_leaves_text_and_undo_as_before_data()
+{
+    QTest::addColumn<bool>("while_replacing");
+    QTest::newRow("cancelled while finding the occurrences") << false;
+    QTest::newRow("cancelled after the first slices were replaced") << true;
+}
+
+void TestSearchCommands::cancelled_replace_leaves_text_and_undo_as_before()
+{
+    QFETCH(bool, while_replacing);
+    EditorMain w;
+    const QString text = many_needles();
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), text);
+    // An earlier edit, undone and redone, and a cursor somewhere: all must stay as they are.
+    QTextCursor cursor = ed->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("tail"));
+    ed->document()->setModified(false);
+    cursor.setPosition(30);
+    cursor.setPosition(36, QTextCursor::KeepAnchor);
+    ed->setTextCursor(cursor);
+    const QString before = ed->toPlainText();
+    const int undo_steps = ed->document()->availableUndoSteps();
+    qsizetype replaced_when_cancelled = 0;
+    LongTask::set_report_hook([&](LongTask &task) {
+        const bool replacing = task.cancelled() || ed->toPlainText() != before;
+        if (replacing == while_replacing) {
+            replaced_when_cancelled = ed->toPlainText().count(QStringLiteral("pin"));
+            task.cancel();
+        }
+    });
+    DialogAnswerer answerer;
+    queue_replace(answerer, while_replacing);
+    w.edit_replace();
+    if (while_replacing)
+        QVERIFY(replaced_when_cancelled > 0 && replaced_when_cancelled < 3007);
+    QCOMPARE(ed->toPlainText(), before);
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(ed->document()->availableUndoSteps(), undo_steps);
+    QCOMPARE(ed->document()->availableRedoSteps(), 0);
+    QCOMPARE(selection(ed), qMakePair(30, 36));
+    QVERIFY(ed->search_results().isEmpty());
+    ed->undo();
+    QCOMPARE(ed->toPlainText(), text);
 }
 
 void TestSearchCommands::replace_with_empty_text_leaves_empty_ranges()

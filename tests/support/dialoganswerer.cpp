@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTest>
 
 namespace {
@@ -141,6 +142,11 @@ void DialogAnswerer::answer_files(const QString &folder, const QStringList &name
     _answers.append({QStringLiteral("accept"), {}, paths});
 }
 
+void DialogAnswerer::answer_progress(const QString &button)
+{
+    _answers.append({button, {}, {}, true});
+}
+
 void DialogAnswerer::clear()
 {
     _answers.clear();
@@ -177,6 +183,16 @@ void DialogAnswerer::_poll()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || contains(_scheduled, modal))
         return;
+    const bool progress_dialog = qobject_cast<QProgressDialog *>(modal) != nullptr;
+    const bool progress_answer = !_answers.isEmpty() && _answers.first().progress;
+    if (progress_dialog && !progress_answer && !contains(_answered, modal))
+        return;
+    if (!progress_dialog && progress_answer) {
+        _give_up(modal,
+                 describe(modal),
+                 QStringLiteral("not expected: a progress dialog was to be answered first"));
+        return;
+    }
     if (contains(_answered, modal)) {
         _give_up(modal, describe(modal), QStringLiteral("still open after its answer"));
         return;

@@ -52,6 +52,10 @@ public:
     void answer_file(const QString &path, std::function<void(QWidget *)> prepare = {});
     // The same for several files of one folder, in this order.
     void answer_files(const QString &folder, const QStringList &names);
+    // Presses `button` on the next progress dialog (QProgressDialog) once it shows. A progress
+    // dialog comes only when its work outlasts a delay, which depends on the machine's speed, so
+    // one without such an answer queued first is left alone: never pressed, never unexpected.
+    void answer_progress(const QString &button);
 
     const QList<SeenDialog> &seen() const { return _seen; }
     SeenDialog last() const { return _seen.isEmpty() ? SeenDialog() : _seen.last(); }
@@ -69,7 +73,8 @@ private:
     {
         QString button;
         std::function<void(QWidget *)> prepare;
-        QStringList files; // for a file dialog: the absolute paths it must hand back
+        QStringList files;     // for a file dialog: the absolute paths it must hand back
+        bool progress = false; // for a progress dialog only
     };
     void _poll();
     void _press(QPointer<QWidget> modal, int seen_index, Answer answer);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ private slots:
     void box_opened_by_the_pressed_button_is_answered();
     void preparation_may_wait_while_the_box_stays_open();
     void unexpected_and_stuck_dialogs_are_closed_and_named();
+    void progress_dialog_is_pressed_only_when_asked();
 };
 
 void TestDialogAnswerer::file_dialog_hands_back_the_chosen_path_data()
@@ -182,6 +184,39 @@ void TestDialogAnswerer::unexpected_and_stuck_dialogs_are_closed_and_named()
     QCOMPARE(answerer.problems(),
              QStringList{QStringLiteral(
                  "the answer \"Never Used\" was never given: no dialog came for it")});
+    answerer.clear();
+}
+
+// Whether a progress dialog shows at all depends on the machine's speed: without an answer for
+// it, it is left alone, and the answers queued for the boxes are kept for them.
+void TestDialogAnswerer::progress_dialog_is_pressed_only_when_asked()
+{
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Yes"));
+    QProgressDialog progress(QStringLiteral("Working"), QStringLiteral("Cancel"), 0, 100);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QTRY_COMPARE(QApplication::activeModalWidget(), &progress);
+    QCOMPARE(
+        QMessageBox::question(&progress, QStringLiteral("Meanwhile"), QStringLiteral("Go on?")),
+        QMessageBox::Yes);
+    QVERIFY(progress.isVisible());
+    QVERIFY(!progress.wasCanceled());
+    QCOMPARE(answerer.seen().size(), qsizetype(1));
+
+    answerer.answer_progress(QStringLiteral("Cancel"));
+    QTRY_VERIFY(progress.wasCanceled());
+    QCOMPARE(answerer.last().class_name, QStringLiteral("QProgressDialog"));
+    QCOMPARE(answerer.last().pressed, QStringLiteral("Cancel"));
+    QVERIFY(answerer.problems().isEmpty());
+
+    answerer.answer_progress(QStringLiteral("Cancel"));
+    QMessageBox::question(nullptr, QStringLiteral("Not Progress"), QStringLiteral("Well?"));
+    QCOMPARE(answerer.problems().size(), qsizetype(2));
+    QVERIFY(answerer.problems().first().contains(
+        QStringLiteral("\"Not Progress\" (Well?) was not expected: a progress dialog was to be "
+                       "answered first")));
     answerer.clear();
 }
 

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include "search/searchranges.h"
+
+#include <QString>
+
+class CodeEditor;
+
+// A replacement of many occurrences in an editor, done in slices between events and still one
+// undo step: the first slice opens the edit block and each later one joins it. Occurrences are
+// replaced from the last to the first, so the offsets of those still to do stay valid.
+class SlicedReplace
+{
+public:
+    // Occurrences replaced per slice at most; a slice also ends when its time is up.
+    static constexpr qsizetype slice_count = 1000;
+    static constexpr qint64 slice_ns = 20'000'000;
+
+    // `occurrences` ascending, in the editor's text as it is now; the editor must not change
+    // in between but through this.
+    SlicedReplace(CodeEditor &ed, search_ranges::Ranges occurrences, QString replacement);
+
+    // Replaces the next slice (`unbounded`: all the rest). True when none is left.
+    bool step(bool unbounded = false);
+    qsizetype done() const { return _occurrences.size() - _remaining; }
+    qsizetype total() const { return _occurrences.size(); }
+    // Where the replacements sit once all are done.
+    search_ranges::Ranges replaced_ranges() const;
+    // Undoes what the slices replaced: the text, the undo history (as far as an edit leaves it:
+    // no redo remains) and the cursor are as before the first slice.
+    void take_back();
+
+private:
+    CodeEditor &_ed;
+    const search_ranges::Ranges _occurrences;
+    const QString _replacement;
+    qsizetype _remaining;
+    int _anchor;
+    int _position;
+};
