@@ -103,6 +103,20 @@ void EditorMain::set_status_style(const QString &style_sheet)
     statusBar()->setStyleSheet(style_sheet);
 }
 
+void EditorMain::show_status_widget(QWidget *widget)
+{
+    statusBar()->insertPermanentWidget(0, widget);
+}
+
+bool EditorMain::refuse_while_loading()
+{
+    CodeEditor *ed = target();
+    if (!ed || !ed->state().loading())
+        return false;
+    show_status(tr("still loading"), 3000);
+    return true;
+}
+
 void EditorMain::save_setting(Settings::Key key)
 {
     _settings.save(_store, key);

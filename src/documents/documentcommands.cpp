@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentcommands.h"
 
+#include "documents/documentload.h"
 #include "documents/documentpaths.h"
 #include "documents/documenttext.h"
 #include "documents/textloader.h"
@@ -14,8 +15,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -35,7 +41,13 @@ QString existing_folder_or_empty(const QString &folder)
 
 DocumentCommands::DocumentCommands(CommandHost &host)
     : _host(host)
+    , _load_owner(std::make_unique<QObject>())
 {}
+
+DocumentCommands::~DocumentCommands()
+{
+    _load_owner.reset();
+}
 
 void DocumentCommands::file_new()
 {
@@ -47,20 +59,125 @@ void DocumentCommands::file_new()
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
     const Settings &settings = _host.settings();
-    LoadedText loaded = load_text_file(path, settings.default_encoding, _host.memory_free());
-    if (!loaded.ok) {
-        _critical(tr("Open Error"), loaded.error);
+    const std::optional<qint64> memory_free = _host.memory_free();
+    // What can be refused without reading is refused before a tab appears.
+    const QString refusal = refusal_before_reading(path, memory_free);
+    if (!refusal.isEmpty()) {
+        _critical(tr("Open Error"), refusal);
         return nullptr;
     }
-    CodeEditor *ed = _host.workspace().new_tab(pane, std::move(loaded.text));
+    CodeEditor *ed = _host.workspace().new_tab(pane);
     ed->state().set_path(path);
+    ed->state().set_loading(true);
+    const QTextDocument *shown = ed->document();
+    auto *load = new DocumentLoad(path,
+                                  {settings.default_encoding,
+                                   memory_free,
+                                   shown->defaultFont(),
+                                   shown->defaultTextOption(),
+                                   shown->documentMargin()},
+                                  _load_owner.get());
+    _loads.insert(ed, {load, _progress_widget(load, QFileInfo(path).fileName())});
+    QPointer<CodeEditor> editor = ed;
+    // The first lines show while the rest is built; the tab stays read-only.
+    QObject::connect(load, &DocumentLoad::first_screen, ed, [ed](const QString &text) {
+        if (!ed->state().loading() || text.isEmpty())
+            return;
+        ed->setPlainText(text);
+        ed->document()->setModified(false);
+    });
+    QObject::connect(
+        ed, &CodeEditor::cancel_load_requested, load, [this](CodeEditor *ed) { cancel_load(ed); });
+    // A tab that goes without being closed (its window goes) takes its load along.
+    QObject::connect(ed, &QObject::destroyed, load, [this, ed, load] {
+        const Loading loading = _loads.take(ed);
+        if (loading.progress)
+            loading.progress->deleteLater();
+        load->cancel();
+    });
+    QObject::connect(
+        load, &DocumentLoad::finished, load, [this, load, editor] { _finish_load(load, editor); });
+    load->start();
+    return ed;
+}
+
+bool DocumentCommands::cancel_load(CodeEditor *ed)
+{
+    const Loading loading = _loads.take(ed);
+    if (!loading.load)
+        return false;
+    // The worker stops at its next piece and the load then frees itself with what it built;
+    // the tab goes at once.
+    loading.load->cancel();
+    if (loading.progress)
+        loading.progress->deleteLater();
+    _drop_tab(ed);
+    return true;
+}
+
+void DocumentCommands::_finish_load(DocumentLoad *load, QPointer<CodeEditor> ed)
+{
+    load->deleteLater();
+    if (ed) {
+        const Loading loading = _loads.take(ed);
+        if (loading.progress)
+            loading.progress->deleteLater();
+    }
+    if (!ed || load->cancelled())
+        return;
+    const LoadedText &loaded = load->result();
+    if (!loaded.ok) {
+        _drop_tab(ed);
+        _critical(tr("Open Error"), loaded.error);
+        return;
+    }
+    const Settings &settings = _host.settings();
+    ed->replace_document(load->take_document());
+    const QString path = ed->state().path();
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
+    ed->state().set_loading(false);
     if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != settings.default_encoding)
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
-    return ed;
+}
+
+// A bar with the percentage and a Cancel button, on the status bar while `load` runs.
+QWidget *DocumentCommands::_progress_widget(DocumentLoad *load, const QString &name)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(tr("Loading %1").arg(name), box);
+    auto *bar = new QProgressBar(box);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("%p%"));
+    bar->setMaximumWidth(160);
+    bar->setAccessibleName(tr("Loading %1").arg(name));
+    auto *cancel = new QPushButton(tr("Cancel"), box);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addWidget(cancel);
+    QObject::connect(load, &DocumentLoad::progress, bar, &QProgressBar::setValue);
+    QObject::connect(cancel, &QPushButton::clicked, load, [this, load] {
+        for (auto it = _loads.cbegin(); it != _loads.cend(); ++it) {
+            if (it.value().load == load) {
+                cancel_load(it.key());
+                return;
+            }
+        }
+    });
+    _host.show_status_widget(box);
+    return box;
+}
+
+void DocumentCommands::_drop_tab(CodeEditor *ed)
+{
+    if (QTabWidget *pane = _host.workspace().pane_of(ed))
+        pane->removeTab(pane->indexOf(ed));
+    ed->deleteLater();
 }
 
 void DocumentCommands::file_open()
@@ -174,6 +291,9 @@ void DocumentCommands::close_tab(QTabWidget *pane, int index)
 {
     QWidget *page = pane->widget(index);
     auto *ed = qobject_cast<CodeEditor *>(page);
+    // A tab still loading holds nothing to save: closing it cancels the load.
+    if (ed && cancel_load(ed))
+        return;
     if (ed)
         _host.workspace().set_target(ed);
     if (!maybe_save(ed))

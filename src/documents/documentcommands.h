@@ -2,13 +2,19 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class CodeEditor;
 class CommandHost;
+class DocumentLoad;
 class QTabWidget;
+class QWidget;
 
 // New, Open, Save, Save As, Close and the encoding choice, with their dialogs and boxes; also
 // the files of the command line and of a second launch.
@@ -16,6 +22,7 @@ class DocumentCommands
 {
 public:
     explicit DocumentCommands(CommandHost &host);
+    ~DocumentCommands();
 
     void file_new();
     void file_open();
@@ -26,8 +33,13 @@ public:
     // documents.
     void set_encoding(const QString &encoding);
 
-    // Reads `path` as a new tab of `pane`; an error is reported and gives null.
+    // Opens `path` as a new tab of `pane` and returns it at once, read-only and showing the
+    // progress on the status bar while the file loads on a worker thread; the tab's
+    // state().loading() turns false when its text has arrived. An error found before reading
+    // is reported and gives null; one found while loading closes the tab and is reported then.
     CodeEditor *open_in(QTabWidget *pane, const QString &path);
+    // Stops the load of `ed` and closes its tab; false when `ed` is not loading.
+    bool cancel_load(CodeEditor *ed);
     // An existing file opens; a missing path gets an empty tab that saves to it.
     void open_path_or_placeholder(const QString &path);
     bool save(CodeEditor *ed);
@@ -45,8 +57,20 @@ public:
 
 private:
     void _critical(const QString &title, const QString &text);
+    QWidget *_progress_widget(DocumentLoad *load, const QString &name);
+    void _finish_load(DocumentLoad *load, QPointer<CodeEditor> ed);
+    void _drop_tab(CodeEditor *ed);
 
     CommandHost &_host;
     bool _holding_boxes = false;
     QList<QPair<QString, QString>> _held_boxes; // title, text
+    struct Loading
+    {
+        QPointer<DocumentLoad> load;
+        QPointer<QWidget> progress;
+    };
+    QHash<CodeEditor *, Loading> _loads;
+    // The parent of every load, the cancelled ones draining too: going first, it stops them
+    // all and cuts their ties to these commands.
+    std::unique_ptr<QObject> _load_owner;
 };

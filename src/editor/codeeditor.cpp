@@ -61,25 +61,63 @@ CodeEditor::CodeEditor(QWidget *parent)
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &CodeEditor::_context_menu);
-    connect(document(), &QTextDocument::modificationChanged, this, &CodeEditor::_on_mod_changed);
+    // The editor's own signal follows whichever document it shows.
+    connect(this, &QPlainTextEdit::modificationChanged, this, &CodeEditor::_on_mod_changed);
     connect(_state, &DocumentState::path_changed, this, [this] { emit title_changed(this); });
     connect(
         _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
+    connect(_state, &DocumentState::loading_changed, this, [this](bool loading) {
+        setReadOnly(loading);
+        refresh_extra_selections();
+    });
 
+    _follow_document();
+    update_line_number_area_width();
+    refresh_extra_selections();
+}
+
+void CodeEditor::_follow_document()
+{
     _search_highlights.follow(document());
     _diff_highlights.follow(document());
     // Word wrap, font and zoom changes lay the document out anew, and so do lines that wrap
     // differently after an edit: other lines may then be visible without a scroll or a resize.
     // A single-line edit that keeps the line's height reports neither signal.
+    for (const QMetaObject::Connection &connection : std::as_const(_layout_connections))
+        disconnect(connection);
     const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    connect(
-        layout, &QAbstractTextDocumentLayout::update, this, &CodeEditor::_schedule_layers_refresh);
-    connect(layout,
-            &QAbstractTextDocumentLayout::documentSizeChanged,
-            this,
-            &CodeEditor::_schedule_layers_refresh);
+    _layout_connections = {connect(layout,
+                                   &QAbstractTextDocumentLayout::update,
+                                   this,
+                                   &CodeEditor::_schedule_layers_refresh),
+                           connect(layout,
+                                   &QAbstractTextDocumentLayout::documentSizeChanged,
+                                   this,
+                                   &CodeEditor::_schedule_layers_refresh)};
+}
+
+void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
+{
+    const bool colour = _highlighter != nullptr;
+    const bool dark = colour && _highlighter->dark;
+    _highlighter.reset();
+    // The selections hold cursors into the document that goes.
+    setExtraSelections({});
+    _installed_span = {-1, -1};
+    // setDocument() frees the editor's first document, a child of its text control, but not
+    // one adopted before.
+    std::unique_ptr<QTextDocument> adopted_before(
+        this->document()->parent() == this ? this->document() : nullptr);
+    document->setParent(this);
+    setDocument(document.release());
+    _follow_document();
+    adopted_before.reset();
+    if (colour)
+        set_mode(mode(), dark);
     update_line_number_area_width();
     refresh_extra_selections();
+    // The title follows the new document's modified state.
+    emit title_changed(this);
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -303,6 +341,13 @@ void CodeEditor::clear_highlights()
 
 void CodeEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (_state->loading()) {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            emit cancel_load_requested(this);
+        else
+            QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         if (event->key() == Qt::Key_Tab) {
             textCursor().insertText(QStringLiteral("    "));

@@ -9,6 +9,7 @@
 #include "editor/draggabletabbar.h"
 #include "editor/dragtext.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -578,6 +579,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
         = vexlin_write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
     w.set_memory_free(memory_budget::available);
     CodeEditor *other = w.documents().open_in(w.workspace().right(), before);
+    QVERIFY(vexlin_loaded(other));
     QVERIFY(other);
     w.set_memory_free(tight);
     w.workspace().set_target(base);

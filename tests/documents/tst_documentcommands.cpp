@@ -9,6 +9,7 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -150,6 +151,7 @@ void TestDocumentCommands::open_status_message()
     EditorMain w;
     w.settings().default_encoding = default_encoding;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     QCOMPARE(ed->state().encoding(), encoding);
     QCOMPARE(ed->state().path(), path);
@@ -193,9 +195,11 @@ void TestDocumentCommands::open_binary_and_empty_files()
     const QString empty = vexlin_write_file(dir, QStringLiteral("empty.txt"), QByteArray());
     EditorMain w;
     CodeEditor *a = w.documents().open_in(w.workspace().left(), bin);
+    QVERIFY(vexlin_loaded(a));
     QVERIFY(a);
     QVERIFY(!a->toPlainText().isEmpty());
     CodeEditor *b = w.documents().open_in(w.workspace().left(), empty);
+    QVERIFY(vexlin_loaded(b));
     QVERIFY(b);
     QCOMPARE(b->toPlainText(), QString());
     QCOMPARE(b->state().encoding(), QStringLiteral("utf-8"));
@@ -238,6 +242,7 @@ void TestDocumentCommands::save_round_trips()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     if (!new_encoding.isEmpty()) {
         answerer.answer(QStringLiteral("OK"));
@@ -289,6 +294,7 @@ void TestDocumentCommands::open_then_save_gives_the_same_bytes()
     const QString path = vexlin_write_file(dir, name, bytes);
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     QCOMPARE(ed->state().encoding(), encoding);
     QCOMPARE(w.encoding_label()->text(), label);
@@ -307,6 +313,7 @@ void TestDocumentCommands::save_normalises_only_the_written_text()
     const QString path = vexlin_write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(w.documents().save(ed));
@@ -363,6 +370,7 @@ void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
         const QString path = vexlin_write_file(dir, QStringLiteral("marked.txt"), bytes);
         EditorMain w;
         CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+        QVERIFY(vexlin_loaded(ed));
         QVERIFY(ed);
         QCOMPARE(ed->toPlainText(), QStringLiteral("A"));
         QVERIFY(w.documents().save(ed));
@@ -433,6 +441,7 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QString(200 * 1024, QLatin1Char('x')));
@@ -486,6 +495,7 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("new"));
@@ -508,6 +518,7 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     answerer.answer_files(
         dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
     w.file_open();
+    QVERIFY(vexlin_all_loaded(w.workspace()));
     QCOMPARE(answerer.last().title, QStringLiteral("Open"));
     QCOMPARE(w.workspace().right()->count(), 4);
     QCOMPARE(w.workspace().left()->count(), 0);
@@ -594,6 +605,7 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     EditorMain w;
     w.show();
     CodeEditor *first = w.documents().open_in(w.workspace().left(), first_path);
+    QVERIFY(vexlin_loaded(first));
     first->selectAll();
     first->insertPlainText(QStringLiteral("changed"));
     w.workspace().new_tab(w.workspace().left(), QStringLiteral("second"));
@@ -617,6 +629,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
     EditorMain w;
     w.show();
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("work of an hour"));
@@ -681,6 +694,7 @@ void TestDocumentCommands::set_encoding_on_document()
     const QString path = vexlin_write_file(dir, QStringLiteral("enc.txt"), "x");
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.set_encoding(QStringLiteral("utf-16-le"));
