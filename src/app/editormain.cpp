@@ -49,7 +49,7 @@ EditorMain::EditorMain()
     _documents = std::make_unique<DocumentCommands>(*this);
     _edit = std::make_unique<EditCommands>(*this);
     _search = std::make_unique<SearchCommands>(*this);
-    _compare = std::make_unique<CompareCommands>(*this);
+    _compare = std::make_unique<CompareCommands>(*this, *_documents);
     _appearance = std::make_unique<AppearanceCommands>(*this);
     _repair = std::make_unique<RepairCommands>(*this);
     _output = std::make_unique<OutputCommands>(*this);

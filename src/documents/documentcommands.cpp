@@ -58,10 +58,8 @@ void DocumentCommands::file_new()
 
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
-    const Settings &settings = _host.settings();
-    const std::optional<qint64> memory_free = _host.memory_free();
     // What can be refused without reading is refused before a tab appears.
-    const QString refusal = refusal_before_reading(path, memory_free);
+    const QString refusal = refusal_before_reading(path, _host.memory_free());
     if (!refusal.isEmpty()) {
         _critical(tr("Open Error"), refusal);
         return nullptr;
@@ -69,16 +67,19 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
     CodeEditor *ed = _host.workspace().new_tab(pane);
     ed->state().set_path(path);
     ed->state().set_loading(true);
-    const QTextDocument *shown = ed->document();
-    auto *load = new DocumentLoad(path,
-                                  {settings.default_encoding,
-                                   memory_free,
-                                   shown->defaultFont(),
-                                   shown->defaultTextOption(),
-                                   shown->documentMargin()},
-                                  _load_owner.get());
-    _loads.insert(ed, {load, _progress_widget(load, QFileInfo(path).fileName())});
-    QPointer<CodeEditor> editor = ed;
+    const QPointer<CodeEditor> editor = ed;
+    // While boxes are held, a box this load raises keeps the place of this open among them.
+    int slot = 0;
+    if (_holding_boxes) {
+        slot = ++_last_slot;
+        _held_boxes.append({slot, true, {}, {}});
+    }
+    DocumentLoad *load = _start_load(path, ed, [this, editor, slot](DocumentLoad &load) {
+        if (editor && !load.cancelled())
+            _finish_open(load, editor, slot);
+        else
+            _critical(QString(), QString(), slot);
+    });
     // The first lines show while the rest is built; the tab stays read-only.
     QObject::connect(load, &DocumentLoad::first_screen, ed, [ed](const QString &text) {
         if (!ed->state().loading() || text.isEmpty())
@@ -88,51 +89,101 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
     });
     QObject::connect(
         ed, &CodeEditor::cancel_load_requested, load, [this](CodeEditor *ed) { cancel_load(ed); });
-    // A tab that goes without being closed (its window goes) takes its load along.
-    QObject::connect(ed, &QObject::destroyed, load, [this, ed, load] {
-        const Loading loading = _loads.take(ed);
-        if (loading.progress)
-            loading.progress->deleteLater();
-        load->cancel();
-    });
-    QObject::connect(
-        load, &DocumentLoad::finished, load, [this, load, editor] { _finish_load(load, editor); });
-    load->start();
     return ed;
+}
+
+void DocumentCommands::load_document(const QString &path,
+                                     const QTextDocument *like,
+                                     std::function<void(DocumentLoad &)> done)
+{
+    _start_load(path, nullptr, std::move(done), like);
+}
+
+DocumentLoad *DocumentCommands::_start_load(const QString &path,
+                                            CodeEditor *ed,
+                                            std::function<void(DocumentLoad &)> done,
+                                            const QTextDocument *like)
+{
+    if (ed)
+        like = ed->document();
+    QTextDocument plain;
+    if (!like)
+        like = &plain;
+    auto *load = new DocumentLoad(path,
+                                  {_host.settings().default_encoding,
+                                   _host.memory_free(),
+                                   like->defaultFont(),
+                                   like->defaultTextOption(),
+                                   like->documentMargin()},
+                                  _load_owner.get());
+    _loads.append({load, _progress_widget(load, QFileInfo(path).fileName()), ed});
+    if (ed) {
+        // A tab that goes without being closed (its window goes) takes its load along.
+        QObject::connect(ed, &QObject::destroyed, load, [this, load] {
+            _forget(load);
+            load->cancel();
+        });
+    }
+    QObject::connect(load, &DocumentLoad::finished, load, [this, load, done = std::move(done)] {
+        _forget(load);
+        load->deleteLater();
+        done(*load);
+    });
+    // Started from the event loop: whoever asked for the load can connect to it first.
+    QMetaObject::invokeMethod(load, &DocumentLoad::start, Qt::QueuedConnection);
+    return load;
+}
+
+QList<DocumentLoad *> DocumentCommands::running_loads() const
+{
+    return _load_owner->findChildren<DocumentLoad *>(Qt::FindDirectChildrenOnly);
 }
 
 bool DocumentCommands::cancel_load(CodeEditor *ed)
 {
-    const Loading loading = _loads.take(ed);
-    if (!loading.load)
-        return false;
-    // The worker stops at its next piece and the load then frees itself with what it built;
-    // the tab goes at once.
-    loading.load->cancel();
-    if (loading.progress)
-        loading.progress->deleteLater();
-    _drop_tab(ed);
-    return true;
+    for (const Loading &loading : std::as_const(_loads)) {
+        if (loading.ed == ed) {
+            _cancel(loading.load);
+            return true;
+        }
+    }
+    return false;
 }
 
-void DocumentCommands::_finish_load(DocumentLoad *load, QPointer<CodeEditor> ed)
+// The worker stops at its next piece and the load then frees itself with what it built; the
+// tab and the bar go at once.
+void DocumentCommands::_cancel(DocumentLoad *load)
 {
-    load->deleteLater();
-    if (ed) {
-        const Loading loading = _loads.take(ed);
-        if (loading.progress)
-            loading.progress->deleteLater();
+    const Loading loading = _forget(load);
+    load->cancel();
+    if (loading.ed)
+        _drop_tab(loading.ed);
+}
+
+DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
+{
+    for (qsizetype i = 0; i < _loads.size(); ++i) {
+        if (_loads.at(i).load == load) {
+            const Loading loading = _loads.takeAt(i);
+            if (loading.progress)
+                loading.progress->deleteLater();
+            return loading;
+        }
     }
-    if (!ed || load->cancelled())
-        return;
-    const LoadedText &loaded = load->result();
+    return {};
+}
+
+void DocumentCommands::_finish_open(DocumentLoad &load, CodeEditor *ed, int slot)
+{
+    const LoadedText &loaded = load.result();
     if (!loaded.ok) {
         _drop_tab(ed);
-        _critical(tr("Open Error"), loaded.error);
+        _critical(tr("Open Error"), loaded.error, slot);
         return;
     }
+    _critical(QString(), QString(), slot);
     const Settings &settings = _host.settings();
-    ed->replace_document(load->take_document());
+    ed->replace_document(load.take_document());
     const QString path = ed->state().path();
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
@@ -161,14 +212,7 @@ QWidget *DocumentCommands::_progress_widget(DocumentLoad *load, const QString &n
     layout->addWidget(bar);
     layout->addWidget(cancel);
     QObject::connect(load, &DocumentLoad::progress, bar, &QProgressBar::setValue);
-    QObject::connect(cancel, &QPushButton::clicked, load, [this, load] {
-        for (auto it = _loads.cbegin(); it != _loads.cend(); ++it) {
-            if (it.value().load == load) {
-                cancel_load(it.key());
-                return;
-            }
-        }
-    });
+    QObject::connect(cancel, &QPushButton::clicked, load, [this, load] { _cancel(load); });
     _host.show_status_widget(box);
     return box;
 }
@@ -347,20 +391,42 @@ void DocumentCommands::set_encoding(const QString &encoding)
             .arg(from, to));
 }
 
-void DocumentCommands::_critical(const QString &title, const QString &text)
+void DocumentCommands::_critical(const QString &title, const QString &text, int slot)
 {
-    if (_holding_boxes)
-        _held_boxes.append({title, text});
-    else
+    const auto held
+        = std::find_if(_held_boxes.begin(), _held_boxes.end(), [slot](const HeldBox &box) {
+              return slot != 0 && box.slot == slot;
+          });
+    if (held != _held_boxes.end()) {
+        *held = {slot, false, title, text};
+        if (!_holding_boxes)
+            _show_held_boxes();
+    } else if (text.isEmpty()) {
+        return;
+    } else if (_holding_boxes) {
+        _held_boxes.append({0, false, title, text});
+    } else {
         QMessageBox::critical(_host.dialog_parent(), title, text);
+    }
 }
 
 void DocumentCommands::release_boxes()
 {
     _holding_boxes = false;
-    // Taken out first: while a box is open its event loop serves hand-offs, and the boxes they
-    // raise show at once.
-    const auto boxes = std::exchange(_held_boxes, {});
-    for (const auto &box : boxes)
-        QMessageBox::critical(_host.dialog_parent(), box.first, box.second);
+    _show_held_boxes();
+}
+
+void DocumentCommands::_show_held_boxes()
+{
+    // While a box is open its event loop serves hand-offs and ends loads; the boxes they raise
+    // show at once, and the held ones after it wait for this loop.
+    if (_showing_held_boxes)
+        return;
+    _showing_held_boxes = true;
+    while (!_held_boxes.isEmpty() && !_held_boxes.first().pending) {
+        const HeldBox box = _held_boxes.takeFirst();
+        if (!box.text.isEmpty())
+            QMessageBox::critical(_host.dialog_parent(), box.title, box.text);
+    }
+    _showing_held_boxes = false;
 }

@@ -413,6 +413,7 @@ void TestCompareCommands::compare_with_file_into_empty_pane()
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
     QCOMPARE(w.workspace().right()->count(), 1);
     auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
@@ -447,6 +448,7 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("Cancel"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Changes?"));
     QCOMPARE(other->toPlainText(), QStringLiteral("unsaved work"));
     QVERIFY(other->document()->isModified());
@@ -454,6 +456,7 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("Discard"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
     QCOMPARE(other->state().path(), path);
     QCOMPARE(other->state().encoding(),
@@ -468,10 +471,12 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().text, QStringLiteral("Click a document first."));
     w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     answerer.answer(QStringLiteral("reject"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare); // switched on before the dialog
     QCOMPARE(w.workspace().right()->count(), 0);
 
@@ -485,6 +490,7 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     });
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to read file:\n")));
@@ -528,12 +534,13 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
     CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     if (!other_side.isEmpty()) {
         const QString before = vexlin_write_file(dir, QStringLiteral("before.txt"), other_side);
-        QVERIFY(w.documents().open_in(w.workspace().right(), before));
+        QVERIFY(vexlin_loaded(w.documents().open_in(w.workspace().right(), before)));
     }
     w.workspace().set_target(base);
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(w.workspace().right()->count(), 1);
     auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
     QCOMPARE(other->state().path(), path);
@@ -570,6 +577,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file(); // into an empty pane: no tab is made
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QCOMPARE(answerer.last().text, refusal);
@@ -586,6 +594,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file(); // over a document: it stays as it was
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().text, refusal);
     QCOMPARE(other->toPlainText(), QStringLiteral("A\n"));
     QCOMPARE(other->state().path(), before);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
 
@@ -29,4 +30,10 @@ inline bool vexlin_all_loaded(const Workspace &workspace, int timeout_ms = 30000
             });
         },
         timeout_ms);
+}
+
+// No load is left running: every document read for a command has arrived and been used.
+inline bool vexlin_no_loads(const DocumentCommands &documents, int timeout_ms = 30000)
+{
+    return QTest::qWaitFor([&] { return documents.running_loads().isEmpty(); }, timeout_ms);
 }
