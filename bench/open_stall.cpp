@@ -87,12 +87,16 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     qint64 last_tick = 0;
     qint64 longest_gap = 0;
+    qint64 longest_gap_end = 0;
     QTimer probe;
     probe.setInterval(5);
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest_gap = std::max(longest_gap, now - last_tick);
+        if (now - last_tick > longest_gap) {
+            longest_gap = now - last_tick;
+            longest_gap_end = now;
+        }
         last_tick = now;
     });
 
@@ -124,9 +128,11 @@ int main(int argc, char **argv)
     }
     // The gap still open when the last paint came counts too.
     longest_gap = std::max(longest_gap, clock.nsecsElapsed() - last_tick);
-    std::printf("stall %.1f ms first-text %.1f ms loaded %.1f ms painted %.1f ms peak %.1f MB "
+    std::printf("stall %.1f ms (ending at %.1f ms) first-text %.1f ms loaded %.1f ms painted %.1f "
+                "ms peak %.1f MB "
                 "(start %.1f MB) lines %d\n",
                 double(longest_gap) / 1e6,
+                double(longest_gap_end) / 1e6,
                 first_text_ms,
                 loaded_ms,
                 done_ms,

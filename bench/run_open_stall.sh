@@ -33,10 +33,10 @@ while [ $i -lt "$repeat" ]; do
     "$build/bench/bench_open_stall" "$file" 2>/dev/null
     i=$((i + 1))
 done | awk '
-    # "stall <ms> ms first-text <ms> ms loaded <ms> ms painted <ms> ms peak <MB> MB ..."
+    # "stall <ms> ms (ending at <ms> ms) first-text <ms> ms loaded <ms> ms painted <ms> ms peak <MB> MB ..."
     function least(key, v) { if (!(key in best) || v < best[key]) best[key] = v }
-    { least("stall", $2); least("first", $5); least("loaded", $8); least("painted", $11)
-      least("peak", $14); lines = $NF }
+    { least("stall", $2); least("first", $8); least("loaded", $11); least("painted", $14)
+      least("peak", $17); lines = $NF }
     END { printf "%d lines: longest stall %.1f ms, first text %.1f ms, loaded %.1f ms, " \
                  "painted %.1f ms, peak %.1f MB\n", lines, best["stall"], best["first"],
                  best["loaded"], best["painted"], best["peak"] }'

@@ -3,8 +3,10 @@
 #include "documents/documentload.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
@@ -121,7 +123,6 @@ void DocumentLoad::_run()
     document->setDefaultFont(_options.font);
     document->setDefaultTextOption(_options.text_option);
     document->setDocumentMargin(_options.document_margin);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     QTextCursor cursor(document.get());
     const qsizetype total = text.size();
     for (qsizetype from = 0; from < total;) {
@@ -132,6 +133,14 @@ void DocumentLoad::_run()
             return;
     }
     text = QString();
+    // The editor that takes the document lays out every line anew, and makes each line's
+    // layout object where it is missing: a second per line on a million lines of a GUI thread.
+    // Made here, they leave it a walk over the lines.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
+    // Given only now: a layout present while text goes in lays out the cursor's line with fonts
+    // of this thread, which end with it.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     _report(100);

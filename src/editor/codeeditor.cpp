@@ -109,6 +109,9 @@ void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
     std::unique_ptr<QTextDocument> adopted_before(
         this->document()->parent() == this ? this->document() : nullptr);
     document->setParent(this);
+    // The ruler's width for the new line count first: a change of the viewport's width after
+    // the swap would lay out every line a second time.
+    setViewportMargins(_margin_for(document->blockCount()), 0, 0, 0);
     setDocument(document.release());
     _follow_document();
     adopted_before.reset();
@@ -190,13 +193,23 @@ void CodeEditor::_clear_all_formatting()
 
 int CodeEditor::line_number_area_width() const
 {
+    return _ruler_width_for(blockCount());
+}
+
+int CodeEditor::_ruler_width_for(int blocks) const
+{
     const int advance = fontMetrics().horizontalAdvance(QLatin1Char('9'));
-    return 4 + advance * ruler_digits(blockCount()) + 12;
+    return 4 + advance * ruler_digits(blocks) + 12;
+}
+
+int CodeEditor::_margin_for(int blocks) const
+{
+    return _ruler_width_for(blocks) + _left_scroll->width();
 }
 
 void CodeEditor::update_line_number_area_width(int)
 {
-    setViewportMargins(line_number_area_width() + _left_scroll->width(), 0, 0, 0);
+    setViewportMargins(_margin_for(blockCount()), 0, 0, 0);
 }
 
 void CodeEditor::update_line_number_area(const QRect &rect, int dy)

@@ -121,6 +121,8 @@ protected:
 
 private:
     void _follow_document();
+    int _ruler_width_for(int blocks) const;
+    int _margin_for(int blocks) const;
     void _on_mod_changed(bool changed);
     void _context_menu(const QPoint &pos);
     void _schedule_layers_refresh();
