@@ -5,6 +5,8 @@
 #include "documents/documentload.h"
 #include "documents/documentpaths.h"
 #include "documents/documenttext.h"
+#include "documents/documentwatcher.h"
+#include "documents/filestamp.h"
 #include "documents/textloader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
@@ -41,6 +43,7 @@ QString existing_folder_or_empty(const QString &folder)
 
 DocumentCommands::DocumentCommands(CommandHost &host)
     : _host(host)
+    , _watcher(std::make_unique<DocumentWatcher>(host))
     , _load_owner(std::make_unique<QObject>())
 {}
 
@@ -58,6 +61,8 @@ void DocumentCommands::file_new()
 
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
+    // Taken before the read: a change made while reading shows as a change afterwards.
+    const FileStamp stamp = file_stamp(path);
     // What can be refused without reading is refused before a tab appears.
     const QString refusal = refusal_before_reading(path, _host.memory_free());
     if (!refusal.isEmpty()) {
@@ -74,9 +79,9 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
         slot = ++_last_slot;
         _held_boxes.append({slot, true, {}, {}});
     }
-    DocumentLoad *load = _start_load(path, ed, [this, editor, slot](DocumentLoad &load) {
+    DocumentLoad *load = _start_load(path, ed, [this, editor, slot, stamp](DocumentLoad &load) {
         if (editor && !load.cancelled())
-            _finish_open(load, editor, slot);
+            _finish_open(load, editor, slot, stamp);
         else
             _critical(QString(), QString(), slot);
     });
@@ -173,7 +178,10 @@ DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
     return {};
 }
 
-void DocumentCommands::_finish_open(DocumentLoad &load, CodeEditor *ed, int slot)
+void DocumentCommands::_finish_open(DocumentLoad &load,
+                                    CodeEditor *ed,
+                                    int slot,
+                                    const FileStamp &stamp)
 {
     const LoadedText &loaded = load.result();
     if (!loaded.ok) {
@@ -190,6 +198,7 @@ void DocumentCommands::_finish_open(DocumentLoad &load, CodeEditor *ed, int slot
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
+    _watcher->adopt(ed, stamp);
     if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != settings.default_encoding)
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
 }
@@ -258,6 +267,8 @@ bool DocumentCommands::save(CodeEditor *ed)
     const DocumentState &state = ed->state();
     if (state.path().isEmpty())
         return save_as(ed);
+    if (!_watcher->may_overwrite(ed))
+        return false;
     // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
     // detected: other programs may need the mark, and without it this editor could reopen the
     // file as something else.
@@ -273,6 +284,7 @@ bool DocumentCommands::save(CodeEditor *ed)
         return false;
     }
     ed->document()->setModified(false);
+    _watcher->adopt(ed, file_stamp(state.path()));
     _host.show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
                           .arg(QFileInfo(state.path()).fileName(),
                                state.encoding().toUpper(),

@@ -13,6 +13,8 @@
 class CodeEditor;
 class CommandHost;
 class DocumentLoad;
+class DocumentWatcher;
+struct FileStamp;
 class QTabWidget;
 class QTextDocument;
 class QWidget;
@@ -91,11 +93,12 @@ private:
                               const QTextDocument *like = nullptr);
     void _cancel(DocumentLoad *load);
     Loading _forget(DocumentLoad *load);
-    void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot);
+    void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, const FileStamp &stamp);
     QWidget *_progress_widget(DocumentLoad *load, const QString &name);
     void _drop_tab(CodeEditor *ed);
 
     CommandHost &_host;
+    std::unique_ptr<DocumentWatcher> _watcher;
     bool _holding_boxes = false;
     QList<HeldBox> _held_boxes;
     int _last_slot = 0;

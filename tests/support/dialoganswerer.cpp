@@ -200,15 +200,19 @@ void DialogAnswerer::_poll()
 
 void DialogAnswerer::_press(QPointer<QWidget> modal, int seen_index, Answer answer)
 {
-    remove(_scheduled, modal);
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible()) {
+        remove(_scheduled, modal);
         return;
+    }
     auto set_pressed = [this, seen_index](const QString &pressed) {
         if (seen_index < _seen.size())
             _seen[seen_index].pressed = pressed;
     };
+    // Still scheduled while it is prepared: a preparation that waits for something runs the
+    // event loop, and the poll must not take the dialog for a new one meanwhile.
     if (answer.prepare)
         answer.prepare(modal);
+    remove(_scheduled, modal);
     if (!modal || !modal->isVisible())
         return;
     auto *dialog = qobject_cast<QDialog *>(modal.data());

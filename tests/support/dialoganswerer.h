@@ -42,7 +42,8 @@ public:
     ~DialogAnswerer() override;
 
     // `button` is a button's text without "&", or "accept" / "reject" for the dialog itself.
-    // `prepare` runs on the dialog first (choose a row, click a button that keeps it open, ...).
+    // `prepare` runs on the dialog first (choose a row, click a button that keeps it open, ...);
+    // it may wait for a condition (QTest::qWaitFor) while the dialog stays open.
     void answer(const QString &button, std::function<void(QWidget *)> prepare = {});
 
     // Answers a file dialog with `path`: exactly that path is what the command receives,

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +35,7 @@ private slots:
     void file_dialog_hands_back_the_chosen_path();
     void several_files_in_their_order();
     void box_opened_by_the_pressed_button_is_answered();
+    void preparation_may_wait_while_the_box_stays_open();
     void unexpected_and_stuck_dialogs_are_closed_and_named();
 };
 
@@ -133,6 +135,26 @@ void TestDialogAnswerer::box_opened_by_the_pressed_button_is_answered()
     QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Outer"));
     QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Inner"));
     QCOMPARE(answerer.seen().at(1).pressed, QStringLiteral("Yes"));
+    QVERIFY(answerer.problems().isEmpty());
+}
+
+// The poll goes on while a preparation waits; the box it prepares is not taken for a new one.
+void TestDialogAnswerer::preparation_may_wait_while_the_box_stays_open()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Waiting"), QStringLiteral("..."));
+    QTimer later;
+    later.setSingleShot(true);
+    later.setInterval(100); // several polls of the answerer
+    QSignalSpy fired(&later, &QTimer::timeout);
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"), [&](QWidget *) {
+        later.start();
+        QVERIFY(fired.wait());
+    });
+    box.exec();
+    QCOMPARE(fired.size(), 1);
+    QCOMPARE(answerer.seen().size(), qsizetype(1));
+    QCOMPARE(answerer.last().pressed, QStringLiteral("OK"));
     QVERIFY(answerer.problems().isEmpty());
 }
 
