@@ -133,8 +133,8 @@ void DocumentLoad::_run()
             return;
     }
     text = QString();
-    // The editor that takes the document lays out every line anew, and makes each line's
-    // layout object where it is missing: a second per line on a million lines of a GUI thread.
+    // The editor that takes the document lays out every line anew and makes each line's layout
+    // object where it is missing: about a second of the GUI thread for a million lines, measured.
     // Made here, they leave it a walk over the lines.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         block.layout();
