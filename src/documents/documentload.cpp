@@ -93,6 +93,8 @@ void DocumentLoad::cancel()
 
 std::unique_ptr<QTextDocument> DocumentLoad::take_document()
 {
+    if (_document && !_document->findChild<QPlainTextDocumentLayout *>())
+        _document->setDocumentLayout(new QPlainTextDocumentLayout(_document.get()));
     return std::move(_document);
 }
 
@@ -138,9 +140,11 @@ void DocumentLoad::_run()
     // Made here, they leave it a walk over the lines.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         block.layout();
-    // Given only now: a layout present while text goes in lays out the cursor's line with fonts
-    // of this thread, which end with it.
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    // Given only now, and only here to a document of several lines: a layout lays out a line
+    // that alone changed (while text goes in, or a document of one line when it arrives) with
+    // fonts of this thread, which end with it. take_document() gives the others theirs.
+    if (document->blockCount() > 1)
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     _report(100);
