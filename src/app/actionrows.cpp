@@ -5,7 +5,9 @@
 #include "app/editormain.h"
 #include "search/searchcommands.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -176,6 +178,29 @@ const std::array menus = {
 
 #undef T
 
+// Close cancels the load and closes the tab; Exit, likewise, leaves no load behind.
+const std::array independent_of_the_document = {
+    "new_act",
+    "open_act",
+    "close_tab_act",
+    "exit_act",
+    "move_tab_left_act",
+    "move_tab_right_act",
+    "word_wrap_act",
+    "font_act",
+    "zoom_in_act",
+    "zoom_out_act",
+    "dark_mode_act",
+    "hash_file_md5_act",
+    "hash_file_sha1_act",
+    "hash_file_sha256_act",
+    "hash_file_sha512_act",
+    "run_with_errors_act",
+    "compare_toggle_act",
+    "help_act",
+    "about_act",
+};
+
 } // namespace
 
 std::span<const ActionRow> action_rows()
@@ -186,6 +211,13 @@ std::span<const ActionRow> action_rows()
 std::span<const MenuRow> menu_rows()
 {
     return menus;
+}
+
+bool runs_while_loading(const char *id)
+{
+    return std::any_of(independent_of_the_document.cbegin(),
+                       independent_of_the_document.cend(),
+                       [id](const char *free) { return std::strcmp(free, id) == 0; });
 }
 
 void choose_encoding(EditorMain &window, const QString &encoding)

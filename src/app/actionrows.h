@@ -61,6 +61,9 @@ struct MenuRow
 // lists and lead their menus; their rows run these handlers.
 std::span<const ActionRow> action_rows();
 void choose_encoding(EditorMain &window, const QString &encoding);
+// Whether the command of row `id` runs while the target's file is still loading: only those
+// that neither read nor change its document do.
+bool runs_while_loading(const char *id);
 void choose_mode(EditorMain &window, const QString &mode);
 
 // The menus in the order they appear; a submenu leads its parent menu.

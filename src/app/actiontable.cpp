@@ -3,6 +3,7 @@
 #include "app/actiontable.h"
 
 #include "app/actionrows.h"
+#include "app/editormain.h"
 #include "documents/encodingnames.h"
 #include "editor/codeeditor.h"
 
@@ -59,8 +60,12 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
             action->setIconVisibleInMenu(false);
         }
         const auto handler = row.handler;
-        QObject::connect(
-            action, &QAction::triggered, owner, [&window, handler] { handler(window); });
+        const bool gated = !runs_while_loading(row.id);
+        QObject::connect(action, &QAction::triggered, owner, [&window, handler, gated] {
+            if (gated && window.refuse_while_loading())
+                return;
+            handler(window);
+        });
         _actions.insert(QString::fromLatin1(row.id), action);
     }
 
@@ -74,8 +79,10 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         action->setCheckable(true);
         action->setChecked(id == checked);
         encodings->addAction(action);
-        QObject::connect(
-            action, &QAction::triggered, owner, [&window, id] { choose_encoding(window, id); });
+        QObject::connect(action, &QAction::triggered, owner, [&window, id] {
+            if (!window.refuse_while_loading())
+                choose_encoding(window, id);
+        });
         _actions.insert(encoding_id(id), action);
         _encoding_actions.append(action);
     }
@@ -87,8 +94,10 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         action->setCheckable(true);
         action->setChecked(name == QLatin1String("Plain Text"));
         modes->addAction(action);
-        QObject::connect(
-            action, &QAction::triggered, owner, [&window, name] { choose_mode(window, name); });
+        QObject::connect(action, &QAction::triggered, owner, [&window, name] {
+            if (!window.refuse_while_loading())
+                choose_mode(window, name);
+        });
         _actions.insert(mode_id(name), action);
         _mode_actions.append(action);
     }

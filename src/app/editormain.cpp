@@ -51,7 +51,7 @@ EditorMain::EditorMain()
     _documents = std::make_unique<DocumentCommands>(*this);
     _edit = std::make_unique<EditCommands>(*this);
     _search = std::make_unique<SearchCommands>(*this);
-    _compare = std::make_unique<CompareCommands>(*this);
+    _compare = std::make_unique<CompareCommands>(*this, *_documents);
     _appearance = std::make_unique<AppearanceCommands>(*this);
     _repair = std::make_unique<RepairCommands>(*this);
     _output = std::make_unique<OutputCommands>(*this);
@@ -105,6 +105,20 @@ void EditorMain::show_status(const QString &message, int timeout_ms)
 void EditorMain::set_status_style(const QString &style_sheet)
 {
     statusBar()->setStyleSheet(style_sheet);
+}
+
+void EditorMain::show_status_widget(QWidget *widget)
+{
+    statusBar()->insertPermanentWidget(0, widget);
+}
+
+bool EditorMain::refuse_while_loading()
+{
+    CodeEditor *ed = target();
+    if (!ed || !ed->state().loading())
+        return false;
+    show_status(tr("still loading"), 3000);
+    return true;
 }
 
 void EditorMain::save_setting(Settings::Key key)

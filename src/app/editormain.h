@@ -45,10 +45,15 @@ public:
     CodeEditor *target() override;
     void show_status(const QString &message, int timeout_ms) override;
     void set_status_style(const QString &style_sheet) override;
+    void show_status_widget(QWidget *widget) override;
     Settings &settings() override { return _settings; }
     void save_setting(Settings::Key key) override;
     std::optional<qint64> memory_free() override { return _memory_free(); }
     bool offer_save(CodeEditor *ed) override;
+
+    // True, with "still loading" on the status bar, while the target's file is still loading:
+    // the commands that read or change a document then do nothing.
+    bool refuse_while_loading();
 
     // An action of the table by its id ("save_as_pdf_act", "encoding:utf-8", "mode:Python").
     QAction *action(const QString &id) const;

@@ -4,6 +4,8 @@
 
 #include "compare/diffhighlighter.h"
 #include "compare/tabpickerdialog.h"
+#include "documents/documentcommands.h"
+#include "documents/documentload.h"
 #include "documents/memorybudget.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
@@ -15,7 +17,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -33,8 +37,9 @@ QString existing_folder_or_empty(const QString &folder)
 
 } // namespace
 
-CompareCommands::CompareCommands(CommandHost &host)
+CompareCommands::CompareCommands(CommandHost &host, DocumentCommands &documents)
     : _host(host)
+    , _documents(documents)
 {
     QObject::connect(&host.workspace(),
                      &Workspace::compare_requested,
@@ -68,6 +73,11 @@ void CompareCommands::run_compare()
     CodeEditor *right = Workspace::current_of(workspace.right());
     if (!left || !right) {
         QMessageBox::warning(parent, tr("Compare"), tr("Open a document in each side."));
+        return;
+    }
+    // Neither side may be read before its whole text is there.
+    if (left->state().loading() || right->state().loading()) {
+        _host.show_status(tr("still loading"), 3000);
         return;
     }
     DiffHighlighter highlighter(left, right);
@@ -108,9 +118,22 @@ void CompareCommands::compare_with_file()
         return;
     settings.last_open_folder = QFileInfo(path).absolutePath();
     _host.save_setting(Settings::Key::LastOpenFolder);
-    // Read as File > Open reads: the document may be edited and saved, and only the detected
-    // encoding writes the file back as it was.
-    LoadedText loaded = load_text_file(path, settings.default_encoding, _host.memory_free());
+    // Read as File > Open reads, off the GUI thread: the document may be edited and saved, and
+    // only the detected encoding writes the file back as it was.
+    const QPointer<QTabWidget> other_pane = other;
+    _documents.load_document(path, base->document(), [this, other_pane, path](DocumentLoad &load) {
+        if (other_pane && !load.cancelled())
+            _compare_with_loaded(load, other_pane, path);
+    });
+}
+
+void CompareCommands::_compare_with_loaded(DocumentLoad &load,
+                                           QTabWidget *other,
+                                           const QString &path)
+{
+    Workspace &workspace = _host.workspace();
+    QWidget *parent = _host.dialog_parent();
+    const LoadedText &loaded = load.result();
     if (loaded.too_large) {
         QMessageBox::critical(parent,
                               tr("Compare"),
@@ -126,14 +149,17 @@ void CompareCommands::compare_with_file()
         return;
     }
     CodeEditor *target = Workspace::current_of(other);
+    if (target && target->state().loading()) {
+        _host.show_status(tr("still loading"), 3000);
+        return;
+    }
     // Replacing the text drops the document's undo history: unsaved work is offered for
     // saving first.
     if (target && !_host.offer_save(target))
         return;
-    if (target)
-        target->setPlainText(loaded.text);
-    else
-        target = workspace.new_tab(other, std::exchange(loaded.text, QString()));
+    if (!target)
+        target = workspace.new_tab(other);
+    target->replace_document(load.take_document());
     target->state().set_path(path);
     target->state().set_encoding(loaded.encoding);
     target->state().set_opened_encoding(loaded.encoding);

@@ -3,13 +3,18 @@
 #pragma once
 
 class CommandHost;
+class DocumentCommands;
+class DocumentLoad;
+class QString;
+class QTabWidget;
 
 // Compare mode and the comparisons of the Compare menu, with their dialogs and boxes.
 class CompareCommands
 {
 public:
     // Runs a comparison whenever the workspace asks for one after a tab move.
-    explicit CompareCommands(CommandHost &host);
+    // `documents` reads the file of Compare with File.
+    CompareCommands(CommandHost &host, DocumentCommands &documents);
 
     void toggle_compare(bool on);
     void compare_with_file();
@@ -17,5 +22,8 @@ public:
     void run_compare();
 
 private:
+    void _compare_with_loaded(DocumentLoad &load, QTabWidget *other, const QString &path);
+
     CommandHost &_host;
+    DocumentCommands &_documents;
 };

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentcommands.h"
 
+#include "documents/documentload.h"
 #include "documents/documentpaths.h"
 #include "documents/documenttext.h"
 #include "documents/documentwatcher.h"
@@ -16,8 +17,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <utility>
 
@@ -38,9 +44,13 @@ QString existing_folder_or_empty(const QString &folder)
 DocumentCommands::DocumentCommands(CommandHost &host)
     : _host(host)
     , _watcher(std::make_unique<DocumentWatcher>(host))
+    , _load_owner(std::make_unique<QObject>())
 {}
 
-DocumentCommands::~DocumentCommands() = default;
+DocumentCommands::~DocumentCommands()
+{
+    _load_owner.reset();
+}
 
 void DocumentCommands::file_new()
 {
@@ -51,24 +61,176 @@ void DocumentCommands::file_new()
 
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
-    const Settings &settings = _host.settings();
     // Taken before the read: a change made while reading shows as a change afterwards.
     const FileStamp stamp = file_stamp(path);
-    LoadedText loaded = load_text_file(path, settings.default_encoding, _host.memory_free());
-    if (!loaded.ok) {
-        _critical(tr("Open Error"), loaded.error);
+    // What can be refused without reading is refused before a tab appears.
+    const QString refusal = refusal_before_reading(path, _host.memory_free());
+    if (!refusal.isEmpty()) {
+        _critical(tr("Open Error"), refusal);
         return nullptr;
     }
-    CodeEditor *ed = _host.workspace().new_tab(pane, std::move(loaded.text));
+    CodeEditor *ed = _host.workspace().new_tab(pane);
     ed->state().set_path(path);
+    ed->state().set_loading(true);
+    const QPointer<CodeEditor> editor = ed;
+    // While boxes are held, a box this load raises keeps the place of this open among them.
+    int slot = 0;
+    if (_holding_boxes) {
+        slot = ++_last_slot;
+        _held_boxes.append({slot, true, {}, {}});
+    }
+    DocumentLoad *load = _start_load(path, ed, [this, editor, slot, stamp](DocumentLoad &load) {
+        if (editor && !load.cancelled())
+            _finish_open(load, editor, slot, stamp);
+        else
+            _critical(QString(), QString(), slot);
+    });
+    // The first lines show while the rest is built; the tab stays read-only.
+    QObject::connect(load, &DocumentLoad::first_screen, ed, [ed](const QString &text) {
+        if (!ed->state().loading() || text.isEmpty())
+            return;
+        ed->setPlainText(text);
+        ed->document()->setModified(false);
+    });
+    QObject::connect(
+        ed, &CodeEditor::cancel_load_requested, load, [this](CodeEditor *ed) { cancel_load(ed); });
+    return ed;
+}
+
+void DocumentCommands::load_document(const QString &path,
+                                     const QTextDocument *like,
+                                     std::function<void(DocumentLoad &)> done)
+{
+    _start_load(path, nullptr, std::move(done), like);
+}
+
+DocumentLoad *DocumentCommands::_start_load(const QString &path,
+                                            CodeEditor *ed,
+                                            std::function<void(DocumentLoad &)> done,
+                                            const QTextDocument *like)
+{
+    if (ed)
+        like = ed->document();
+    QTextDocument plain;
+    if (!like)
+        like = &plain;
+    auto *load = new DocumentLoad(path,
+                                  {_host.settings().default_encoding,
+                                   _host.memory_free(),
+                                   like->defaultFont(),
+                                   like->defaultTextOption(),
+                                   like->documentMargin()},
+                                  _load_owner.get());
+    _loads.append({load, _progress_widget(load, QFileInfo(path).fileName()), ed});
+    if (ed) {
+        // A tab that goes without being closed (its window goes) takes its load along.
+        QObject::connect(ed, &QObject::destroyed, load, [this, load] {
+            _forget(load);
+            load->cancel();
+        });
+    }
+    QObject::connect(load, &DocumentLoad::finished, load, [this, load, done = std::move(done)] {
+        _forget(load);
+        load->deleteLater();
+        done(*load);
+    });
+    // Started from the event loop: whoever asked for the load can connect to it first.
+    QMetaObject::invokeMethod(load, &DocumentLoad::start, Qt::QueuedConnection);
+    return load;
+}
+
+QList<DocumentLoad *> DocumentCommands::running_loads() const
+{
+    return _load_owner->findChildren<DocumentLoad *>(Qt::FindDirectChildrenOnly);
+}
+
+bool DocumentCommands::cancel_load(CodeEditor *ed)
+{
+    for (const Loading &loading : std::as_const(_loads)) {
+        if (loading.ed == ed) {
+            _cancel(loading.load);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The worker stops at its next piece and the load then frees itself with what it built; the
+// tab and the bar go at once.
+void DocumentCommands::_cancel(DocumentLoad *load)
+{
+    const Loading loading = _forget(load);
+    load->cancel();
+    if (loading.ed)
+        _drop_tab(loading.ed);
+}
+
+DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
+{
+    for (qsizetype i = 0; i < _loads.size(); ++i) {
+        if (_loads.at(i).load == load) {
+            const Loading loading = _loads.takeAt(i);
+            if (loading.progress)
+                loading.progress->deleteLater();
+            return loading;
+        }
+    }
+    return {};
+}
+
+void DocumentCommands::_finish_open(DocumentLoad &load,
+                                    CodeEditor *ed,
+                                    int slot,
+                                    const FileStamp &stamp)
+{
+    const LoadedText &loaded = load.result();
+    if (!loaded.ok) {
+        _drop_tab(ed);
+        _critical(tr("Open Error"), loaded.error, slot);
+        return;
+    }
+    _critical(QString(), QString(), slot);
+    const Settings &settings = _host.settings();
+    ed->replace_document(load.take_document());
+    const QString path = ed->state().path();
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
+    ed->state().set_loading(false);
     _watcher->adopt(ed, stamp);
     if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != settings.default_encoding)
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
-    return ed;
+}
+
+// A bar with the percentage and a Cancel button, on the status bar while `load` runs.
+QWidget *DocumentCommands::_progress_widget(DocumentLoad *load, const QString &name)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(tr("Loading %1").arg(name), box);
+    auto *bar = new QProgressBar(box);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("%p%"));
+    bar->setMaximumWidth(160);
+    bar->setAccessibleName(tr("Loading %1").arg(name));
+    auto *cancel = new QPushButton(tr("Cancel"), box);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addWidget(cancel);
+    QObject::connect(load, &DocumentLoad::progress, bar, &QProgressBar::setValue);
+    QObject::connect(cancel, &QPushButton::clicked, load, [this, load] { _cancel(load); });
+    _host.show_status_widget(box);
+    return box;
+}
+
+void DocumentCommands::_drop_tab(CodeEditor *ed)
+{
+    if (QTabWidget *pane = _host.workspace().pane_of(ed))
+        pane->removeTab(pane->indexOf(ed));
+    ed->deleteLater();
 }
 
 void DocumentCommands::file_open()
@@ -193,6 +355,9 @@ void DocumentCommands::close_tab(QTabWidget *pane, int index)
 {
     QWidget *page = pane->widget(index);
     auto *ed = qobject_cast<CodeEditor *>(page);
+    // A tab still loading holds nothing to save: closing it cancels the load.
+    if (ed && cancel_load(ed))
+        return;
     if (ed)
         _host.workspace().set_target(ed);
     if (!maybe_save(ed))
@@ -246,20 +411,42 @@ void DocumentCommands::set_encoding(const QString &encoding)
             .arg(from, to));
 }
 
-void DocumentCommands::_critical(const QString &title, const QString &text)
+void DocumentCommands::_critical(const QString &title, const QString &text, int slot)
 {
-    if (_holding_boxes)
-        _held_boxes.append({title, text});
-    else
+    const auto held
+        = std::find_if(_held_boxes.begin(), _held_boxes.end(), [slot](const HeldBox &box) {
+              return slot != 0 && box.slot == slot;
+          });
+    if (held != _held_boxes.end()) {
+        *held = {slot, false, title, text};
+        if (!_holding_boxes)
+            _show_held_boxes();
+    } else if (text.isEmpty()) {
+        return;
+    } else if (_holding_boxes) {
+        _held_boxes.append({0, false, title, text});
+    } else {
         QMessageBox::critical(_host.dialog_parent(), title, text);
+    }
 }
 
 void DocumentCommands::release_boxes()
 {
     _holding_boxes = false;
-    // Taken out first: while a box is open its event loop serves hand-offs, and the boxes they
-    // raise show at once.
-    const auto boxes = std::exchange(_held_boxes, {});
-    for (const auto &box : boxes)
-        QMessageBox::critical(_host.dialog_parent(), box.first, box.second);
+    _show_held_boxes();
+}
+
+void DocumentCommands::_show_held_boxes()
+{
+    // While a box is open its event loop serves hand-offs and ends loads; the boxes they raise
+    // show at once, and the held ones after it wait for this loop.
+    if (_showing_held_boxes)
+        return;
+    _showing_held_boxes = true;
+    while (!_held_boxes.isEmpty() && !_held_boxes.first().pending) {
+        const HeldBox box = _held_boxes.takeFirst();
+        if (!box.text.isEmpty())
+            QMessageBox::critical(_host.dialog_parent(), box.title, box.text);
+    }
+    _showing_held_boxes = false;
 }

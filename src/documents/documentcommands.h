@@ -4,14 +4,20 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CodeEditor;
 class CommandHost;
+class DocumentLoad;
 class DocumentWatcher;
+struct FileStamp;
 class QTabWidget;
+class QTextDocument;
+class QWidget;
 
 // New, Open, Save, Save As, Close and the encoding choice, with their dialogs and boxes; also
 // the files of the command line and of a second launch.
@@ -30,8 +36,19 @@ public:
     // documents.
     void set_encoding(const QString &encoding);
 
-    // Reads `path` as a new tab of `pane`; an error is reported and gives null.
+    // Opens `path` as a new tab of `pane` and returns it at once, read-only and showing the
+    // progress on the status bar while the file loads on a worker thread; the tab's
+    // state().loading() turns false when its text has arrived. An error found before reading
+    // is reported and gives null; one found while loading closes the tab and is reported then.
     CodeEditor *open_in(QTabWidget *pane, const QString &path);
+    // Stops the load of `ed` and closes its tab; false when `ed` is not loading.
+    bool cancel_load(CodeEditor *ed);
+    // Reads `path` as open_in() does, into a document laid out like `like` (null: a plain
+    // one), with the progress and a Cancel button on the status bar; `done` gets the ended
+    // load: cancelled, or with its result and, when it succeeded, its document.
+    void load_document(const QString &path,
+                       const QTextDocument *like,
+                       std::function<void(DocumentLoad &)> done);
     // An existing file opens; a missing path gets an empty tab that saves to it.
     void open_path_or_placeholder(const QString &path);
     bool save(CodeEditor *ed);
@@ -44,16 +61,52 @@ public:
     // Asks for every modified document; false when the user keeps one open.
     bool may_close_all();
 
+    // Every load still running, those cancelled but not yet stopped too.
+    QList<DocumentLoad *> running_loads() const;
+
     // While held, the error boxes that opening files raises wait instead of showing;
-    // release_boxes() shows them in the order they arose.
+    // release_boxes() shows them in the order the files were opened, each as soon as the
+    // loads before it have ended.
     void hold_boxes() { _holding_boxes = true; }
     void release_boxes();
 
 private:
-    void _critical(const QString &title, const QString &text);
+    struct Loading
+    {
+        QPointer<DocumentLoad> load;
+        QPointer<QWidget> progress;
+        CodeEditor *ed = nullptr; // the tab the load fills, if any
+    };
+
+    // A held box waits in the place of its file's open; `slot` names it (0: none).
+    struct HeldBox
+    {
+        int slot = 0;
+        bool pending = false; // its load still runs
+        QString title;
+        QString text; // empty: the load ended without an error
+    };
+
+    void _critical(const QString &title, const QString &text, int slot = 0);
+    void _show_held_boxes();
+    DocumentLoad *_start_load(const QString &path,
+                              CodeEditor *ed,
+                              std::function<void(DocumentLoad &)> done,
+                              const QTextDocument *like = nullptr);
+    void _cancel(DocumentLoad *load);
+    Loading _forget(DocumentLoad *load);
+    void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, const FileStamp &stamp);
+    QWidget *_progress_widget(DocumentLoad *load, const QString &name);
+    void _drop_tab(CodeEditor *ed);
 
     CommandHost &_host;
     std::unique_ptr<DocumentWatcher> _watcher;
     bool _holding_boxes = false;
-    QList<QPair<QString, QString>> _held_boxes; // title, text
+    QList<HeldBox> _held_boxes;
+    int _last_slot = 0;
+    bool _showing_held_boxes = false;
+    QList<Loading> _loads;
+    // The parent of every load, the cancelled ones draining too: going first, it stops them
+    // all and cuts their ties to these commands.
+    std::unique_ptr<QObject> _load_owner;
 };

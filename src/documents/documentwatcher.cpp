@@ -64,6 +64,9 @@ void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
     _arm(path);
     if (old != path)
         _drop_if_unused(old);
+    // A file that changed while it loaded is looked at now that its text is in.
+    if (!(file_stamp(path) == stamp))
+        _note(path);
 }
 
 bool DocumentWatcher::may_overwrite(CodeEditor *ed)
@@ -194,6 +197,9 @@ void DocumentWatcher::_check(const QString &path)
     // A box below runs its own event loop: an editor may close and records may change.
     for (const QPointer<CodeEditor> &ed : std::as_const(editors)) {
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
+            continue;
+        // Its text is still on its way; adopt() looks again when it is in.
+        if (ed->state().loading())
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};

@@ -99,13 +99,13 @@ void RecoveryKeeper::_watch(CodeEditor *ed)
         return;
     if (!_docs.contains(ed)) {
         _docs.insert(ed, Doc{_next_id++, false});
-        QTextDocument *document = ed->document();
-        connect(document, &QTextDocument::contentsChanged, this, [this, ed] { _touch(ed); });
-        connect(document, &QTextDocument::modificationChanged, this, [this, ed](bool modified) {
-            if (modified)
-                _touch(ed);
-            else
-                _forget(ed); // saved, or undone back to the saved text
+        _follow_document(ed);
+        // A load or a comparison hands the editor a new document: the copy of the old one
+        // stops, and the new one is followed.
+        connect(ed, &CodeEditor::document_replaced, this, [this, ed] {
+            _cancel_snapshot(ed);
+            _follow_document(ed);
+            _touch(ed);
         });
         connect(&ed->state(), &DocumentState::path_changed, this, [this, ed] { _touch(ed); });
         connect(&ed->state(), &DocumentState::encoding_changed, this, [this, ed] { _touch(ed); });
@@ -113,6 +113,18 @@ void RecoveryKeeper::_watch(CodeEditor *ed)
         connect(ed, &QObject::destroyed, this, [this](QObject *gone) { _forget(gone, true); });
     }
     _touch(ed); // new, or moved to another place
+}
+
+void RecoveryKeeper::_follow_document(CodeEditor *ed)
+{
+    QTextDocument *document = ed->document();
+    connect(document, &QTextDocument::contentsChanged, this, [this, ed] { _touch(ed); });
+    connect(document, &QTextDocument::modificationChanged, this, [this, ed](bool modified) {
+        if (modified)
+            _touch(ed);
+        else
+            _forget(ed); // saved, or undone back to the saved text
+    });
 }
 
 void RecoveryKeeper::_touch(CodeEditor *ed)

@@ -59,6 +59,7 @@ private:
     };
 
     void _watch(CodeEditor *ed);
+    void _follow_document(CodeEditor *ed);
     void _touch(CodeEditor *ed);
     void _forget(QObject *ed, bool gone = false);
     void _back_up_dirty();

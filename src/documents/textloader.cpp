@@ -19,6 +19,7 @@ struct ReadBytes
     QByteArray bytes;
     qint64 line_breaks = 0;
     AsciiCheck ascii;
+    bool cancelled = false;
 };
 
 // Reads the whole file into one buffer of its size. Mapping the file instead would be a little
@@ -26,7 +27,7 @@ struct ReadBytes
 // Files that report no size (or grew meanwhile) get the rest appended. Line breaks are counted
 // and ASCII is recognised piece by piece as the bytes arrive, while each piece is still in
 // the cache: a separate pass over the whole buffer cost a tenth of the open pipeline.
-ReadBytes _read_all(QFile &file)
+ReadBytes _read_all(QFile &file, const ReadProgress &progress)
 {
     constexpr qint64 piece = 512 * 1024;
     const qint64 expected = file.size();
@@ -43,6 +44,11 @@ ReadBytes _read_all(QFile &file)
         breaks.add(piece_read);
         read.ascii = read.ascii && check_ascii(piece_read);
         got += n;
+        if (progress && !progress(got, expected)) {
+            read.cancelled = true;
+            read.bytes = QByteArray();
+            return read;
+        }
     }
     read.bytes.resize(got);
     if (got == expected && file.error() == QFileDevice::NoError) {
@@ -57,9 +63,21 @@ ReadBytes _read_all(QFile &file)
 
 } // namespace
 
+QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const qint64 least = memory_budget::needed_at_least(file.size());
+    if (memory_free && least > *memory_free)
+        return memory_budget::too_large_message(least, *memory_free);
+    return QString();
+}
+
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
-                          std::optional<qint64> memory_free)
+                          std::optional<qint64> memory_free,
+                          const ReadProgress &progress)
 {
     LoadedText loaded;
     loaded.encoding = default_encoding;
@@ -76,7 +94,11 @@ LoadedText load_text_file(const QString &path,
             loaded.too_large = memory_budget::Shortfall{least, *memory_free};
             return loaded;
         }
-        read = _read_all(file);
+        read = _read_all(file, progress);
+        if (read.cancelled) {
+            loaded.cancelled = true;
+            return loaded;
+        }
         if (file.error() != QFileDevice::NoError) {
             loaded.error = file.errorString();
             return loaded;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct LoadedText
@@ -17,7 +18,12 @@ struct LoadedText
     // "Open Error" text, which other commands word their own way.
     std::optional<memory_budget::Shortfall> too_large;
     bool ok = false;
+    bool cancelled = false; // the progress report asked to stop; nothing else is set
 };
+
+// Told how many of the file's bytes have been read so far, piece by piece, and asked whether to
+// go on: false stops the load.
+using ReadProgress = std::function<bool(qint64 read, qint64 total)>;
 
 // Opens a file for editing: one read, detection on those bytes, decoding with replacement and
 // normalisation (for ASCII bytes, on the bytes before they are widened). The bytes are released
@@ -25,6 +31,11 @@ struct LoadedText
 // `encoding` is `default_encoding`, as detection would answer. A file that would need more than
 // `memory_free` bytes to open (empty: no limit known) or that holds more characters than an editor
 // can is refused with a message.
+// The error load_text_file() would report before reading a byte (the file cannot be opened, or
+// its size alone is too large for `memory_free`), or empty.
+QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free);
+
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
-                          std::optional<qint64> memory_free = memory_budget::available());
+                          std::optional<qint64> memory_free = memory_budget::available(),
+                          const ReadProgress &progress = {});

@@ -61,25 +61,67 @@ CodeEditor::CodeEditor(QWidget *parent)
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &CodeEditor::_context_menu);
-    connect(document(), &QTextDocument::modificationChanged, this, &CodeEditor::_on_mod_changed);
+    // The editor's own signal follows whichever document it shows.
+    connect(this, &QPlainTextEdit::modificationChanged, this, &CodeEditor::_on_mod_changed);
     connect(_state, &DocumentState::path_changed, this, [this] { emit title_changed(this); });
     connect(
         _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
+    connect(_state, &DocumentState::loading_changed, this, [this](bool loading) {
+        setReadOnly(loading);
+        refresh_extra_selections();
+    });
 
+    _follow_document();
+    update_line_number_area_width();
+    refresh_extra_selections();
+}
+
+void CodeEditor::_follow_document()
+{
     _search_highlights.follow(document());
     _diff_highlights.follow(document());
     // Word wrap, font and zoom changes lay the document out anew, and so do lines that wrap
     // differently after an edit: other lines may then be visible without a scroll or a resize.
     // A single-line edit that keeps the line's height reports neither signal.
+    for (const QMetaObject::Connection &connection : std::as_const(_layout_connections))
+        disconnect(connection);
     const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    connect(
-        layout, &QAbstractTextDocumentLayout::update, this, &CodeEditor::_schedule_layers_refresh);
-    connect(layout,
-            &QAbstractTextDocumentLayout::documentSizeChanged,
-            this,
-            &CodeEditor::_schedule_layers_refresh);
+    _layout_connections = {connect(layout,
+                                   &QAbstractTextDocumentLayout::update,
+                                   this,
+                                   &CodeEditor::_schedule_layers_refresh),
+                           connect(layout,
+                                   &QAbstractTextDocumentLayout::documentSizeChanged,
+                                   this,
+                                   &CodeEditor::_schedule_layers_refresh)};
+}
+
+void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
+{
+    const bool colour = _highlighter != nullptr;
+    const bool dark = colour && _highlighter->dark;
+    _highlighter.reset();
+    // The selections hold cursors into the document that goes.
+    setExtraSelections({});
+    _installed_span = {-1, -1};
+    // setDocument() frees the editor's first document, a child of its text control, but not
+    // one adopted before.
+    std::unique_ptr<QTextDocument> adopted_before(
+        this->document()->parent() == this ? this->document() : nullptr);
+    document->setParent(this);
+    // The ruler's width for the new line count first: a change of the viewport's width after
+    // the swap would lay out every line a second time.
+    setViewportMargins(_margin_for(document->blockCount()), 0, 0, 0);
+    setDocument(document.release());
+    _follow_document();
+    emit document_replaced(this);
+    adopted_before.reset();
+    if (colour)
+        set_mode(mode(), dark);
     update_line_number_area_width();
     refresh_extra_selections();
+    // The title follows the new document's modified state.
+    emit title_changed(this);
 }
 
 // The highlighter clears its colours as it goes, and the repaint that asks for reports the lines
@@ -157,13 +199,23 @@ void CodeEditor::_clear_all_formatting()
 
 int CodeEditor::line_number_area_width() const
 {
+    return _ruler_width_for(blockCount());
+}
+
+int CodeEditor::_ruler_width_for(int blocks) const
+{
     const int advance = fontMetrics().horizontalAdvance(QLatin1Char('9'));
-    return 4 + advance * ruler_digits(blockCount()) + 12;
+    return 4 + advance * ruler_digits(blocks) + 12;
+}
+
+int CodeEditor::_margin_for(int blocks) const
+{
+    return _ruler_width_for(blocks) + _left_scroll->width();
 }
 
 void CodeEditor::update_line_number_area_width(int)
 {
-    setViewportMargins(line_number_area_width() + _left_scroll->width(), 0, 0, 0);
+    setViewportMargins(_margin_for(blockCount()), 0, 0, 0);
 }
 
 void CodeEditor::update_line_number_area(const QRect &rect, int dy)
@@ -320,6 +372,13 @@ void CodeEditor::clear_highlights()
 
 void CodeEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (_state->loading()) {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            emit cancel_load_requested(this);
+        else
+            QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         if (event->key() == Qt::Key_Tab) {
             textCursor().insertText(QStringLiteral("    "));

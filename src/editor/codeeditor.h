@@ -61,6 +61,10 @@ public:
     void set_mode(const QString &mode, bool dark = false);
     void _clear_all_formatting();
     BaseHighlighter *highlighter() const { return _highlighter.get(); }
+    // Shows `document` (plain-text layout, living in this thread) instead of the current one,
+    // which goes; the layers, the ruler and the colouring follow the new one. The editor takes
+    // ownership.
+    void replace_document(std::unique_ptr<QTextDocument> document);
 
     int line_number_area_width() const;
     void update_line_number_area_width(int count = 0);
@@ -105,6 +109,10 @@ signals:
     // title() may read differently: the path or the modified state changed.
     void title_changed(CodeEditor *editor);
     void encoding_changed(CodeEditor *editor);
+    // replace_document() gave the editor another QTextDocument; the old one is gone.
+    void document_replaced(CodeEditor *editor);
+    // Escape was pressed while the document is still loading.
+    void cancel_load_requested(CodeEditor *editor);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,6 +122,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void _follow_document();
+    int _ruler_width_for(int blocks) const;
+    int _margin_for(int blocks) const;
     void _on_mod_changed(bool changed);
     void _context_menu(const QPoint &pos);
     void _schedule_layers_refresh();
@@ -134,4 +145,5 @@ private:
     // The span whose layer ranges are installed as extra selections.
     QPair<int, int> _installed_span{-1, -1};
     bool _layers_refresh_pending = false;
+    QList<QMetaObject::Connection> _layout_connections;
 };

@@ -28,6 +28,8 @@ public:
     virtual void show_status(const QString &message, int timeout_ms) = 0;
     // The status bar's style sheet; empty restores the normal look.
     virtual void set_status_style(const QString &style_sheet) = 0;
+    // Shows `widget` on the status bar, where messages do not hide it, until it is deleted.
+    virtual void show_status_widget(QWidget *widget) = 0;
     virtual Settings &settings() = 0;
     // Writes one key of settings() to the store.
     virtual void save_setting(Settings::Key key) = 0;

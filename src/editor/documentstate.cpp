@@ -46,3 +46,11 @@ void DocumentState::set_mode_name(const QString &name)
     _mode = mode;
     emit mode_changed(_mode);
 }
+
+void DocumentState::set_loading(bool loading)
+{
+    if (loading == _loading)
+        return;
+    _loading = loading;
+    emit loading_changed(_loading);
+}

@@ -36,10 +36,16 @@ public:
     CodeMode mode() const { return _mode; }
     void set_mode_name(const QString &name);
 
+    // True from the moment a tab for a file appears until its text has arrived: commands must
+    // not read or change the document meanwhile.
+    bool loading() const { return _loading; }
+    void set_loading(bool loading);
+
 signals:
     void path_changed(const QString &path);
     void encoding_changed(const QString &encoding);
     void mode_changed(CodeMode mode);
+    void loading_changed(bool loading);
 
 private:
     QString _path;
@@ -47,4 +53,5 @@ private:
     QString _opened_encoding;
     QString _mode_name = QStringLiteral("Plain Text");
     CodeMode _mode = CodeMode::PlainText;
+    bool _loading = false;
 };

@@ -7,6 +7,7 @@
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -248,6 +249,7 @@ void TestHandoff::second_launch_opens_file_in_running_window()
     QTRY_COMPARE(w.workspace().left()->count(), 1);
     auto *ed = qobject_cast<CodeEditor *>(w.workspace().left()->widget(0));
     QCOMPARE(ed->state().path(), path);
+    QVERIFY(vexlin_loaded(ed));
     QCOMPARE(ed->toPlainText(), QStringLiteral("print('hi')\n"));
     QCOMPARE(ed->mode(), QStringLiteral("python"));
     QVERIFY(!(w.windowState() & Qt::WindowMinimized));
@@ -318,6 +320,7 @@ void TestHandoff::second_launch_keeps_spaces_around_the_name()
     QTRY_COMPARE(w.workspace().left()->count(), 1);
     auto *ed = qobject_cast<CodeEditor *>(w.workspace().left()->widget(0));
     QCOMPARE(ed->state().path(), path);
+    QVERIFY(vexlin_loaded(ed));
     QCOMPARE(ed->toPlainText(), QStringLiteral("notes "));
     QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("notes "));
 }

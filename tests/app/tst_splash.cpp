@@ -7,6 +7,7 @@
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QImage>
@@ -39,6 +40,7 @@ QString open_error_of(const QString &path)
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.documents().open_in(w.workspace().left(), path);
+    vexlin_no_loads(w.documents());
     return answerer.last().text;
 }
 
@@ -163,6 +165,7 @@ void TestSplash::open_errors_wait_for_the_splash()
     }
     open_and_show(
         w, server, splash.screen.get(), {first, QStringLiteral("good.txt"), second}, dir.path());
+    QVERIFY(vexlin_no_loads(w.documents()));
 
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Open Error"));

@@ -10,6 +10,7 @@
 #include "editor/dragtext.h"
 #include "editor/longtask.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -445,6 +446,7 @@ void TestCompareCommands::compare_with_file_into_empty_pane()
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare with File\u2026"));
     QCOMPARE(w.workspace().right()->count(), 1);
     auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
@@ -479,6 +481,7 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("Cancel"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Save Changes?"));
     QCOMPARE(other->toPlainText(), QStringLiteral("unsaved work"));
     QVERIFY(other->document()->isModified());
@@ -486,6 +489,7 @@ void TestCompareCommands::compare_with_file_asks_before_dropping_unsaved_work()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("Discard"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(other->toPlainText(), QStringLiteral("theirs\n"));
     QCOMPARE(other->state().path(), path);
     QCOMPARE(other->state().encoding(),
@@ -500,10 +504,12 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().text, QStringLiteral("Click a document first."));
     w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     answerer.answer(QStringLiteral("reject"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(w.workspace().compare_mode(), CompareMode::Compare); // switched on before the dialog
     QCOMPARE(w.workspace().right()->count(), 0);
 
@@ -517,6 +523,7 @@ void TestCompareCommands::compare_with_file_cancelled_and_failing()
     });
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(answerer.last().text.startsWith(QStringLiteral("Failed to read file:\n")));
@@ -560,12 +567,13 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file()
     CodeEditor *base = w.workspace().new_tab(w.workspace().left(), QStringLiteral("base"));
     if (!other_side.isEmpty()) {
         const QString before = vexlin_write_file(dir, QStringLiteral("before.txt"), other_side);
-        QVERIFY(w.documents().open_in(w.workspace().right(), before));
+        QVERIFY(vexlin_loaded(w.documents().open_in(w.workspace().right(), before)));
     }
     w.workspace().set_target(base);
     DialogAnswerer answerer;
     answerer.answer_file(path);
     w.compare_with_file();
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(w.workspace().right()->count(), 1);
     auto *other = qobject_cast<CodeEditor *>(w.workspace().right()->widget(0));
     QCOMPARE(other->state().path(), path);
@@ -602,6 +610,7 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file(); // into an empty pane: no tab is made
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().title, QStringLiteral("Compare"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QCOMPARE(answerer.last().text, refusal);
@@ -611,12 +620,14 @@ void TestCompareCommands::compare_with_file_too_large_for_memory()
         = vexlin_write_file(dir, QStringLiteral("before.txt"), QByteArray::fromHex("fffe41000a00"));
     w.set_memory_free(memory_budget::available);
     CodeEditor *other = w.documents().open_in(w.workspace().right(), before);
+    QVERIFY(vexlin_loaded(other));
     QVERIFY(other);
     w.set_memory_free(tight);
     w.workspace().set_target(base);
     answerer.answer_file(path);
     answerer.answer(QStringLiteral("OK"));
     w.compare_with_file(); // over a document: it stays as it was
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.last().text, refusal);
     QCOMPARE(other->toPlainText(), QStringLiteral("A\n"));
     QCOMPARE(other->state().path(), before);

@@ -4,24 +4,33 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
+#include "documents/documentload.h"
 #include "documents/documentpaths.h"
 #include "documents/encodingnames.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -43,6 +52,58 @@ QStringList checked_encodings(const EditorMain &w)
     }
     return out;
 }
+
+// A file that its worker reads and builds in several pieces, each reported.
+QString write_large_file(const QTemporaryDir &dir, const QString &name, char mark)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 60000; ++i)
+        bytes += QByteArray("line ") + QByteArray::number(i) + ' ' + mark + " of a large file\n";
+    return vexlin_write_file(dir, name, bytes);
+}
+
+DocumentLoad *only_load(const DocumentCommands &documents)
+{
+    const QList<DocumentLoad *> loads = documents.running_loads();
+    return loads.size() == 1 ? loads.first() : nullptr;
+}
+
+// Holds a load's worker at its first progress report below 100 % until resumed, so that the
+// test acts on a load that is surely halfway: a load starts from the event loop, after the
+// command that made it has returned. Resumes on going, before the window waits for it.
+class LoadPause
+{
+public:
+    explicit LoadPause(DocumentLoad *load)
+    {
+        QObject::connect(
+            load,
+            &DocumentLoad::progress,
+            load,
+            [this](int percent) {
+                if (percent >= 100 || _held.exchange(true))
+                    return;
+                _reached.store(true);
+                _resume.acquire();
+            },
+            Qt::DirectConnection);
+    }
+    ~LoadPause() { resume(); }
+    Q_DISABLE_COPY_MOVE(LoadPause)
+
+    bool reached() const { return _reached.load(); }
+    void resume()
+    {
+        if (!_resumed.exchange(true))
+            _resume.release();
+    }
+
+private:
+    std::atomic<bool> _held = false;
+    std::atomic<bool> _reached = false;
+    std::atomic<bool> _resumed = false;
+    QSemaphore _resume;
+};
 
 } // namespace
 
@@ -81,6 +142,11 @@ private slots:
     void encoding_label_and_check_marks();
     void set_encoding_on_document();
     void set_encoding_without_document();
+    void cancelled_load_leaves_nothing_behind_data();
+    void cancelled_load_leaves_nothing_behind();
+    void command_on_loading_tab_says_still_loading_data();
+    void command_on_loading_tab_says_still_loading();
+    void two_files_load_at_once();
 };
 
 void TestDocumentCommands::mode_by_extension_data()
@@ -150,6 +216,7 @@ void TestDocumentCommands::open_status_message()
     EditorMain w;
     w.settings().default_encoding = default_encoding;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     QCOMPARE(ed->state().encoding(), encoding);
     QCOMPARE(ed->state().path(), path);
@@ -193,9 +260,11 @@ void TestDocumentCommands::open_binary_and_empty_files()
     const QString empty = vexlin_write_file(dir, QStringLiteral("empty.txt"), QByteArray());
     EditorMain w;
     CodeEditor *a = w.documents().open_in(w.workspace().left(), bin);
+    QVERIFY(vexlin_loaded(a));
     QVERIFY(a);
     QVERIFY(!a->toPlainText().isEmpty());
     CodeEditor *b = w.documents().open_in(w.workspace().left(), empty);
+    QVERIFY(vexlin_loaded(b));
     QVERIFY(b);
     QCOMPARE(b->toPlainText(), QString());
     QCOMPARE(b->state().encoding(), QStringLiteral("utf-8"));
@@ -238,6 +307,7 @@ void TestDocumentCommands::save_round_trips()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     if (!new_encoding.isEmpty()) {
         answerer.answer(QStringLiteral("OK"));
@@ -289,6 +359,7 @@ void TestDocumentCommands::open_then_save_gives_the_same_bytes()
     const QString path = vexlin_write_file(dir, name, bytes);
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     QCOMPARE(ed->state().encoding(), encoding);
     QCOMPARE(w.encoding_label()->text(), label);
@@ -307,6 +378,7 @@ void TestDocumentCommands::save_normalises_only_the_written_text()
     const QString path = vexlin_write_file(dir, QStringLiteral("nbsp.txt"), QByteArray("a b"));
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("a\u00A0b\u200Bc"));
     QVERIFY(w.documents().save(ed));
@@ -363,6 +435,7 @@ void TestDocumentCommands::marks_of_utf16_and_utf32_files_are_kept()
         const QString path = vexlin_write_file(dir, QStringLiteral("marked.txt"), bytes);
         EditorMain w;
         CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+        QVERIFY(vexlin_loaded(ed));
         QVERIFY(ed);
         QCOMPARE(ed->toPlainText(), QStringLiteral("A"));
         QVERIFY(w.documents().save(ed));
@@ -433,6 +506,7 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QString(200 * 1024, QLatin1Char('x')));
@@ -486,6 +560,7 @@ void TestDocumentCommands::save_failure_in_read_only_folder()
     EditorMain w;
     DialogAnswerer answerer;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("new"));
@@ -508,6 +583,7 @@ void TestDocumentCommands::file_open_several_files_into_target_pane()
     answerer.answer_files(
         dir.path(), {QStringLiteral("a.txt"), QStringLiteral("b.py"), QStringLiteral("c.txt")});
     w.file_open();
+    QVERIFY(vexlin_all_loaded(w.workspace()));
     QCOMPARE(answerer.last().title, QStringLiteral("Open"));
     QCOMPARE(w.workspace().right()->count(), 4);
     QCOMPARE(w.workspace().left()->count(), 0);
@@ -594,6 +670,7 @@ void TestDocumentCommands::close_window_saves_first_and_cancels_on_second()
     EditorMain w;
     w.show();
     CodeEditor *first = w.documents().open_in(w.workspace().left(), first_path);
+    QVERIFY(vexlin_loaded(first));
     first->selectAll();
     first->insertPlainText(QStringLiteral("changed"));
     w.workspace().new_tab(w.workspace().left(), QStringLiteral("second"));
@@ -617,6 +694,7 @@ void TestDocumentCommands::close_window_when_the_folder_vanished()
     EditorMain w;
     w.show();
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     ed->selectAll();
     ed->insertPlainText(QStringLiteral("work of an hour"));
@@ -681,6 +759,7 @@ void TestDocumentCommands::set_encoding_on_document()
     const QString path = vexlin_write_file(dir, QStringLiteral("enc.txt"), "x");
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
     w.set_encoding(QStringLiteral("utf-16-le"));
@@ -724,6 +803,149 @@ void TestDocumentCommands::set_encoding_without_document()
     QCOMPARE(checked_encodings(w), QStringList{QStringLiteral("utf-8-sig")});
     CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
     QCOMPARE(ed->state().encoding(), QStringLiteral("utf-8-sig"));
+}
+
+void TestDocumentCommands::cancelled_load_leaves_nothing_behind_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button beside the bar") << "button";
+    QTest::newRow("Escape on the loading tab") << "escape";
+    QTest::newRow("File > Close on the loading tab") << "close";
+}
+
+void TestDocumentCommands::cancelled_load_leaves_nothing_behind()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString path = write_large_file(dir, QStringLiteral("large.txt"), 'a');
+    EditorMain w;
+    w.show();
+    DialogAnswerer answerer; // no box may show
+    const QPointer<CodeEditor> ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(ed);
+    const QPointer<DocumentLoad> load = only_load(w.documents());
+    QVERIFY(load);
+    LoadPause pause(load);
+    QTRY_VERIFY(pause.reached());
+
+    // Halfway: the tab is there with its title, read-only, and the bar shows how far it came.
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("large.txt"));
+    QVERIFY(ed->state().loading());
+    QVERIFY(ed->isReadOnly());
+    auto *bar = w.statusBar()->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->value() >= 0);
+    QVERIFY(bar->value() < 100);
+    QCOMPARE(bar->text(), QStringLiteral("%1%").arg(bar->value()));
+
+    if (how == QLatin1String("button")) {
+        auto *cancel = bar->parentWidget()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(ed, Qt::Key_Escape);
+    } else {
+        w.workspace().set_target(ed);
+        w.action(QStringLiteral("close_tab_act"))->trigger();
+    }
+    QCOMPARE(w.workspace().left()->count(), 0);
+    pause.resume();
+    // The worker stops at its next piece; the load, its thread and what it built go with it.
+    QTRY_VERIFY(!load);
+    QTRY_VERIFY(!ed);
+    QVERIFY(w.documents().running_loads().isEmpty());
+    QTRY_VERIFY(w.statusBar()->findChildren<QProgressBar *>().isEmpty());
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestDocumentCommands::command_on_loading_tab_says_still_loading_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Save") << "save_act";
+    QTest::newRow("Select All, then Copy") << "copy_act";
+    QTest::newRow("MD5 of the document") << "hash_md5_act";
+    QTest::newRow("an encoding of the menu") << "encoding:utf-16";
+    QTest::newRow("Replace") << "replace_act";
+    QTest::newRow("Fix Garbled Text") << "fix_garbled_act";
+}
+
+// The rule for every command that reads or changes a document: on a tab still loading it says
+// "still loading" and does nothing; after the load it sees the whole text.
+void TestDocumentCommands::command_on_loading_tab_says_still_loading()
+{
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    const QString path = write_large_file(dir, QStringLiteral("large.txt"), 'b');
+    const QByteArray bytes = vexlin_read_file(path);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    EditorMain w;
+    w.show();
+    DialogAnswerer answerer; // no box or dialog may show
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(ed);
+    LoadPause pause(only_load(w.documents()));
+    QTRY_VERIFY(pause.reached());
+
+    w.action(QStringLiteral("select_all_act"))->trigger();
+    w.statusBar()->clearMessage();
+    w.action(action)->trigger();
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("still loading"));
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(ed->state().encoding(), QStringLiteral("utf-8"));
+    QVERIFY(!ed->document()->isModified());
+    QCOMPARE(vexlin_read_file(path), bytes);
+
+    pause.resume();
+    QVERIFY(vexlin_loaded(ed));
+    QVERIFY(!ed->isReadOnly());
+    QCOMPARE(ed->toPlainText().toUtf8(), bytes);
+    QVERIFY(!ed->document()->isModified());
+    // Now the whole text is there for the commands: Save writes it all back.
+    QVERIFY(QFile::remove(path));
+    w.action(QStringLiteral("save_act"))->trigger();
+    QCOMPARE(vexlin_read_file(path), bytes);
+}
+
+void TestDocumentCommands::two_files_load_at_once()
+{
+    QTemporaryDir dir;
+    const QString first = write_large_file(dir, QStringLiteral("first.txt"), 'x');
+    const QString second = write_large_file(dir, QStringLiteral("second.txt"), 'y');
+    EditorMain w;
+    w.show();
+    DialogAnswerer answerer;
+    CodeEditor *one = w.documents().open_in(w.workspace().left(), first);
+    QVERIFY(one);
+    DocumentLoad *first_load = only_load(w.documents());
+    QVERIFY(first_load);
+    LoadPause first_pause(first_load);
+    answerer.answer_files(dir.path(), {QStringLiteral("second.txt")});
+    w.action(QStringLiteral("open_act"))->trigger();
+    QCOMPARE(w.workspace().left()->count(), 2);
+    auto *two = qobject_cast<CodeEditor *>(w.workspace().left()->widget(1));
+    QVERIFY(two);
+    const QList<DocumentLoad *> loads = w.documents().running_loads();
+    QCOMPARE(loads.size(), 2);
+    LoadPause second_pause(loads.at(0) == first_load ? loads.at(1) : loads.at(0));
+    QTRY_VERIFY(first_pause.reached() && second_pause.reached());
+
+    // Both workers hold halfway at once, each with its bar, while another tab takes typing.
+    QCOMPARE(w.statusBar()->findChildren<QProgressBar *>().size(), 2);
+    QVERIFY(one->state().loading() && two->state().loading());
+    CodeEditor *scratch = w.workspace().new_tab(w.workspace().right());
+    QTest::keyClicks(scratch, QStringLiteral("typed"));
+    QCOMPARE(scratch->toPlainText(), QStringLiteral("typed"));
+
+    first_pause.resume();
+    second_pause.resume();
+    QVERIFY(vexlin_loaded(one));
+    QVERIFY(vexlin_loaded(two));
+    QCOMPARE(one->toPlainText().toUtf8(), vexlin_read_file(first));
+    QCOMPARE(two->toPlainText().toUtf8(), vexlin_read_file(second));
+    QCOMPARE(w.workspace().left()->tabText(1), QStringLiteral("second.txt"));
+    QTRY_VERIFY(w.documents().running_loads().isEmpty());
 }
 
 VEXLIN_TEST_MAIN(TestDocumentCommands)

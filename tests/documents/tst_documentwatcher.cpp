@@ -4,6 +4,7 @@
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 #include "testhost.h"
 
@@ -74,7 +75,7 @@ public:
 
     QString pass()
     {
-        if (!_ed)
+        if (!vexlin_loaded(_ed))
             return QStringLiteral("later.txt did not open");
         const QString text = QString::number(++_round);
         const QString problem = other_program(QStringLiteral("write"), _path, text.toUtf8());
@@ -165,6 +166,7 @@ void TestDocumentWatcher::unmodified_document_reloads()
     TestHost host;
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
 
     // Latin-1 bytes: the reading detects the encoding as File > Open does.
@@ -212,6 +214,7 @@ void TestDocumentWatcher::modified_document_asks()
     LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     type_over(ed, QStringLiteral("mine\n"));
 
@@ -261,6 +264,7 @@ void TestDocumentWatcher::several_changes_give_one_box()
     LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     type_over(ed, QStringLiteral("mine\n"));
 
@@ -302,6 +306,7 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
 
     OTHER_PROGRAM(how, path);
@@ -333,6 +338,7 @@ void TestDocumentWatcher::own_save_produces_no_box()
     LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     type_over(ed, QStringLiteral("saved\n"));
     QVERIFY(host.documents().save(ed));
@@ -369,6 +375,7 @@ void TestDocumentWatcher::save_over_unseen_change_asks()
     LaterChange later(host, dir);
     DialogAnswerer answerer;
     CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QVERIFY(ed);
     type_over(ed, QStringLiteral("mine\n"));
 

@@ -10,6 +10,7 @@
 #include "documents/recoverysession.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 #include "testhost.h"
 
@@ -101,6 +102,7 @@ void TestRecovery::a_backup_follows_an_edit()
     if (opened) {
         path = vexlin_write_file(dir, QStringLiteral("latin.txt"), "caf\xe9\n");
         ed = w.documents().open_in(tabs, path);
+        QVERIFY(vexlin_loaded(ed));
     } else {
         ed = workspace.new_tab(tabs, start);
         ed->document()->setModified(false);
@@ -145,6 +147,7 @@ void TestRecovery::the_backup_goes()
     w->show();
     CodeEditor *ed = w->documents().open_in(w->workspace().left(), path);
     QVERIFY(ed);
+    QVERIFY(vexlin_loaded(ed));
     QTest::keyClicks(ed, QStringLiteral("new "));
     const QString file = w->recovery_keeper().file_of(ed);
     const QString folder = w->recovery_keeper().session().folder();

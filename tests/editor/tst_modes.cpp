@@ -8,6 +8,7 @@
 #include "editor/codeeditor.h"
 #include "editor/pythonhighlighter.h"
 #include "editor/workspace.h"
+#include "loading.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -163,6 +164,7 @@ void TestModes::check_marks_move_only_by_the_user()
     }
     EditorMain w;
     CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
     QCOMPARE(ed->mode(), QStringLiteral("python"));
     QCOMPARE(checked_mode(w), QStringLiteral("Plain Text"));
     CodeEditor *plain = w.workspace().new_tab(w.workspace().left());

@@ -39,6 +39,11 @@ void TestHost::set_status_style(const QString &style_sheet)
     statusBar()->setStyleSheet(style_sheet);
 }
 
+void TestHost::show_status_widget(QWidget *widget)
+{
+    statusBar()->insertPermanentWidget(0, widget);
+}
+
 bool TestHost::offer_save(CodeEditor *ed)
 {
     return _documents->maybe_save(ed);

@@ -30,6 +30,7 @@ public:
     CodeEditor *target() override;
     void show_status(const QString &message, int timeout_ms) override;
     void set_status_style(const QString &style_sheet) override;
+    void show_status_widget(QWidget *widget) override;
     Settings &settings() override { return _settings; }
     void save_setting(Settings::Key) override {}
     std::optional<qint64> memory_free() override { return _memory_free(); }
