@@ -6,6 +6,7 @@
 #include "compare/tabpickerdialog.h"
 #include "documents/documentcommands.h"
 #include "documents/documentload.h"
+#include "documents/documentpaths.h"
 #include "documents/memorybudget.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
@@ -28,11 +29,6 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("EditorMain", text);
-}
-
-QString existing_folder_or_empty(const QString &folder)
-{
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 } // namespace

@@ -34,11 +34,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("EditorMain", text);
 }
 
-QString existing_folder_or_empty(const QString &folder)
-{
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
-
 } // namespace
 
 DocumentCommands::DocumentCommands(CommandHost &host)

@@ -3,6 +3,7 @@
 #include "documents/documentpaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString path_extension(const QString &path)
 {
@@ -23,4 +24,9 @@ QString mode_for_path(const QString &path)
     return extension == QLatin1String(".py") || extension == QLatin1String(".pyw")
                ? QStringLiteral("python")
                : QStringLiteral("plain text");
+}
+
+QString existing_folder_or_empty(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }

@@ -10,3 +10,7 @@ QString path_extension(const QString &path);
 
 // The language mode a file opens in: "python" for .py and .pyw, else "plain text".
 QString mode_for_path(const QString &path);
+
+// `folder` when it names an existing folder, else empty: a file dialog starts in a remembered
+// folder only while it is still there.
+QString existing_folder_or_empty(const QString &folder);
