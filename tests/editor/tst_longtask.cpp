@@ -83,14 +83,15 @@ void TestLongTask::cancel_in_the_dialog_stops_the_work()
     clock.start();
     bool stopped = false;
     const bool completed = task.run_in_worker([&](LongTask &task) {
-        // Works until cancelled; the deadline only keeps a broken Cancel from hanging the test.
+        // Reports until the Cancel press reaches it; the deadline only keeps a broken Cancel
+        // from hanging the test.
         const QDeadlineTimer deadline(20000);
         for (qint64 i = 0; !deadline.hasExpired(); ++i) {
             if (!task.report(i % 100, 100)) {
                 stopped = true;
                 return;
             }
-            QThread::usleep(200);
+            QThread::yieldCurrentThread();
         }
     });
     QVERIFY(!completed);
