@@ -25,6 +25,8 @@ public:
     // text is copied, or the document has gone.
     bool copy_for(qint64 budget_ns);
     bool done() const;
+    // Characters copied so far, of the document's characterCount() - 1.
+    int copied() const { return _copied; }
     // The copied text in its pieces, joined in order; valid once done().
     QList<QString> take_pieces();
 

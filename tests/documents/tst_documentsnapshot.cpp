@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "dialoganswerer.h"
 #include "documents/documentsnapshot.h"
+#include "documents/slicedread.h"
+#include "editor/longtask.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@ private slots:
     void edits_between_steps_are_followed_data();
     void edits_between_steps_are_followed();
     void a_document_that_goes_ends_the_copy();
+    void a_long_command_reads_the_whole_text_in_slices();
 };
 
 namespace {
@@ -110,6 +114,36 @@ void TestDocumentSnapshot::a_document_that_goes_ends_the_copy()
     QVERIFY(!snapshot.copy_for(0));
     document.reset();
     QVERIFY(snapshot.copy_for(0));
+}
+
+// Pieces end anywhere: inside a surrogate pair, between a letter and its combining mark, on a
+// line separator. The copy must still be the document's text, character for character.
+void TestDocumentSnapshot::a_long_command_reads_the_whole_text_in_slices()
+{
+    // 181 characters a line put the first piece's end (32,768) inside the emoji.
+    const QString line = QStringLiteral("caf\u0065\u0301 \U0001F600\u2028\u00A0")
+                         + QString(170, QLatin1Char('x')) + QLatin1Char('\n');
+    QCOMPARE(32'768 % line.size(), 7);
+    QString text;
+    while (text.size() < 300'000)
+        text += line;
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    document.setPlainText(text);
+
+    DialogAnswerer answerer;
+    {
+        LongTask task(nullptr, QStringLiteral("Reading\u2026"));
+        const std::optional<QString> read = read_raw_text(document, task);
+        QVERIFY(read);
+        QCOMPARE(read->size(), document.toRawText().size());
+        QVERIFY(*read == document.toRawText());
+    }
+
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    LongTask task(nullptr, QStringLiteral("Reading\u2026"));
+    QVERIFY(!read_raw_text(document, task));
+    LongTask::set_report_hook({});
 }
 
 VEXLIN_TEST_MAIN(TestDocumentSnapshot)
