@@ -109,13 +109,10 @@ DocumentLoad *DocumentCommands::_start_load(const QString &path,
     QTextDocument plain;
     if (!like)
         like = &plain;
-    auto *load = new DocumentLoad(path,
-                                  {_host.settings().default_encoding,
-                                   _host.memory_free(),
-                                   like->defaultFont(),
-                                   like->defaultTextOption(),
-                                   like->documentMargin()},
-                                  _load_owner.get());
+    auto *load = new DocumentLoad(
+        path,
+        {_host.settings().default_encoding, _host.memory_free(), DocumentLook::of(*like)},
+        _load_owner.get());
     _loads.append({load, _progress_widget(load, QFileInfo(path).fileName()), ed});
     if (ed) {
         // A tab that goes without being closed (its window goes) takes its load along.

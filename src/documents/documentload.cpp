@@ -2,19 +2,15 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentload.h"
 
-#include <QPlainTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextCursor>
+#include "documents/documentbuild.h"
+
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-// Characters inserted into the document between two looks at cancel: a few milliseconds of work.
-constexpr qsizetype build_piece = 256 * 1024;
 // What the first screen shows at most, cut after a whole line where there is one.
 constexpr qsizetype first_screen_lines = 200;
 constexpr qsizetype first_screen_characters = 64 * 1024;
@@ -22,20 +18,6 @@ constexpr qsizetype first_screen_characters = 64 * 1024;
 // Reading the file and decoding it are a small part of a load; building the document is most.
 constexpr int read_share = 10;
 constexpr int decoded_at = 15;
-
-qsizetype piece_end(const QString &text, qsizetype from)
-{
-    qsizetype end = std::min(text.size(), from + build_piece);
-    if (end == text.size())
-        return end;
-    const qsizetype line_end = text.lastIndexOf(QLatin1Char('\n'), end - 1);
-    if (line_end >= from)
-        return line_end + 1;
-    // One line longer than a piece: cut anywhere but inside a surrogate pair.
-    if (text.at(end - 1).isHighSurrogate())
-        --end;
-    return end;
-}
 
 QString first_lines(const QString &text)
 {
@@ -93,8 +75,8 @@ void DocumentLoad::cancel()
 
 std::unique_ptr<QTextDocument> DocumentLoad::take_document()
 {
-    if (_document && !_document->findChild<QPlainTextDocumentLayout *>())
-        _document->setDocumentLayout(new QPlainTextDocumentLayout(_document.get()));
+    if (_document)
+        finish_plain_document(*_document);
     return std::move(_document);
 }
 
@@ -120,33 +102,12 @@ void DocumentLoad::_run()
         return;
     emit first_screen(first_lines(text));
 
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(_options.font);
-    document->setDefaultTextOption(_options.text_option);
-    document->setDocumentMargin(_options.document_margin);
-    QTextCursor cursor(document.get());
-    const qsizetype total = text.size();
-    for (qsizetype from = 0; from < total;) {
-        const qsizetype to = piece_end(text, from);
-        cursor.insertText(text.sliced(from, to - from));
-        from = to;
-        if (!_report(decoded_at + int(qint64(100 - decoded_at) * from / total)))
-            return;
-    }
-    text = QString();
-    // The editor that takes the document lays out every line anew and makes each line's layout
-    // object where it is missing: about a second of the GUI thread for a million lines, measured.
-    // Made here, they leave it a walk over the lines.
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        block.layout();
-    // Given only now, and only here to a document of several lines: a layout lays out a line
-    // that alone changed (while text goes in, or a document of one line when it arrives) with
-    // fonts of this thread, which end with it. take_document() gives the others theirs.
-    if (document->blockCount() > 1)
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
+    std::unique_ptr<QTextDocument> document = build_plain_document(
+        std::move(text), _options.look, [this](qsizetype done, qsizetype total) {
+            return _report(decoded_at + int(qint64(100 - decoded_at) * done / total));
+        });
+    if (!document)
+        return;
     _report(100);
     _document = std::move(document);
 }

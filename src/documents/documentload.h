@@ -2,12 +2,11 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/documentbuild.h"
 #include "documents/textloader.h"
 
-#include <QFont>
 #include <QObject>
 #include <QString>
-#include <QTextOption>
 
 #include <atomic>
 #include <memory>
@@ -27,11 +26,7 @@ public:
     {
         QString default_encoding;
         std::optional<qint64> memory_free;
-        // Taken over from the document the new one replaces, so that the editor need not lay
-        // the new one out again for them.
-        QFont font;
-        QTextOption text_option;
-        qreal document_margin = 4;
+        DocumentLook look;
     };
 
     DocumentLoad(const QString &path, Options options, QObject *parent = nullptr);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
 #include "documents/documentsnapshot.h"
-#include "documents/slicedread.h"
+#include "documents/documenttasks.h"
 #include "editor/longtask.h"
 #include "testenv.h"
 
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 class TestDocumentSnapshot : public QObject
 {
@@ -22,6 +23,7 @@ private slots:
     void edits_between_steps_are_followed();
     void a_document_that_goes_ends_the_copy();
     void a_long_command_reads_the_whole_text_in_slices();
+    void a_long_command_builds_a_document_in_a_worker();
 };
 
 namespace {
@@ -143,6 +145,39 @@ void TestDocumentSnapshot::a_long_command_reads_the_whole_text_in_slices()
     LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
     LongTask task(nullptr, QStringLiteral("Reading\u2026"));
     QVERIFY(!read_raw_text(document, task));
+    LongTask::set_report_hook({});
+}
+
+// The built document reads as setPlainText() would make it, belongs to this thread, and has
+// nothing to undo; a cancelled build gives none.
+void TestDocumentSnapshot::a_long_command_builds_a_document_in_a_worker()
+{
+    QString text;
+    for (int i = 0; i < 60'000; ++i)
+        text += QStringLiteral("line %1 \U0001F600\u2028tail\n").arg(i);
+    QTextDocument like;
+    like.setPlainText(text);
+    like.setDocumentMargin(7);
+
+    DialogAnswerer answerer;
+    {
+        LongTask task(nullptr, QStringLiteral("Building\u2026"));
+        const std::unique_ptr<QTextDocument> built
+            = build_document(text, DocumentLook::of(like), task);
+        QVERIFY(built);
+        QCOMPARE(built->thread(), QThread::currentThread());
+        QCOMPARE(built->blockCount(), like.blockCount());
+        QVERIFY(built->toRawText() == like.toRawText());
+        QCOMPARE(built->documentMargin(), 7.0);
+        QVERIFY(!built->isModified());
+        QVERIFY(built->isUndoRedoEnabled());
+        QVERIFY(!built->isUndoAvailable());
+        QVERIFY(built->documentLayout()->inherits("QPlainTextDocumentLayout"));
+    }
+
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    LongTask task(nullptr, QStringLiteral("Building\u2026"));
+    QVERIFY(!build_document(text, DocumentLook::of(like), task));
     LongTask::set_report_hook({});
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/slicedread.h"
+#include "documents/documenttasks.h"
 
 #include "documents/documentsnapshot.h"
 #include "editor/longtask.h"
 
 #include <QTextDocument>
+#include <QThread>
 
 std::optional<QString> read_raw_text(QTextDocument &document, LongTask &task)
 {
@@ -28,4 +29,23 @@ std::optional<QString> read_raw_text(QTextDocument &document, LongTask &task)
     for (const QString &piece : pieces)
         text += piece;
     return text;
+}
+
+std::unique_ptr<QTextDocument>
+build_document(QString text, const DocumentLook &look, LongTask &task)
+{
+    std::unique_ptr<QTextDocument> document;
+    QThread *home = QThread::currentThread();
+    if (!task.run_in_worker([&](LongTask &task) {
+            document = build_plain_document(
+                std::move(text), look, [&task](qsizetype done, qsizetype total) {
+                    return task.report(done, total);
+                });
+            if (document)
+                document->moveToThread(home);
+        })
+        || !document)
+        return nullptr;
+    finish_plain_document(*document);
+    return document;
 }

@@ -2,15 +2,26 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/documentbuild.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class LongTask;
 class QTextDocument;
+
+// Whole-document work of a long command, under its progress dialog, without stalling the window.
 
 // The document's raw text, as QTextDocument::toRawText gives it, copied under the task's progress
 // dialog a few milliseconds at a time: a long command reads a large document without stalling the
 // window (a whole reading of a million lines holds it for about 200 ms). Nothing when the user
 // cancelled.
 std::optional<QString> read_raw_text(QTextDocument &document, LongTask &task);
+
+// A plain-text document of `text` built in a worker under the task (build_plain_document), living
+// in the calling thread and ready for CodeEditor::replace_document(). Null when the user
+// cancelled.
+std::unique_ptr<QTextDocument>
+build_document(QString text, const DocumentLook &look, LongTask &task);
