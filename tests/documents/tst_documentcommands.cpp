@@ -899,7 +899,7 @@ void TestDocumentCommands::command_on_loading_tab_says_still_loading()
 
     pause.resume();
     QVERIFY(vexlin_loaded(ed));
-    QVERIFY(!ed->isReadOnly());
+    QTRY_VERIFY(!ed->isReadOnly());
     QCOMPARE(ed->toPlainText().toUtf8(), bytes);
     QVERIFY(!ed->document()->isModified());
     // Now the whole text is there for the commands: Save writes it all back.
