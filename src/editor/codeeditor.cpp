@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -447,6 +448,32 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
     if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
         refresh_extra_selections();
+}
+
+// Qt copies a selection as a rich-text fragment, made into HTML and an OpenDocument file when
+// anything asks the clipboard for them: about 8 s of frozen window for a 50 MB selection,
+// measured. A selection of more characters than this goes as its plain text alone.
+constexpr int rich_copy_limit = 256 * 1024;
+
+QMimeData *CodeEditor::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() <= rich_copy_limit)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // The plain text Qt's own copy gives: line breaks as LF, no-break spaces as spaces. The
+    // document's whole text is read in one sweep; a cursor's selected text looks up every line
+    // anew, several times slower.
+    QString text = document()->toRawText().mid(cursor.selectionStart(),
+                                               cursor.selectionEnd() - cursor.selectionStart());
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void CodeEditor::showEvent(QShowEvent *event)

@@ -22,6 +22,7 @@ inline const QStringList LANG_MODES = {QStringLiteral("Plain Text"), QStringLite
 
 class CodeEditor;
 class QAction;
+class QMimeData;
 class QScrollBar;
 class QTimer;
 
@@ -121,6 +122,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     void _follow_document();

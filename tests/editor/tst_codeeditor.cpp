@@ -8,7 +8,9 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -96,6 +98,8 @@ private slots:
     void layers_are_installed_in_order();
     void read_only_has_no_band();
     void a_new_document_takes_keys_at_once();
+    void copy_gives_the_plain_text_data();
+    void copy_gives_the_plain_text();
     void click_and_focus_make_target();
     void only_visible_ranges_become_selections();
     void layers_follow_wrap_and_zoom();
@@ -350,6 +354,29 @@ void TestCodeEditor::a_new_document_takes_keys_at_once()
     QVERIFY(!ed.isReadOnly());
     QTRY_COMPARE(ed.extraSelections().size(), 1);
     QVERIFY(ed.extraSelections().at(0).format.property(QTextFormat::FullWidthSelection).toBool());
+}
+
+void TestCodeEditor::copy_gives_the_plain_text_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("a small selection, Qt's rich copy") << 10 << true;
+    QTest::newRow("a large selection, its plain text alone") << 30'000 << false;
+}
+
+// Either way the clipboard's text is what Qt's own copy gives: LF for the line breaks, a space
+// for a no-break space, surrogate pairs whole.
+void TestCodeEditor::copy_gives_the_plain_text()
+{
+    QFETCH(int, repeat);
+    QFETCH(bool, rich);
+    CodeEditor ed;
+    ed.setPlainText(QStringLiteral("a\u00A0b \U0001F600\u2028c\n").repeated(repeat));
+    ed.selectAll();
+    QApplication::clipboard()->clear();
+    ed.copy();
+    QCOMPARE(QApplication::clipboard()->text(), ed.toPlainText());
+    QCOMPARE(QApplication::clipboard()->mimeData()->hasHtml(), rich);
 }
 
 void TestCodeEditor::click_and_focus_make_target()
