@@ -75,7 +75,9 @@ int main(int argc, char **argv)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("%d lines, %.1f MB\n", lines, double(QFile(path).size()) / 1e6);
     DialogAnswerer answerer;
-    const auto act = [&w](const char *id) { w.action(QString::fromLatin1(id))->trigger(); };
+    const auto act = [&w](const char *id) {
+        w.action(QString::fromLatin1(id))->trigger();
+    };
 
     measure("type a key", [&] { QTest::keyClick(ed, Qt::Key_X); });
     measure("Save", [&] { act("save_act"); });
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
     measure("Word Wrap off", [&] { act("word_wrap_act"); });
     measure("Zoom In", [&] { act("zoom_in_act"); });
     measure("Zoom Out", [&] { act("zoom_out_act"); });
-    measure("Go to the end (Ctrl+End)", [&] { QTest::keyClick(ed, Qt::Key_End, Qt::ControlModifier); });
+    measure("Go to the end (Ctrl+End)",
+            [&] { QTest::keyClick(ed, Qt::Key_End, Qt::ControlModifier); });
     answerer.answer(QStringLiteral("Discard"));
     measure("type, then Close (Discard)", [&] {
         QTest::keyClick(ed, Qt::Key_Y);

@@ -52,6 +52,17 @@ DocumentWatcher::DocumentWatcher(CommandHost &host)
     connect(&host.workspace(), &Workspace::title_changed, this, &DocumentWatcher::_follow);
 }
 
+void DocumentWatcher::set_writing(CodeEditor *ed, bool writing)
+{
+    auto it = _records.find(ed);
+    if (it == _records.end() || it->writing == writing)
+        return;
+    it->writing = writing;
+    // Another program may have written meanwhile.
+    if (!writing)
+        _note(it->path);
+}
+
 void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
 {
     const QString path = ed->state().path();
@@ -60,6 +71,7 @@ void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
         return;
     const QString old = std::exchange(it->path, path);
     it->stamp = stamp;
+    it->writing = false;
     // A save by rename leaves the watch on the old file.
     _arm(path);
     if (old != path)
@@ -198,8 +210,9 @@ void DocumentWatcher::_check(const QString &path)
     for (const QPointer<CodeEditor> &ed : std::as_const(editors)) {
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
             continue;
-        // Its text is still on its way; adopt() looks again when it is in.
-        if (ed->state().loading())
+        // Its text is still on its way, or its own save is writing; adopt() looks again when
+        // that is done.
+        if (ed->state().loading() || _records.value(ed).writing)
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};
