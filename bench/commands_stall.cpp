@@ -5,6 +5,7 @@
 // ticks while the command runs. The dialogs are answered as a user would answer them; the time
 // of a command runs from its start until its result box shows.
 #include "app/editormain.h"
+#include "documents/documentbuild.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
@@ -341,6 +342,18 @@ int main(int argc, char **argv)
     const QString repaired = document_text::for_repair(*garbled->document());
     step("replace_undoable of 1,000,000 lines",
          [&] { document_text::replace_undoable(*garbled->document(), repaired); });
+    const auto built = [&] {
+        std::unique_ptr<QTextDocument> document
+            = build_plain_document(repaired,
+                                   DocumentLook::of(*garbled->document()),
+                                   [](qsizetype, qsizetype) { return true; });
+        finish_plain_document(*document);
+        return document;
+    };
+    std::unique_ptr<QTextDocument> spare = built();
+    step("deleting a built 1,000,000-line document", [&] { spare.reset(); });
+    std::unique_ptr<QTextDocument> next = built();
+    step("replace_document with a built one", [&] { garbled->replace_document(std::move(next)); });
     step("clone of the 100,000-line document",
          [&] { std::unique_ptr<QTextDocument> copy(small->document()->clone()); });
     return 0;
