@@ -261,6 +261,10 @@ int main(int argc, char **argv)
 
     CodeEditor *garbled = w.workspace().new_tab(w.workspace().left(), garbled_document(lines));
     w.workspace().set_target(garbled);
+    // Unmodified, so that the recovery backup of a modified 50 MB document (2 s after its last
+    // change) does not run beside the commands timed below.
+    left->document()->setModified(false);
+    garbled->document()->setModified(false);
     QApplication::processEvents();
     print("Remove Artifacts (100,000 removed)",
           measure(
@@ -271,6 +275,7 @@ int main(int argc, char **argv)
                   w.remove_artifacts();
               },
               &until));
+    garbled->document()->setModified(false);
     print("Encoding Diagnostics (issues found)",
           measure(
               answerer,
@@ -350,7 +355,8 @@ int main(int argc, char **argv)
         finish_plain_document(*document);
         return document;
     };
-    std::unique_ptr<QTextDocument> spare = built();
+    std::unique_ptr<QTextDocument> spare;
+    step("building a 1,000,000-line document (a worker's part)", [&] { spare = built(); });
     step("deleting a built 1,000,000-line document", [&] { spare.reset(); });
     std::unique_ptr<QTextDocument> next = built();
     step("replace_document with a built one", [&] { garbled->replace_document(std::move(next)); });
