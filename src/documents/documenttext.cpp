@@ -44,7 +44,12 @@ QString for_saving(QString raw)
 
 QString for_repair(const QTextDocument &document)
 {
-    return mapped(document.toRawText(), [](char16_t u) {
+    return for_repair(document.toRawText());
+}
+
+QString for_repair(QString raw)
+{
+    return mapped(std::move(raw), [](char16_t u) {
         return is_break(u) || u == frame_start || u == frame_end ? u'\n' : u;
     });
 }

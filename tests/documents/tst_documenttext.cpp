@@ -60,6 +60,7 @@ void TestDocumentText::readings()
     QTEST(document_text::for_saving(document), "saving");
     QTEST(document_text::for_saving(document.toRawText()), "saving");
     QTEST(document_text::for_repair(document), "repair");
+    QTEST(document_text::for_repair(document.toRawText()), "repair");
     QTEST(document_text::for_output(document), "output");
     QTEST(document_text::for_search(document), "search");
     QTEST(document_text::lines_for_compare(document), "lines");
