@@ -241,8 +241,7 @@ void TestCommandReads::ranges_fit_a_text_changed_meanwhile()
         w.edit_find();
         QVERIFY(edited);
         QCOMPARE(left->search_results().size(), 3);
-        QCOMPARE(texts_at(left, left->search_results()),
-                 QStringList(3, QStringLiteral("needle")));
+        QCOMPARE(texts_at(left, left->search_results()), QStringList(3, QStringLiteral("needle")));
     } else if (command == QLatin1String("replace")) {
         LongTask::set_report_hook({});
         answerer.answer(QStringLiteral("OK"), type(QStringLiteral("needle")));
