@@ -2,14 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/editwatch.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 EditWatch::EditWatch(QTextDocument *document)
     : _document(document)
-    , _probe(document)
+    // Made from the last line: a cursor moved from the first line lays that line out, and after
+    // a new document the first layout of that line walks all lines once.
+    , _probe(document->lastBlock())
     , _count(document->characterCount())
 {
-    _probe.movePosition(QTextCursor::End);
+    _probe.movePosition(QTextCursor::EndOfBlock);
     _connection = QObject::connect(
         document, &QTextDocument::cursorPositionChanged, document, [this] { _edited = true; });
 }
