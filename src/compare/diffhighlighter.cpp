@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
 
+#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
+#include "documents/editwatch.h"
 #include "editor/codeeditor.h"
 #include "editor/longtask.h"
 
@@ -29,31 +31,31 @@ void DiffHighlighter::clear_both(CodeEditor *left, CodeEditor *right)
 
 std::optional<line_compare::Comparison> DiffHighlighter::compare(LongTask &task) const
 {
-    // Only the reading belongs to the GUI thread, one document per slice so that the window
-    // paints in between; splitting a million lines is the worker's.
-    QString left_raw;
-    QString right_raw;
-    int read = 0;
-    if (!task.run_in_slices([&](LongTask &) {
-            if (read++ == 0)
-                left_raw = left->document()->toRawText();
-            else
-                right_raw = right->document()->toRawText();
-            return read == 2;
-        }))
-        return std::nullopt;
     line_compare::Comparison result;
     const auto progress = [&task](qsizetype done, qsizetype total) {
         return task.report(done, total);
     };
-    if (!task.run_in_worker([&](LongTask &) {
-            const QStringList left_lines
-                = document_text::lines_for_compare(std::exchange(left_raw, QString()));
-            const QStringList right_lines
-                = document_text::lines_for_compare(std::exchange(right_raw, QString()));
-            result = line_compare::compare(left_lines, right_lines, progress);
-        }))
-        return std::nullopt;
+    // Again when a text changed before the comparison was done: its ranges must be placed in
+    // the texts they were found in.
+    for (bool compared = false; !compared;) {
+        const EditWatch left_watch(left->document());
+        const EditWatch right_watch(right->document());
+        // Only the reading belongs to the GUI thread, a few milliseconds at a time so that the
+        // window paints in between; splitting a million lines is the worker's.
+        std::optional<QString> left_raw = read_raw_text(*left->document(), task);
+        if (!left_raw)
+            return std::nullopt;
+        std::optional<QString> right_raw = read_raw_text(*right->document(), task);
+        if (!right_raw || !task.run_in_worker([&](LongTask &) {
+                const QStringList left_lines
+                    = document_text::lines_for_compare(*std::exchange(left_raw, std::nullopt));
+                const QStringList right_lines
+                    = document_text::lines_for_compare(*std::exchange(right_raw, std::nullopt));
+                result = line_compare::compare(left_lines, right_lines, progress);
+            }))
+            return std::nullopt;
+        compared = !left_watch.edited() && !right_watch.edited();
+    }
     return result;
 }
 

@@ -20,14 +20,20 @@ std::optional<QString> read_raw_text(QTextDocument &document, LongTask &task)
             return done;
         }))
         return std::nullopt;
+    // Joining the pieces of a million lines would hold the GUI thread for another 50-80 ms.
     const QList<QString> pieces = snapshot.take_pieces();
-    qsizetype size = 0;
-    for (const QString &piece : pieces)
-        size += piece.size();
+    if (pieces.size() <= 1)
+        return pieces.value(0);
     QString text;
-    text.reserve(size);
-    for (const QString &piece : pieces)
-        text += piece;
+    if (!task.run_in_worker([&](LongTask &) {
+            qsizetype size = 0;
+            for (const QString &piece : pieces)
+                size += piece.size();
+            text.reserve(size);
+            for (const QString &piece : pieces)
+                text += piece;
+        }))
+        return std::nullopt;
     return text;
 }
 

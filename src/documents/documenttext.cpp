@@ -64,9 +64,9 @@ QString for_output(QString raw)
     return mapped(std::move(raw), [](char16_t u) { return is_break(u) ? u'\n' : u; });
 }
 
-QString for_search(QStringView raw)
+QString for_search(QString raw)
 {
-    return mapped(raw.toString(), [](char16_t u) {
+    return mapped(std::move(raw), [](char16_t u) {
         if (is_break(u))
             return u'\n';
         return u == QChar::Nbsp ? u' ' : u;

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 class QTextDocument;
 
@@ -38,7 +37,7 @@ QString for_output(const QTextDocument &document);
 // The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
 QString for_output(QString raw);
 // Find and Replace, from the document's raw text; the length never changes.
-QString for_search(QStringView raw);
+QString for_search(QString raw);
 QString for_search(const QTextDocument &document);
 // Run Compare: the texts of the blocks, in one copy of the whole text (asking each block for its
 // text walks the fragment tree once per line, about 40 times slower on a million lines).

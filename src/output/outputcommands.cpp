@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/outputcommands.h"
 
+#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -89,15 +91,19 @@ bool has_formatting(const QTextDocument &document)
 
 // Prints on a worker thread what QTextDocument::print() of the editor's document (or of the
 // numbered listing) prints: the document is read on the GUI
-// thread (the editor's own document belongs to it) and laid out and painted in the worker.
+// thread (the editor's own document belongs to it), a few milliseconds at a time, and laid out
+// and painted in the worker.
 // False when the user cancelled.
 bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers numbers, LongTask &task)
 {
     printer.task = &task;
     if (numbers == Numbers::With) {
-        const QString text = document_text::for_output(*ed.document());
-        return task.run_in_worker(
-            [&](LongTask &) { printlisting::listing_document(text)->print(&printer); });
+        std::optional<QString> raw = read_raw_text(*ed.document(), task);
+        return raw && task.run_in_worker([&](LongTask &) {
+            printlisting::listing_document(
+                document_text::for_output(*std::exchange(raw, std::nullopt)))
+                ->print(&printer);
+        });
     }
     // QTextDocument::print() copies the blocks' colours into its own copy; ours carries them so
     // that its copy gets them too. Only a highlighter gives blocks colours (and takes them all
@@ -127,7 +133,9 @@ bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers number
             copy.release());
     }
     // What clone() copies of a plain document, read here and rebuilt in the worker.
-    const QString raw = source.toRawText();
+    const std::optional<QString> raw = read_raw_text(*ed.document(), task);
+    if (!raw)
+        return false;
     const QFont font = source.defaultFont();
     const QTextOption option = source.defaultTextOption();
     const qreal indent = source.indentWidth();
@@ -135,8 +143,8 @@ bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers number
     const QTextFrameFormat frame = source.rootFrame()->frameFormat();
     return task.run_in_worker([&](LongTask &) {
         QTextDocument copy;
-        if (!raw.isEmpty())
-            QTextCursor(&copy).insertText(raw);
+        if (!raw->isEmpty())
+            QTextCursor(&copy).insertText(*raw);
         copy.rootFrame()->setFrameFormat(frame);
         copy.setPageSize(page);
         copy.setIndentWidth(indent);
@@ -304,12 +312,13 @@ void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
     if (!from_file) {
         if (!ed)
             return;
-        // Only the reading belongs to the GUI thread, which owns the document.
-        QString raw = ed->document()->toRawText();
         {
             LongTask task(window, label);
-            if (!task.run_in_worker([&](LongTask &task) {
-                    const QString text = document_text::for_output(std::exchange(raw, QString()));
+            // Only the reading belongs to the GUI thread, which owns the document.
+            std::optional<QString> raw = read_raw_text(*ed->document(), task);
+            if (!raw || !task.run_in_worker([&](LongTask &task) {
+                    const QString text
+                        = document_text::for_output(*std::exchange(raw, std::nullopt));
                     result = hashing::hash_text(algorithm, text, progress(task));
                 }))
                 return;

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/searchcommands.h"
 
+#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
+#include "documents/editwatch.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
 #include "editor/longtask.h"
@@ -15,6 +17,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTextDocument>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,16 +50,23 @@ void SearchCommands::find_all(const QString &text)
     CodeEditor *ed = _host.target();
     if (!ed || text.isEmpty())
         return;
-    // Only the reading belongs to the GUI thread, which owns the document.
-    const QString raw = ed->document()->toRawText();
     search_ranges::Ranges results;
     {
         LongTask task(_host.dialog_parent(), tr("Finding occurrences\u2026"));
-        if (!task.run_in_worker([&](LongTask &task) {
-                results = search_ranges::find_all(document_text::for_search(raw), text);
-                task.report(1, 1);
-            }))
-            return;
+        // Again when the text changed before the occurrences were found: they must be placed in
+        // the text they were found in.
+        for (bool found = false; !found;) {
+            const EditWatch watch(ed->document());
+            // Only the reading belongs to the GUI thread, which owns the document.
+            std::optional<QString> raw = read_raw_text(*ed->document(), task);
+            if (!raw || !task.run_in_worker([&](LongTask &task) {
+                    results = search_ranges::find_all(
+                        document_text::for_search(*std::exchange(raw, std::nullopt)), text);
+                    task.report(1, 1);
+                }))
+                return;
+            found = !watch.edited();
+        }
     }
     if (results.isEmpty()) {
         editor_search::show_results(*ed, {}, search_ranges::find_colour());
@@ -111,29 +123,40 @@ void SearchCommands::edit_replace()
         return;
     const auto mode = choice == QMessageBox::Yes ? search_ranges::MatchMode::WholeWord
                                                  : search_ranges::MatchMode::Plain;
-    const QString raw = ed->document()->toRawText();
     search_ranges::Ranges occurrences;
     QString preview;
-    {
-        LongTask task(parent, tr("Finding occurrences\u2026"));
-        if (!task.run_in_worker([&](LongTask &task) {
-                const QString text = document_text::for_search(raw);
-                occurrences = search_ranges::replace_occurrences(text, find, mode);
-                if (task.report(1, 2) && !occurrences.isEmpty())
-                    preview = search_ranges::replace_preview(text, occurrences);
-            }))
+    // Again when the text changed before the user agreed to the occurrences found in it: only
+    // those the user saw are replaced, at the places they were found.
+    for (bool agreed = false; !agreed;) {
+        const EditWatch watch(ed->document());
+        {
+            LongTask task(parent, tr("Finding occurrences\u2026"));
+            // Only the reading belongs to the GUI thread, which owns the document.
+            std::optional<QString> raw = read_raw_text(*ed->document(), task);
+            if (!raw || !task.run_in_worker([&](LongTask &task) {
+                    const QString text
+                        = document_text::for_search(*std::exchange(raw, std::nullopt));
+                    occurrences = search_ranges::replace_occurrences(text, find, mode);
+                    if (task.report(1, 2) && !occurrences.isEmpty())
+                        preview = search_ranges::replace_preview(text, occurrences);
+                }))
+                return;
+        }
+        if (watch.edited())
+            continue;
+        if (occurrences.isEmpty()) {
+            QMessageBox::information(parent, tr("Replace"), tr("No occurrences found."));
             return;
+        }
+        if (QMessageBox::question(
+                parent,
+                tr("Replace Confirmation"),
+                search_ranges::replace_confirmation_text(occurrences.size(), preview),
+                QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        agreed = !watch.edited();
     }
-    if (occurrences.isEmpty()) {
-        QMessageBox::information(parent, tr("Replace"), tr("No occurrences found."));
-        return;
-    }
-    if (QMessageBox::question(parent,
-                              tr("Replace Confirmation"),
-                              search_ranges::replace_confirmation_text(occurrences.size(), preview),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
     search_ranges::Ranges replaced;
     {
         LongTask task(parent, tr("Replacing\u2026"));
