@@ -6,6 +6,7 @@
 #include "documents/documenttext.h"
 #include "editor/longtask.h"
 #include "repair/encodingrepair.h"
+#include "search/slicedreplace.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 DiagnosticsDialog::DiagnosticsDialog(QList<encoding_issues::EncodingIssue> issues,
                                      const QString &display_name,
@@ -87,10 +89,28 @@ void DiagnosticsDialog::_attempt_repair()
         std::optional<QString> raw = read_raw_text(*document, task);
         if (!raw)
             return;
+        encoding_repair::Edits edits;
         if (!task.run_in_worker([&](LongTask &) {
-                repaired = encoding_repair::repair(document_text::for_repair(std::move(*raw)));
+                const QString before = document_text::for_repair(std::exchange(*raw, QString()));
+                repaired = encoding_repair::repair(before);
+                if (repaired.changed())
+                    edits = encoding_repair::edits_between(before, repaired.text);
             }))
             return;
+        if (repaired.changed()) {
+            // The repaired lines go in as edits, a few milliseconds of them at a time and all in
+            // one undo step: putting in the whole text at once held the window for 4 to 9 s for
+            // a million lines. Cancel takes back what went in.
+            SlicedReplace run(*_editor, std::move(edits.ranges), std::move(edits.texts));
+            if (!task.run_in_slices([&run](LongTask &task) {
+                    const bool done = run.step();
+                    task.report(run.done(), run.total());
+                    return done;
+                })) {
+                run.take_back();
+                return;
+            }
+        }
     }
     if (!repaired.changed()) {
         QMessageBox::information(this,
@@ -100,9 +120,6 @@ void DiagnosticsDialog::_attempt_repair()
                                     "may not be automatically fixable."));
         return;
     }
-    // One edit on the editor's own document, so that one undo brings the text back; it holds the
-    // GUI thread while the document takes the text: 4 to 9 s for a million lines, measured.
-    document_text::replace_undoable(*document, repaired.text);
     document->setModified(true);
     QMessageBox::information(this, tr("Repair Complete"), encoding_repair::summary(repaired));
     if (_show_status)

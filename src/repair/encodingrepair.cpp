@@ -251,4 +251,45 @@ QString summary(const Repaired &repaired)
                  .arg(QString::number(repaired.old_length), QString::number(repaired.new_length));
 }
 
+Edits edits_between(QStringView before, QStringView after)
+{
+    Edits edits;
+    if (before.count(u'\n') == after.count(u'\n')) {
+        qsizetype at = 0;
+        qsizetype at_after = 0;
+        while (at <= before.size()) {
+            qsizetype end = before.indexOf(u'\n', at);
+            qsizetype end_after = after.indexOf(u'\n', at_after);
+            if (end < 0) {
+                end = before.size();
+                end_after = after.size();
+            }
+            const QStringView line = before.sliced(at, end - at);
+            const QStringView line_after = after.sliced(at_after, end_after - at_after);
+            if (line != line_after) {
+                edits.ranges.append({int(at), int(line.size())});
+                edits.texts.append(line_after.toString());
+            }
+            at = end + 1;
+            at_after = end_after + 1;
+        }
+        return edits;
+    }
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    if (start > 0 && before[start - 1].isHighSurrogate())
+        --start;
+    qsizetype end = 0; // characters in common at the end
+    while (end < shorter - start
+           && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    if (end > 0 && before[before.size() - end].isLowSurrogate())
+        --end;
+    edits.ranges.append({int(start), int(before.size() - end - start)});
+    edits.texts.append(after.sliced(start, after.size() - end - start).toString());
+    return edits;
+}
+
 } // namespace encoding_repair

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,17 @@ struct Repaired
 // fewer than 50. Each step sees the previous step's result. Two passes over the text; an
 // unshared `text` is repaired in place.
 Repaired repair(QString text);
+
+// The edits that turn `before` into `after`, both with LF line breaks: spans of `before`,
+// ascending, and the text that replaces each. When both have as many lines, each line that
+// differs is one edit, so that a repair changes in the document only what it repaired; otherwise
+// one edit replaces what lies between their common start and their common end.
+struct Edits
+{
+    QList<QPair<int, int>> ranges; // offset and length in `before`
+    QStringList texts;
+};
+Edits edits_between(QStringView before, QStringView after);
 
 // The text of the "Repair Complete" box.
 QString summary(const Repaired &repaired);

@@ -2,18 +2,25 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/slicedreplace.h"
 
-#include "editor/codeeditor.h"
-
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <utility>
 
-SlicedReplace::SlicedReplace(CodeEditor &ed, search_ranges::Ranges occurrences, QString replacement)
+SlicedReplace::SlicedReplace(QPlainTextEdit &ed,
+                             search_ranges::Ranges occurrences,
+                             QString replacement)
+    : SlicedReplace(ed, std::move(occurrences), QStringList{std::move(replacement)})
+{}
+
+SlicedReplace::SlicedReplace(QPlainTextEdit &ed,
+                             search_ranges::Ranges occurrences,
+                             QStringList replacements)
     : _ed(ed)
     , _occurrences(std::move(occurrences))
-    , _replacement(std::move(replacement))
+    , _replacements(std::move(replacements))
     , _remaining(_occurrences.size())
     , _anchor(ed.textCursor().anchor())
     , _position(ed.textCursor().position())
@@ -36,7 +43,8 @@ bool SlicedReplace::step(bool unbounded)
         const auto [offset, length] = _occurrences.at(--_remaining);
         cursor.setPosition(offset);
         cursor.setPosition(offset + length, QTextCursor::KeepAnchor);
-        cursor.insertText(_replacement);
+        cursor.insertText(_replacements.size() == 1 ? _replacements.first()
+                                                    : _replacements.at(_remaining));
     }
     cursor.endEditBlock();
     return _remaining == 0;
@@ -44,7 +52,7 @@ bool SlicedReplace::step(bool unbounded)
 
 search_ranges::Ranges SlicedReplace::replaced_ranges() const
 {
-    return search_ranges::replaced_ranges(_occurrences, int(_replacement.size()));
+    return search_ranges::replaced_ranges(_occurrences, int(_replacements.first().size()));
 }
 
 void SlicedReplace::take_back()

@@ -5,8 +5,9 @@
 #include "search/searchranges.h"
 
 #include <QString>
+#include <QStringList>
 
-class CodeEditor;
+class QPlainTextEdit;
 
 // A replacement of many occurrences in an editor, done in slices between events and still one
 // undo step: the first slice opens the edit block and each later one joins it. Occurrences are
@@ -20,22 +21,24 @@ public:
 
     // `occurrences` ascending, in the editor's text as it is now; the editor must not change
     // in between but through this.
-    SlicedReplace(CodeEditor &ed, search_ranges::Ranges occurrences, QString replacement);
+    SlicedReplace(QPlainTextEdit &ed, search_ranges::Ranges occurrences, QString replacement);
+    // The same with a text of its own for each occurrence (as many as there are occurrences).
+    SlicedReplace(QPlainTextEdit &ed, search_ranges::Ranges occurrences, QStringList replacements);
 
     // Replaces the next slice (`unbounded`: all the rest). True when none is left.
     bool step(bool unbounded = false);
     qsizetype done() const { return _occurrences.size() - _remaining; }
     qsizetype total() const { return _occurrences.size(); }
-    // Where the replacements sit once all are done.
+    // Where the replacements sit once all are done (one replacement text for all).
     search_ranges::Ranges replaced_ranges() const;
     // Undoes what the slices replaced: the text, the undo history (as far as an edit leaves it:
     // no redo remains) and the cursor are as before the first slice.
     void take_back();
 
 private:
-    CodeEditor &_ed;
+    QPlainTextEdit &_ed;
     const search_ranges::Ranges _occurrences;
-    const QString _replacement;
+    const QStringList _replacements; // one for all, or one each
     qsizetype _remaining;
     int _anchor;
     int _position;

@@ -101,6 +101,8 @@ private slots:
     void lengths_count_code_points();
     void shared_input_stays_as_it_was();
     void summary_text();
+    void edits_between_data();
+    void edits_between();
 };
 
 void TestEncodingRepair::repair_data()
@@ -273,6 +275,46 @@ void TestEncodingRepair::summary_text()
                             "  \u2022 Removed 2 null bytes\n"
                             "  \u2022 Normalized line endings to LF (Unix style)\n\n"
                             "Original: 12 chars\nRepaired: 9 chars"));
+}
+
+void TestEncodingRepair::edits_between_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("edits");
+    QTest::newRow("two lines of four changed: two edits")
+        << QStringLiteral("a\ncaf\u00C3\u00A9\nb\nx\u0000y\n")
+        << QStringLiteral("a\ncaf\u00E9\nb\nxy\n") << 2;
+    QTest::newRow("the last line, without a line break")
+        << QStringLiteral("a\nb\u0000") << QStringLiteral("a\nb") << 1;
+    QTest::newRow("a line removed: one edit between the common ends")
+        << QStringLiteral("a\nb\nc\nd") << QStringLiteral("a\nc\nd") << 1;
+    QTest::newRow("a surrogate pair at the edge of the change")
+        << QStringLiteral("\U0001F600\U0001F601x\n\n") << QStringLiteral("\U0001F600\U0001F602\n")
+        << 1;
+    QTest::newRow("everything") << QStringLiteral("abc") << QStringLiteral("xyz") << 1;
+    QTest::newRow("nothing") << QStringLiteral("a\nb") << QStringLiteral("a\nb") << 0;
+}
+
+// The edits, made from the last to the first, turn the one text into the other, and there is one
+// for each line that changed.
+void TestEncodingRepair::edits_between()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, edits);
+    const encoding_repair::Edits found = encoding_repair::edits_between(before, after);
+    QCOMPARE(found.ranges.size(), found.texts.size());
+    QCOMPARE(int(found.ranges.size()), edits);
+    QString made = before;
+    for (qsizetype i = found.ranges.size() - 1; i >= 0; --i) {
+        const auto [offset, length] = found.ranges.at(i);
+        if (i > 0)
+            QVERIFY(found.ranges.at(i - 1).first + found.ranges.at(i - 1).second <= offset);
+        QVERIFY(!(offset > 0 && made.at(offset - 1).isHighSurrogate()));
+        made.replace(offset, length, found.texts.at(i));
+    }
+    QCOMPARE(made, after);
 }
 
 VEXLIN_TEST_MAIN_CORE(TestEncodingRepair)

@@ -91,7 +91,7 @@ QString raw_text(const CodeEditor &editor)
 }
 
 // The command whose long work is cancelled.
-enum class Cancelled { fix_garbled_apply, removal, diagnostics, auto_repair };
+enum class Cancelled { fix_garbled_apply, removal, diagnostics, auto_repair, auto_repair_apply };
 
 const QString quoted = QStringLiteral("It\u2019s \u201Cdone\u201D \u2013 caf\u00E9 \u00E0 la "
                                       "m\u00E8re.\nSecond line.\n");
@@ -879,6 +879,8 @@ void TestRepairCommands::cancelled_work_changes_nothing_data()
         << Cancelled::diagnostics << false << QStringList();
     QTest::newRow("Auto-Repair: while the text is read")
         << Cancelled::auto_repair << false << QStringList{QStringLiteral("Close")};
+    QTest::newRow("Auto-Repair: while the repaired lines go in")
+        << Cancelled::auto_repair_apply << false << QStringList{QStringLiteral("Close")};
 }
 
 void TestRepairCommands::cancelled_work_changes_nothing()
@@ -900,8 +902,11 @@ void TestRepairCommands::cancelled_work_changes_nothing()
     QCOMPARE(undo_steps, 1);
 
     int cancels = 0;
-    const auto cancel_from_now_on = [&cancels, in_worker] {
-        LongTask::set_report_hook([&cancels, in_worker](LongTask &task) {
+    const auto cancel_from_now_on = [&, in_worker] {
+        LongTask::set_report_hook([&, in_worker](LongTask &task) {
+            // The repair's edits have begun to go in once the text differs.
+            if (command == Cancelled::auto_repair_apply && editor->toPlainText() == text)
+                return;
             if ((QThread::currentThread() != qApp->thread()) == in_worker) {
                 ++cancels;
                 task.cancel();
@@ -911,7 +916,7 @@ void TestRepairCommands::cancelled_work_changes_nothing()
     for (const QString &answer : std::as_const(answers)) {
         _answerer->answer(answer, [&, command](QWidget *dialog) {
             cancel_from_now_on();
-            if (command == Cancelled::auto_repair) {
+            if (command == Cancelled::auto_repair || command == Cancelled::auto_repair_apply) {
                 button(dialog, QStringLiteral("\U0001F527 Attempt Auto-Repair"))->click();
                 QCOMPARE(editor->toPlainText(), text);
             }
@@ -930,6 +935,7 @@ void TestRepairCommands::cancelled_work_changes_nothing()
         commands.encoding_diagnostics();
         break;
     case Cancelled::auto_repair:
+    case Cancelled::auto_repair_apply:
         commands.encoding_diagnostics();
         break;
     }
