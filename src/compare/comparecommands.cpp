@@ -24,15 +24,6 @@
 
 #include <utility>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EditorMain", text);
-}
-
-} // namespace
-
 CompareCommands::CompareCommands(CommandHost &host, DocumentCommands &documents)
     : _host(host)
     , _documents(documents)

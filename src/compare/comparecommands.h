@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QCoreApplication>
+
 class CommandHost;
 class DocumentCommands;
 class DocumentLoad;
@@ -11,6 +13,9 @@ class QTabWidget;
 // Compare mode and the comparisons of the Compare menu, with their dialogs and boxes.
 class CompareCommands
 {
+    // The window's texts, one translation context for all its commands.
+    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+
 public:
     // Runs a comparison whenever the workspace asks for one after a tab move.
     // `documents` reads the file of Compare with File.

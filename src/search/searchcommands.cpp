@@ -21,15 +21,6 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EditorMain", text);
-}
-
-} // namespace
-
 SearchCommands::SearchCommands(CommandHost &host)
     : _host(host)
 {}

@@ -2,12 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QCoreApplication>
+
 class CommandHost;
 class QString;
 
 // Find, Find Next/Previous, Replace and clearing the highlights, with their questions and boxes.
 class SearchCommands
 {
+    // The window's texts, one translation context for all its commands.
+    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+
 public:
     explicit SearchCommands(CommandHost &host);
 
