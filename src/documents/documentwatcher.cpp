@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentwatcher.h"
 
+#include "documents/documentreload.h"
 #include "documents/documenttext.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
@@ -51,6 +52,8 @@ DocumentWatcher::DocumentWatcher(CommandHost &host)
     // Every tab that appears, moves or changes its path or modified state is retitled.
     connect(&host.workspace(), &Workspace::title_changed, this, &DocumentWatcher::_follow);
 }
+
+DocumentWatcher::~DocumentWatcher() = default;
 
 void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
 {
@@ -102,6 +105,7 @@ void DocumentWatcher::_follow(CodeEditor *ed)
         return;
     if (it == _records.end()) {
         connect(ed, &QObject::destroyed, this, [this, ed] {
+            _reloads.erase(ed);
             const QString gone = _records.take(ed).path;
             _drop_if_unused(gone);
         });
@@ -198,8 +202,8 @@ void DocumentWatcher::_check(const QString &path)
     for (const QPointer<CodeEditor> &ed : std::as_const(editors)) {
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
             continue;
-        // Its text is still on its way; adopt() looks again when it is in.
-        if (ed->state().loading())
+        // Its text is still on its way; adopt() or the reload looks again when it is in.
+        if (ed->state().loading() || _reloads.count(ed))
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};
@@ -232,15 +236,37 @@ void DocumentWatcher::_check(const QString &path)
     }
 }
 
-// Reads the file as File > Open does and puts its text in as one undoable step.
+// Reads the file as File > Open does, on a worker; _reloaded() puts its text in.
 void DocumentWatcher::_reload(CodeEditor *ed)
 {
     const QString path = ed->state().path();
-    const FileStamp stamp = file_stamp(path);
-    LoadedText loaded
-        = load_text_file(path, _host.settings().default_encoding, _host.memory_free());
-    _records[ed].stamp = stamp;
+    auto reload = std::make_unique<DocumentReload>(
+        ed->document(),
+        path,
+        DocumentReload::Options{_host.settings().default_encoding, _host.memory_free()});
+    connect(reload.get(), &DocumentReload::finished, this, [this, ed] { _reloaded(ed); });
+    reload->start();
+    _reloads[ed] = {std::move(reload), file_stamp(path)};
+}
+
+// Puts the file's text in as one undoable step that changes only what differs.
+void DocumentWatcher::_reloaded(CodeEditor *ed)
+{
+    const auto it = _reloads.find(ed);
+    if (it == _reloads.end())
+        return;
+    DocumentReload *reload = it->second.reload.get();
+    const QString path = ed->state().path();
+    // The user's edit wins: the file is looked at again, now as a change under unsaved work.
+    if (reload->edited()) {
+        _end_reload(ed);
+        _note(path);
+        return;
+    }
+    const LoadedText &loaded = reload->result();
+    _records[ed].stamp = it->second.stamp;
     if (!loaded.ok) {
+        _end_reload(ed);
         // The text no longer matches any file: closing must ask.
         ed->document()->setModified(true);
         QMessageBox box(QMessageBox::Critical,
@@ -252,22 +278,44 @@ void DocumentWatcher::_reload(CodeEditor *ed)
         return;
     }
     // A touch or a change of permissions alone changes nothing the user could undo.
-    if (loaded.text == ed->toPlainText() && loaded.encoding == ed->state().encoding()) {
+    if (reload->change().same_plain && loaded.encoding == ed->state().encoding()) {
+        _end_reload(ed);
         ed->document()->setModified(false);
         return;
     }
     const int position = ed->textCursor().position();
     const int scrolled = ed->verticalScrollBar()->value();
-    document_text::replace_undoable(*ed->document(), std::exchange(loaded.text, QString()));
-    QTextCursor cursor = ed->textCursor();
-    cursor.setPosition(qMin(position, ed->document()->characterCount() - 1));
-    ed->setTextCursor(cursor);
-    ed->verticalScrollBar()->setValue(scrolled);
-    ed->state().set_encoding(loaded.encoding);
-    ed->state().set_opened_encoding(loaded.encoding);
-    ed->document()->setModified(false);
-    _host.show_status(tr("Reloaded %1: it changed on disk").arg(CodeEditor::title_for(path, false)),
-                      4000);
+    connect(reload, &DocumentReload::applied, this, [this, ed, reload, position, scrolled, path] {
+        ed->state().set_loading(false);
+        QTextCursor cursor = ed->textCursor();
+        cursor.setPosition(qMin(position, ed->document()->characterCount() - 1));
+        ed->setTextCursor(cursor);
+        ed->verticalScrollBar()->setValue(scrolled);
+        ed->state().set_encoding(reload->result().encoding);
+        ed->state().set_opened_encoding(reload->result().encoding);
+        ed->document()->setModified(false);
+        _end_reload(ed);
+        _host.show_status(
+            tr("Reloaded %1: it changed on disk").arg(CodeEditor::title_for(path, false)), 4000);
+    });
+    // A large change goes in over a while: the tab takes no edits and no commands meanwhile.
+    ed->state().set_loading(true);
+    reload->apply();
+}
+
+// The reload of `ed` has ended; a change of the file since it was read is looked at now.
+void DocumentWatcher::_end_reload(CodeEditor *ed)
+{
+    const auto it = _reloads.find(ed);
+    if (it == _reloads.end())
+        return;
+    // Perhaps inside a signal of the reload: it goes once that is over.
+    it->second.reload.release()->deleteLater();
+    const FileStamp stamp = it->second.stamp;
+    _reloads.erase(it);
+    const QString path = ed->state().path();
+    if (!(file_stamp(path) == stamp))
+        _note(path);
 }
 
 void DocumentWatcher::_ask(CodeEditor *ed)
