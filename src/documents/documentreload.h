@@ -33,6 +33,7 @@ public:
         std::optional<qint64> memory_free;
     };
 
+    // `parent` is best the document's editor: the reload goes with it.
     DocumentReload(QTextDocument *document,
                    const QString &path,
                    Options options,

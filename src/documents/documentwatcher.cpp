@@ -53,8 +53,6 @@ DocumentWatcher::DocumentWatcher(CommandHost &host)
     connect(&host.workspace(), &Workspace::title_changed, this, &DocumentWatcher::_follow);
 }
 
-DocumentWatcher::~DocumentWatcher() = default;
-
 void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
 {
     const QString path = ed->state().path();
@@ -105,7 +103,7 @@ void DocumentWatcher::_follow(CodeEditor *ed)
         return;
     if (it == _records.end()) {
         connect(ed, &QObject::destroyed, this, [this, ed] {
-            _reloads.erase(ed);
+            _reloads.remove(ed);
             const QString gone = _records.take(ed).path;
             _drop_if_unused(gone);
         });
@@ -203,7 +201,7 @@ void DocumentWatcher::_check(const QString &path)
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
             continue;
         // Its text is still on its way; adopt() or the reload looks again when it is in.
-        if (ed->state().loading() || _reloads.count(ed))
+        if (ed->state().loading() || _reloads.contains(ed))
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};
@@ -240,13 +238,16 @@ void DocumentWatcher::_check(const QString &path)
 void DocumentWatcher::_reload(CodeEditor *ed)
 {
     const QString path = ed->state().path();
-    auto reload = std::make_unique<DocumentReload>(
+    // Taken before the read: a change made while reading shows as a change afterwards.
+    const FileStamp stamp = file_stamp(path);
+    auto *reload = new DocumentReload(
         ed->document(),
         path,
-        DocumentReload::Options{_host.settings().default_encoding, _host.memory_free()});
-    connect(reload.get(), &DocumentReload::finished, this, [this, ed] { _reloaded(ed); });
+        DocumentReload::Options{_host.settings().default_encoding, _host.memory_free()},
+        ed);
+    connect(reload, &DocumentReload::finished, this, [this, ed] { _reloaded(ed); });
+    _reloads.insert(ed, {reload, stamp});
     reload->start();
-    _reloads[ed] = {std::move(reload), file_stamp(path)};
 }
 
 // Puts the file's text in as one undoable step that changes only what differs.
@@ -255,7 +256,7 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
     const auto it = _reloads.find(ed);
     if (it == _reloads.end())
         return;
-    DocumentReload *reload = it->second.reload.get();
+    DocumentReload *reload = it->reload;
     const QString path = ed->state().path();
     // The user's edit wins: the file is looked at again, now as a change under unsaved work.
     if (reload->edited()) {
@@ -264,7 +265,7 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
         return;
     }
     const LoadedText &loaded = reload->result();
-    _records[ed].stamp = it->second.stamp;
+    _records[ed].stamp = it->stamp;
     if (!loaded.ok) {
         _end_reload(ed);
         // The text no longer matches any file: closing must ask.
@@ -310,8 +311,9 @@ void DocumentWatcher::_end_reload(CodeEditor *ed)
     if (it == _reloads.end())
         return;
     // Perhaps inside a signal of the reload: it goes once that is over.
-    it->second.reload.release()->deleteLater();
-    const FileStamp stamp = it->second.stamp;
+    if (it->reload)
+        it->reload->deleteLater();
+    const FileStamp stamp = it->stamp;
     _reloads.erase(it);
     const QString path = ed->state().path();
     if (!(file_stamp(path) == stamp))

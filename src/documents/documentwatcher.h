@@ -7,12 +7,10 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
-
-#include <memory>
-#include <unordered_map>
 
 class CodeEditor;
 class CommandHost;
@@ -32,7 +30,6 @@ class DocumentWatcher : public QObject
 public:
     // Follows the documents of the host's workspace as they get, change and lose their paths.
     explicit DocumentWatcher(CommandHost &host);
-    ~DocumentWatcher() override;
 
     // `ed` holds what its file held when `stamp` was taken: it was just read or written.
     void adopt(CodeEditor *ed, const FileStamp &stamp);
@@ -67,10 +64,10 @@ private:
     QHash<const CodeEditor *, Record> _records;
     struct Reloading
     {
-        std::unique_ptr<DocumentReload> reload;
-        FileStamp stamp; // taken before the file was read
+        QPointer<DocumentReload> reload; // a child of its editor
+        FileStamp stamp;                 // taken before the file was read
     };
-    std::unordered_map<const CodeEditor *, Reloading> _reloads;
+    QHash<const CodeEditor *, Reloading> _reloads;
     QSet<QString> _noted;    // to look at once the writer has had a moment to finish
     QSet<QString> _gone;     // found missing once: looked at again before it counts as deleted
     QSet<QString> _missing;  // not watchable now: their folders are watched instead
