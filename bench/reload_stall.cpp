@@ -5,7 +5,7 @@
 // A 5 ms timer on the GUI thread records the longest gap between its ticks (StallProbe):
 //  - reload, one line changed: from the moment the file has been replaced until the reload is
 //    one more undo step of the document;
-//  - reload, every line changed: the same;
+//  - reload, every line changed: the same, and the undo that takes it back;
 //  - start-up up to the recovery box: reading and checking the backups, until the box shows;
 //  - Restore: from the click until the restored tab holds its text.
 //
@@ -27,6 +27,7 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -96,10 +97,8 @@ void report(const char *what, const StallProbe &probe)
                 probe.elapsed_ms());
 }
 
-void measure_reload(EditorMain &window,
-                    const QString &path,
-                    const QByteArray &now,
-                    const char *what)
+CodeEditor *
+measure_reload(EditorMain &window, const QString &path, const QByteArray &now, const char *what)
 {
     CodeEditor *ed = window.documents().open_in(window.workspace().left(), path);
     run_until([ed] { return !still_loading(ed); }, "the file to open");
@@ -110,12 +109,18 @@ void measure_reload(EditorMain &window,
     replace_file(path, now);
     StallProbe probe;
     probe.start();
-    run_until([&] { return ed->document() == document && document->availableUndoSteps() > steps; },
-              "the reload");
+    // A large change goes in over a while, the tab loading meanwhile.
+    run_until(
+        [&] {
+            return ed->document() == document && document->availableUndoSteps() > steps
+                   && !still_loading(ed);
+        },
+        "the reload");
     probe.stop();
     report(what, probe);
     if (ed->document()->characterCount() - 1 != now.size())
-        std::fprintf(stderr, "the reloaded text has the wrong length\n");
+        std::printf("    the reloaded text has the wrong length\n");
+    return ed;
 }
 
 // A run that ended without closing, holding one backup of `text`.
@@ -166,7 +171,15 @@ int main(int argc, char **argv)
     replace_file(path, original);
     measure_reload(window, path, one_line, "reload, one line changed:");
     replace_file(path, original);
-    measure_reload(window, path, throughout, "reload, every line changed:");
+    CodeEditor *reloaded = measure_reload(window, path, throughout, "reload, every line changed:");
+    // The user takes that reload back: one step of Qt's own undo, on the GUI thread.
+    StallProbe undo;
+    undo.start();
+    reloaded->undo();
+    undo.stop();
+    if (!reloaded->document()->firstBlock().text().startsWith(QLatin1String("The quick")))
+        std::printf("    the undo did not bring the old text back\n");
+    report("Ctrl+Z of that reload:", undo);
 
     const QString backup_text = QString::fromLatin1(original);
     leave_backup(backup_text);

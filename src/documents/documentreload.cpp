@@ -95,7 +95,7 @@ void DocumentReload::_on_edit(int, int removed, int added)
 
 void DocumentReload::_compare()
 {
-    if (_finished || !_read || _snapshot || _comparer)
+    if (_finished || _edited || !_read || _snapshot || _comparer)
         return;
     if (!_result.ok) {
         _finish();
@@ -131,10 +131,9 @@ void DocumentReload::_finish()
 
 void DocumentReload::apply()
 {
-    if (!_document)
-        return;
     // The edits below are the reload's own.
-    disconnect(_document, &QTextDocument::contentsChange, this, &DocumentReload::_on_edit);
+    if (_document)
+        disconnect(_document, &QTextDocument::contentsChange, this, &DocumentReload::_on_edit);
     _at = _change.from;
     _old_left = _change.removed;
     _new_in = 0;
@@ -147,8 +146,10 @@ void DocumentReload::apply()
 
 void DocumentReload::_apply_slice(qint64 budget_ns)
 {
+    // A document that went halfway in takes no more; whoever waits hears of the end all the same.
     if (!_document) {
         _applier.stop();
+        emit applied();
         return;
     }
     QElapsedTimer spent;
