@@ -24,8 +24,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -123,6 +125,16 @@ measure_reload(EditorMain &window, const QString &path, const QByteArray &now, c
     return ed;
 }
 
+// Closes `ed`'s tab without a question and waits until the editor, and its watch, are gone.
+void close_unasked(EditorMain &window, CodeEditor *ed)
+{
+    ed->document()->setModified(false);
+    const QPointer<CodeEditor> editor = ed;
+    QTabWidget *pane = window.workspace().left();
+    window.documents().close_tab(pane, pane->indexOf(ed));
+    run_until([&] { return !editor; }, "the tab to close");
+}
+
 // A run that ended without closing, holding one backup of `text`.
 void leave_backup(const QString &text)
 {
@@ -169,7 +181,8 @@ int main(int argc, char **argv)
     window.show();
     const QString path = data.filePath(QStringLiteral("large.txt"));
     replace_file(path, original);
-    measure_reload(window, path, one_line, "reload, one line changed:");
+    // One tab at a time: each tab of a changed file reloads.
+    close_unasked(window, measure_reload(window, path, one_line, "reload, one line changed:"));
     replace_file(path, original);
     CodeEditor *reloaded = measure_reload(window, path, throughout, "reload, every line changed:");
     // The user takes that reload back: one step of Qt's own undo, on the GUI thread.
@@ -180,6 +193,7 @@ int main(int argc, char **argv)
     if (!reloaded->document()->firstBlock().text().startsWith(QLatin1String("The quick")))
         std::printf("    the undo did not bring the old text back\n");
     report("Ctrl+Z of that reload:", undo);
+    close_unasked(window, reloaded);
 
     const QString backup_text = QString::fromLatin1(original);
     leave_backup(backup_text);
