@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentreload.h"
+#include "editor/codeeditor.h"
+#include "editor/pythonhighlighter.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@ private slots:
     void one_undo_step_brings_back_the_old_text_data();
     void one_undo_step_brings_back_the_old_text();
     void an_edit_while_reading_drops_the_reload();
+    void colouring_while_reading_is_no_edit();
 };
 
 void TestDocumentReload::one_undo_step_brings_back_the_old_text_data()
@@ -119,6 +122,35 @@ void TestDocumentReload::an_edit_while_reading_drops_the_reload()
     QVERIFY(finished.wait(30000));
     QVERIFY(reload.edited());
     QCOMPARE(editor.toPlainText(), QStringLiteral("mine\ntyped\n"));
+}
+
+// A large Python file colours in slices from the event loop, while the reload reads: the
+// colours are no edit of the text.
+void TestDocumentReload::colouring_while_reading_is_no_edit()
+{
+    QString before;
+    for (int i = 0; i < 40000; ++i)
+        before += QStringLiteral("def f%1(x):\n    return x + %1  # \"%1\"\n").arg(i);
+    QString after = before;
+    after.replace(QStringLiteral("def f20000("), QStringLiteral("def g20000("));
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("big.py"), after.toUtf8());
+    CodeEditor editor;
+    editor.setPlainText(before);
+    editor.set_mode(QStringLiteral("Python"));
+    editor.show();
+    auto *colours = qobject_cast<PythonHighlighter *>(editor.highlighter());
+    QVERIFY(colours);
+    QVERIFY2(!colours->complete(), "the file coloured at once: too small to show anything");
+    const int coloured = colours->coloured_lines();
+
+    DocumentReload reload(editor.document(), path, {QStringLiteral("utf-8"), std::nullopt});
+    QSignalSpy finished(&reload, &DocumentReload::finished);
+    reload.start();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(colours->coloured_lines() > coloured);
+    QVERIFY(!reload.edited());
+    QCOMPARE(reload.change().removed, 1);
 }
 
 VEXLIN_TEST_MAIN(TestDocumentReload)
