@@ -5,6 +5,7 @@
 // ticks while the command runs. The dialogs are answered as a user would answer them; the time
 // of a command runs from its start until its result box shows.
 #include "app/editormain.h"
+#include "documents/documentbuild.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
@@ -37,6 +38,21 @@ QString document(int lines, bool variant)
         text += (i % 10 == 0)
                     ? QStringLiteral("needle %1 in a line with a few more words to fill\n")
                           .arg(variant ? i + 1 : i)
+                    : QStringLiteral("plain line number %1 with a few more words to fill\n").arg(i);
+    }
+    return text;
+}
+
+// Every tenth line holds a control character and a misdecoded "é": artifacts to remove and
+// mojibake to repair.
+QString garbled_document(int lines)
+{
+    QString text;
+    text.reserve(qsizetype(52) * lines);
+    for (int i = 0; i < lines; ++i) {
+        text += (i % 10 == 0)
+                    ? QStringLiteral("caf\u00C3\u00A9 \u0007 %1 in a line with a few more words\n")
+                          .arg(i)
                     : QStringLiteral("plain line number %1 with a few more words to fill\n").arg(i);
     }
     return text;
@@ -243,6 +259,41 @@ int main(int argc, char **argv)
               },
               &until));
 
+    CodeEditor *garbled = w.workspace().new_tab(w.workspace().left(), garbled_document(lines));
+    w.workspace().set_target(garbled);
+    // Unmodified, so that the recovery backup of a modified 50 MB document (2 s after its last
+    // change) does not run beside the commands timed below.
+    left->document()->setModified(false);
+    garbled->document()->setModified(false);
+    QApplication::processEvents();
+    print("Remove Artifacts (100,000 removed)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("Yes"));
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.remove_artifacts();
+              },
+              &until));
+    garbled->document()->setModified(false);
+    print("Encoding Diagnostics (issues found)",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("Close"), stamp(clock));
+                  w.tools_encoding_diagnostics();
+              },
+              &until));
+    print("Diagnostics, then Auto-Repair",
+          measure(
+              answerer,
+              [&](QElapsedTimer &clock) {
+                  answerer.answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"));
+                  answerer.answer(QStringLiteral("OK"), stamp(clock));
+                  w.tools_encoding_diagnostics();
+              },
+              &until));
+
     CodeEditor *right = w.workspace().new_tab(w.workspace().right(), document(lines, true));
     w.action(QStringLiteral("compare_toggle_act"))->trigger();
     QApplication::processEvents();
@@ -293,6 +344,22 @@ int main(int argc, char **argv)
     step("set_differences of 100,000 ranges",
          [&] { right->set_differences(found, QColor(Qt::yellow)); });
     step("set_mode Plain Text", [&] { right->set_mode(QStringLiteral("Plain Text")); });
+    const QString repaired = document_text::for_repair(*garbled->document());
+    step("replace_undoable of 1,000,000 lines",
+         [&] { document_text::replace_undoable(*garbled->document(), repaired); });
+    const auto built = [&] {
+        std::unique_ptr<QTextDocument> document
+            = build_plain_document(repaired,
+                                   DocumentLook::of(*garbled->document()),
+                                   [](qsizetype, qsizetype) { return true; });
+        finish_plain_document(*document);
+        return document;
+    };
+    std::unique_ptr<QTextDocument> spare;
+    step("building a 1,000,000-line document (a worker's part)", [&] { spare = built(); });
+    step("deleting a built 1,000,000-line document", [&] { spare.reset(); });
+    std::unique_ptr<QTextDocument> next = built();
+    step("replace_document with a built one", [&] { garbled->replace_document(std::move(next)); });
     step("clone of the 100,000-line document",
          [&] { std::unique_ptr<QTextDocument> copy(small->document()->clone()); });
     return 0;

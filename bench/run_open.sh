@@ -11,7 +11,8 @@
 #   offscreen  Qt's offscreen platform, accessibility off: the widgets' own cost
 #   xcb        a real X window under a virtual display (xvfb-run), accessibility off
 #   a11y       the same with accessibility on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and a running
-#              accessibility bus), as users with assistive tools have it
+#              accessibility bus) and a client listening for what a screen reader follows
+#              (bench/a11y_listener.py), as users with assistive tools have it
 # FILES names the inputs (default all six).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,9 +35,20 @@ qt_encoding() {
 rows() {
     display=$1
     if [ "$display" = a11y ]; then
-        # Qt looks for the accessibility bus when it starts: start it first.
+        # Qt looks for the accessibility bus when it starts: start it first. Qt sends only the
+        # events some client asked for, so a listener asks for what a screen reader does.
         dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
             org.a11y.Bus.GetAddress >/dev/null
+        ready=$(mktemp)
+        rm -f "$ready"
+        /usr/bin/python3 "$root/bench/a11y_listener.py" "$ready" &
+        listener=$!
+        trap 'kill $listener 2>/dev/null' EXIT
+        while [ ! -s "$ready" ]; do
+            kill -0 $listener 2>/dev/null || { echo "the screen-reader listener did not start" >&2; exit 1; }
+            sleep 0.1
+        done
+        rm -f "$ready"
     fi
     for f in $files; do
         i=0

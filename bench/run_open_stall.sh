@@ -35,8 +35,8 @@ while [ $i -lt "$repeat" ]; do
 done | awk '
     # "stall <ms> ms (ending at <ms> ms) first-text <ms> ms loaded <ms> ms painted <ms> ms peak <MB> MB ..."
     function least(key, v) { if (!(key in best) || v < best[key]) best[key] = v }
-    { least("stall", $2); least("first", $8); least("loaded", $11); least("painted", $14)
-      least("peak", $17); lines = $NF }
+    { least("stall", $2); least("first", $9); least("loaded", $12); least("painted", $15)
+      least("peak", $18); lines = $NF }
     END { printf "%d lines: longest stall %.1f ms, first text %.1f ms, loaded %.1f ms, " \
                  "painted %.1f ms, peak %.1f MB\n", lines, best["stall"], best["first"],
                  best["loaded"], best["painted"], best["peak"] }'

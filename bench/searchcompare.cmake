@@ -10,3 +10,8 @@ target_link_libraries(bench_commands_large PRIVATE vexlin_ui Qt6::Test)
 # The long commands with a GUI-stall probe: the longest gap of a 5 ms timer and the total time.
 qt_add_executable(bench_commands_stall ${CMAKE_CURRENT_LIST_DIR}/commands_stall.cpp)
 target_link_libraries(bench_commands_stall PRIVATE vexlin_ui vexlin_testsupport)
+
+# Everyday commands (Save, Copy, Word Wrap, zoom, Undo, Close) on a large document, with the
+# stall probe.
+qt_add_executable(bench_everyday_stall ${CMAKE_CURRENT_LIST_DIR}/everyday_stall.cpp)
+target_link_libraries(bench_everyday_stall PRIVATE vexlin_ui vexlin_testsupport Qt6::Test)

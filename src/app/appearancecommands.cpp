@@ -10,15 +10,6 @@
 #include <QCoreApplication>
 #include <QFontDialog>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EditorMain", text);
-}
-
-} // namespace
-
 AppearanceCommands::AppearanceCommands(CommandHost &host)
     : _host(host)
 {}

@@ -2,12 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QCoreApplication>
+
 class CommandHost;
 class QString;
 
 // The Format, View and Mode commands: the look of every editor and the mode of the target.
 class AppearanceCommands
 {
+    // The window's texts, one translation context for all its commands.
+    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+
 public:
     explicit AppearanceCommands(CommandHost &host);
 

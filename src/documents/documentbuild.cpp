@@ -36,10 +36,10 @@ DocumentLook DocumentLook::of(const QTextDocument &like)
     return {like.defaultFont(), like.defaultTextOption(), like.documentMargin()};
 }
 
-std::unique_ptr<QTextDocument> build_plain_document(
-    QString text,
-    const DocumentLook &look,
-    const std::function<bool(qsizetype done, qsizetype total)> &go_on)
+std::unique_ptr<QTextDocument>
+build_plain_document(QString text,
+                     const DocumentLook &look,
+                     const std::function<bool(qsizetype done, qsizetype total)> &go_on)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);

@@ -27,10 +27,10 @@ struct DocumentLook
 // and empty, and not modified. `go_on(done, total)` is asked after each piece; false stops the
 // build and gives null. The thread that will use the document moves it there and calls
 // finish_plain_document().
-std::unique_ptr<QTextDocument> build_plain_document(
-    QString text,
-    const DocumentLook &look,
-    const std::function<bool(qsizetype done, qsizetype total)> &go_on);
+std::unique_ptr<QTextDocument>
+build_plain_document(QString text,
+                     const DocumentLook &look,
+                     const std::function<bool(qsizetype done, qsizetype total)> &go_on);
 
 // Gives a built document its layout where the build could not, on the thread that will use it.
 void finish_plain_document(QTextDocument &document);

@@ -4,6 +4,7 @@
 
 #include "documents/documentload.h"
 #include "documents/documentpaths.h"
+#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "documents/documentwatcher.h"
 #include "documents/filestamp.h"
@@ -11,6 +12,7 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 
 #include <QCoreApplication>
@@ -267,9 +269,27 @@ bool DocumentCommands::save(CodeEditor *ed)
     const QByteArray keep_mark = state.encoding() == state.opened_encoding()
                                      ? byte_order_mark_of(state.opened_encoding())
                                      : QByteArray();
-    const SavedText saved = save_text_file(
-        state.path(), document_text::for_saving(*ed->document()), state.encoding(), keep_mark);
+    // A large document takes a moment to read, encode and write: the reading is sliced and the
+    // rest runs on a worker, under a progress dialog. Cancel works while the text is read; once
+    // the write has begun it finishes, and the file is whole either way.
+    const QString path = state.path();
+    const QString encoding = state.encoding();
+    SavedText saved;
+    {
+        LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(QFileInfo(path).fileName()));
+        std::optional<QString> raw = read_raw_text(*ed->document(), task);
+        if (!raw)
+            return false;
+        _watcher->set_writing(ed, true);
+        task.run_in_worker([&](LongTask &) {
+            saved = save_text_file(path,
+                                   document_text::for_saving(std::exchange(*raw, QString())),
+                                   encoding,
+                                   keep_mark);
+        });
+    }
     if (!saved.ok) {
+        _watcher->set_writing(ed, false);
         QMessageBox::critical(_host.dialog_parent(),
                               tr("Save Error"),
                               tr("Failed to save file:\n%1").arg(saved.error));

@@ -3,19 +3,41 @@
 #include "documents/documentsnapshot.h"
 
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
-// The document's raw text in [from, to). A cursor's selection costs in proportion to its length;
-// the document's whole-text readings walk every fragment at once.
+// The document's raw text in [from, to), read line by line and fragment by fragment in order,
+// counting positions on the way: a cursor's selected text, or asking each fragment where it is,
+// looks every fragment up from the root again, ten times slower over a whole document.
 QString raw_text(QTextDocument *document, int from, int to)
 {
-    QTextCursor cursor(document);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+    QString text;
+    text.reserve(to - from);
+    QTextBlock block = document->findBlock(from);
+    int position = block.isValid() ? block.position() : to;
+    for (; block.isValid() && position < to; block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd() && position < to; ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int length = fragment.length();
+            const int start = std::max(from, position);
+            const int end = std::min(to, position + length);
+            if (start < end) {
+                const QString part = fragment.text();
+                text += QStringView(part).sliced(start - position, end - start);
+            }
+            position += length;
+        }
+        // The line break after the line, as the raw text holds it.
+        if (position >= from && position < to)
+            text += QChar::ParagraphSeparator;
+        ++position;
+    }
+    return text;
 }
 
 } // namespace

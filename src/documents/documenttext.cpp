@@ -33,9 +33,23 @@ QString for_saving(const QTextDocument &document)
     return document.toPlainText();
 }
 
+QString for_saving(QString raw)
+{
+    return mapped(std::move(raw), [](char16_t u) {
+        if (is_break(u) || u == frame_start || u == frame_end)
+            return u'\n';
+        return u == QChar::Nbsp ? u' ' : u;
+    });
+}
+
 QString for_repair(const QTextDocument &document)
 {
-    return mapped(document.toRawText(), [](char16_t u) {
+    return for_repair(document.toRawText());
+}
+
+QString for_repair(QString raw)
+{
+    return mapped(std::move(raw), [](char16_t u) {
         return is_break(u) || u == frame_start || u == frame_end ? u'\n' : u;
     });
 }

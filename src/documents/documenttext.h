@@ -27,8 +27,12 @@ namespace document_text {
 
 // Save, the syntax check and Run: QTextDocument::toPlainText, normalised later where saved.
 QString for_saving(const QTextDocument &document);
+// The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
+QString for_saving(QString raw);
 // Fix Garbled Text, Remove Artifacts and the diagnostics.
 QString for_repair(const QTextDocument &document);
+// The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
+QString for_repair(QString raw);
 // Print, Save as PDF and the document digests.
 QString for_output(const QTextDocument &document);
 // The same from the document's raw text (QTextDocument::toRawText), which any thread may map.

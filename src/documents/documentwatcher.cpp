@@ -53,6 +53,17 @@ DocumentWatcher::DocumentWatcher(CommandHost &host)
     connect(&host.workspace(), &Workspace::title_changed, this, &DocumentWatcher::_follow);
 }
 
+void DocumentWatcher::set_writing(CodeEditor *ed, bool writing)
+{
+    auto it = _records.find(ed);
+    if (it == _records.end() || it->writing == writing)
+        return;
+    it->writing = writing;
+    // Another program may have written meanwhile.
+    if (!writing)
+        _note(it->path);
+}
+
 void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
 {
     const QString path = ed->state().path();
@@ -61,6 +72,7 @@ void DocumentWatcher::adopt(CodeEditor *ed, const FileStamp &stamp)
         return;
     const QString old = std::exchange(it->path, path);
     it->stamp = stamp;
+    it->writing = false;
     // A save by rename leaves the watch on the old file.
     _arm(path);
     if (old != path)
@@ -200,8 +212,9 @@ void DocumentWatcher::_check(const QString &path)
     for (const QPointer<CodeEditor> &ed : std::as_const(editors)) {
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
             continue;
-        // Its text is still on its way; adopt() or the reload looks again when it is in.
-        if (ed->state().loading() || _reloads.contains(ed))
+        // Its text is still on its way, its own save is writing, or a reload runs; adopt() or
+        // the reload looks again when that is done.
+        if (ed->state().loading() || _records.value(ed).writing || _reloads.contains(ed))
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 LineNumberArea::LineNumberArea(CodeEditor *editor)
     : QWidget(editor)
@@ -67,9 +69,22 @@ CodeEditor::CodeEditor(QWidget *parent)
     connect(
         _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
     connect(_state, &DocumentState::loading_changed, this, [this](bool loading) {
+        if (_settle->isActive())
+            return;
         setReadOnly(loading);
         refresh_extra_selections();
     });
+
+    // Qt's layout takes the first line it lays out as the widest. When the first line, laid out
+    // for the first time after setDocument(), is narrower than the window, it looks for the
+    // widest over every line: 40-60 ms for a million lines. Whatever lays that line out (the
+    // paint, the selections, the cursor an editable editor shows) waits for a timer, so that
+    // this walk and the one of setDocument() itself are two short stalls with the window's
+    // events between them, not one long one.
+    _settle = new QTimer(this);
+    _settle->setSingleShot(true);
+    _settle->setInterval(0);
+    connect(_settle, &QTimer::timeout, this, &CodeEditor::_settle_now);
 
     _follow_document();
     update_line_number_area_width();
@@ -112,6 +127,7 @@ void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
     // The ruler's width for the new line count first: a change of the viewport's width after
     // the swap would lay out every line a second time.
     setViewportMargins(_margin_for(document->blockCount()), 0, 0, 0);
+    setUpdatesEnabled(false);
     setDocument(document.release());
     _follow_document();
     emit document_replaced(this);
@@ -119,9 +135,17 @@ void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
     if (colour)
         set_mode(mode(), dark);
     update_line_number_area_width();
-    refresh_extra_selections();
+    _settle->start();
     // The title follows the new document's modified state.
     emit title_changed(this);
+}
+
+void CodeEditor::_settle_now()
+{
+    _settle->stop();
+    setUpdatesEnabled(true);
+    setReadOnly(_state->loading());
+    refresh_extra_selections();
 }
 
 // The highlighter clears its colours as it goes, and the repaint that asks for reports the lines
@@ -372,6 +396,9 @@ void CodeEditor::clear_highlights()
 
 void CodeEditor::keyPressEvent(QKeyEvent *event)
 {
+    // A key that comes before the editor has settled on a new document is typed into it.
+    if (_settle->isActive())
+        _settle_now();
     if (_state->loading()) {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
             emit cancel_load_requested(this);
@@ -421,6 +448,32 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
     if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
         refresh_extra_selections();
+}
+
+// Qt copies a selection as a rich-text fragment, made into HTML and an OpenDocument file when
+// anything asks the clipboard for them: about 8 s of frozen window for a 50 MB selection,
+// measured. A selection of more characters than this goes as its plain text alone.
+constexpr int rich_copy_limit = 256 * 1024;
+
+QMimeData *CodeEditor::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() <= rich_copy_limit)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    // The plain text Qt's own copy gives: line breaks as LF, no-break spaces as spaces. The
+    // document's whole text is read in one sweep; a cursor's selected text looks up every line
+    // anew, several times slower.
+    QString text = document()->toRawText().mid(cursor.selectionStart(),
+                                               cursor.selectionEnd() - cursor.selectionStart());
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void CodeEditor::showEvent(QShowEvent *event)

@@ -22,7 +22,9 @@ inline const QStringList LANG_MODES = {QStringLiteral("Plain Text"), QStringLite
 
 class CodeEditor;
 class QAction;
+class QMimeData;
 class QScrollBar;
+class QTimer;
 
 // The ruler at the left of an editor; it paints through its editor.
 class LineNumberArea : public QWidget
@@ -120,6 +122,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     void _follow_document();
@@ -129,6 +132,7 @@ private:
     void _context_menu(const QPoint &pos);
     void _schedule_layers_refresh();
     void _refresh_layers();
+    void _settle_now();
 
     DocumentState *_state = nullptr;
     std::unique_ptr<BaseHighlighter> _highlighter;
@@ -145,5 +149,6 @@ private:
     // The span whose layer ranges are installed as extra selections.
     QPair<int, int> _installed_span{-1, -1};
     bool _layers_refresh_pending = false;
+    QTimer *_settle = nullptr;
     QList<QMetaObject::Connection> _layout_connections;
 };

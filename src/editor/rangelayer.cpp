@@ -3,6 +3,7 @@
 #include "editor/rangelayer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -174,8 +175,10 @@ void RangeLayer::follow(QTextDocument *document)
     document->documentLayout();
     // Format changes and text edits are reported alike; only a text edit moves cursors. A
     // collapsed cursor at the end moves with every edit of the text, so the document reports it.
-    _probe = QTextCursor(document);
-    _probe.movePosition(QTextCursor::End);
+    // Made from the last line: a cursor moved from the first line lays that line out, and after
+    // a new document the first layout of that line walks all lines once (see CodeEditor).
+    _probe = QTextCursor(document->lastBlock());
+    _probe.movePosition(QTextCursor::EndOfBlock);
     _known_count = document->characterCount();
     _connections.append(QObject::connect(document,
                                          &QTextDocument::contentsChange,

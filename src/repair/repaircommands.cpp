@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/repaircommands.h"
 
+#include "documents/documentbuild.h"
+#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
@@ -14,8 +16,11 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTextDocument>
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,9 +31,13 @@ struct Choice
     bool cleaned = false;
 };
 
-void _apply(CommandHost &host, CodeEditor *editor, const Choice &choice)
+// The new document starts with an empty undo history, as a whole text replaced must.
+void _apply(CommandHost &host,
+            CodeEditor *editor,
+            std::unique_ptr<QTextDocument> document,
+            const Choice &choice)
 {
-    editor->setPlainText(choice.text);
+    editor->replace_document(std::move(document));
     editor->state().set_encoding(choice.encoding);
     editor->document()->setModified(choice.cleaned);
     host.show_status(garbled_previews::fixed_status(choice.encoding, choice.cleaned), 4000);
@@ -115,7 +124,16 @@ void RepairCommands::fix_garbled_text()
         choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned()};
     }
     try {
-        _apply(_host, editor, choice);
+        std::unique_ptr<QTextDocument> document;
+        {
+            LongTask task(_host.dialog_parent(),
+                          QCoreApplication::translate("repair", "Applying the encoding\u2026"));
+            document = build_document(
+                std::move(choice.text), DocumentLook::of(*editor->document()), task);
+        }
+        if (!document)
+            return;
+        _apply(_host, editor, std::move(document), choice);
     } catch (const std::exception &failure) {
         QMessageBox::critical(_host.dialog_parent(),
                               QCoreApplication::translate("repair", "Error"),
@@ -133,8 +151,7 @@ void RepairCommands::remove_artifacts()
             _host.dialog_parent(), title, QCoreApplication::translate("repair", "No file open."));
         return;
     }
-    const QString text = document_text::for_repair(*editor->document());
-    if (text.isEmpty()) {
+    if (editor->document()->isEmpty()) {
         QMessageBox::information(_host.dialog_parent(),
                                  title,
                                  QCoreApplication::translate("repair", "Document is empty."));
@@ -154,19 +171,43 @@ void RepairCommands::remove_artifacts()
     if (answer != QMessageBox::Yes)
         return;
 
-    const artifact_removal::Stripped stripped = artifact_removal::strip(text);
-    if (stripped.removed == 0 && stripped.text == text) {
+    qsizetype removed = 0;
+    bool clean = false;
+    std::unique_ptr<QTextDocument> cleaned;
+    {
+        LongTask task(_host.dialog_parent(),
+                      QCoreApplication::translate("repair", "Removing artifacts\u2026"));
+        std::optional<QString> raw = read_raw_text(*editor->document(), task);
+        if (!raw)
+            return;
+        QString stripped;
+        if (!task.run_in_worker([&](LongTask &) {
+                const QString text = document_text::for_repair(std::move(*raw));
+                artifact_removal::Stripped result = artifact_removal::strip(text);
+                removed = result.removed;
+                clean = result.removed == 0 && result.text == text;
+                stripped = std::move(result.text);
+            }))
+            return;
+        if (!clean) {
+            cleaned
+                = build_document(std::move(stripped), DocumentLook::of(*editor->document()), task);
+            if (!cleaned)
+                return;
+        }
+    }
+    if (clean) {
         QMessageBox::information(_host.dialog_parent(),
                                  title,
                                  QCoreApplication::translate(
                                      "repair", "No artifacts found. Document is already clean."));
         return;
     }
-    editor->setPlainText(stripped.text);
+    editor->replace_document(std::move(cleaned));
     editor->document()->setModified(true);
     _host.show_status(
         QCoreApplication::translate("repair", "\u2713 Removed %1 artifact character(s)")
-            .arg(stripped.removed),
+            .arg(removed),
         4000);
     QMessageBox::information(
         _host.dialog_parent(),
@@ -174,7 +215,7 @@ void RepairCommands::remove_artifacts()
         QCoreApplication::translate("repair",
                                     "Artifacts removed!\n\nRemoved %1 character(s)\n\n"
                                     "Save the file to keep these changes.")
-            .arg(stripped.removed));
+            .arg(removed));
 }
 
 void RepairCommands::encoding_diagnostics()
@@ -188,8 +229,18 @@ void RepairCommands::encoding_diagnostics()
         return;
     }
     const QString name = CodeEditor::title_for(editor->state().path(), false);
-    const QList<encoding_issues::EncodingIssue> issues
-        = encoding_issues::detect(document_text::for_repair(*editor->document()));
+    QList<encoding_issues::EncodingIssue> issues;
+    {
+        LongTask task(_host.dialog_parent(),
+                      QCoreApplication::translate("repair", "Looking for encoding issues\u2026"));
+        std::optional<QString> raw = read_raw_text(*editor->document(), task);
+        if (!raw)
+            return;
+        if (!task.run_in_worker([&](LongTask &) {
+                issues = encoding_issues::detect(document_text::for_repair(std::move(*raw)));
+            }))
+            return;
+    }
     if (issues.isEmpty()) {
         QMessageBox::information(
             _host.dialog_parent(),

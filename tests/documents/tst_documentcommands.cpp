@@ -9,6 +9,7 @@
 #include "documents/encodingnames.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
@@ -131,6 +132,7 @@ private slots:
     void marks_of_utf16_and_utf32_files_are_kept();
     void save_failure_keeps_document_modified();
     void save_failure_on_full_file_system_keeps_old_file();
+    void cancelled_save_writes_nothing();
     void save_failure_in_read_only_folder();
     void file_open_several_files_into_target_pane();
     void save_as_remembers_folder_and_path();
@@ -519,6 +521,32 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
              QStringList{QStringLiteral("keep.txt")});
 }
 
+// A save cancelled while it reads the document's text leaves the file and the document as they
+// were, and says it did not save, so that a close does not discard the work.
+void TestDocumentCommands::cancelled_save_writes_nothing()
+{
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("a.txt"), QByteArray("old\n"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("new line\n").repeated(50'000));
+    QVERIFY(ed->document()->isModified());
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    const bool saved = w.documents().save(ed);
+    LongTask::set_report_hook({});
+    QVERIFY(!saved);
+    QCOMPARE(vexlin_read_file(path), QByteArray("old\n"));
+    QVERIFY(ed->document()->isModified());
+    QVERIFY(answerer.seen().isEmpty());
+    // Not cancelled, the same save writes it all.
+    QVERIFY(w.documents().save(ed));
+    QCOMPARE(vexlin_read_file(path), QStringLiteral("new line\n").repeated(50'000).toUtf8());
+    QVERIFY(!ed->document()->isModified());
+}
+
 void TestDocumentCommands::save_failure_in_read_only_folder()
 {
     QTemporaryDir dir;
@@ -899,7 +927,7 @@ void TestDocumentCommands::command_on_loading_tab_says_still_loading()
 
     pause.resume();
     QVERIFY(vexlin_loaded(ed));
-    QVERIFY(!ed->isReadOnly());
+    QTRY_VERIFY(!ed->isReadOnly());
     QCOMPARE(ed->toPlainText().toUtf8(), bytes);
     QVERIFY(!ed->document()->isModified());
     // Now the whole text is there for the commands: Save writes it all back.

@@ -58,7 +58,9 @@ void TestDocumentText::readings()
     QTextDocument document;
     document.setPlainText(set);
     QTEST(document_text::for_saving(document), "saving");
+    QTEST(document_text::for_saving(document.toRawText()), "saving");
     QTEST(document_text::for_repair(document), "repair");
+    QTEST(document_text::for_repair(document.toRawText()), "repair");
     QTEST(document_text::for_output(document), "output");
     QTEST(document_text::for_search(document), "search");
     QTEST(document_text::lines_for_compare(document), "lines");

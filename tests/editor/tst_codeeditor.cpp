@@ -8,7 +8,10 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +97,9 @@ private slots:
     void keys();
     void layers_are_installed_in_order();
     void read_only_has_no_band();
+    void a_new_document_takes_keys_at_once();
+    void copy_gives_the_plain_text_data();
+    void copy_gives_the_plain_text();
     void click_and_focus_make_target();
     void only_visible_ranges_become_selections();
     void layers_follow_wrap_and_zoom();
@@ -327,6 +333,50 @@ void TestCodeEditor::read_only_has_no_band()
     ed.highlight_current_line();
     QCOMPARE(ed.extraSelections().size(), 1);
     QCOMPARE(ed.extraSelections().at(0).format.background().color(), QColor(Qt::red));
+}
+
+// The editor settles on a document it has just taken a turn of the event loop later; a key typed
+// in between still goes into the text, and the band comes back.
+void TestCodeEditor::a_new_document_takes_keys_at_once()
+{
+    CodeEditor ed;
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    ed.state().set_loading(true);
+    QVERIFY(ed.isReadOnly());
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setPlainText(lines(3));
+    ed.replace_document(std::move(document));
+    ed.state().set_loading(false);
+    QTest::keyClick(&ed, Qt::Key_X);
+    QVERIFY2(ed.toPlainText().startsWith(QLatin1Char('x')), qPrintable(ed.toPlainText()));
+    QVERIFY(!ed.isReadOnly());
+    QTRY_COMPARE(ed.extraSelections().size(), 1);
+    QVERIFY(ed.extraSelections().at(0).format.property(QTextFormat::FullWidthSelection).toBool());
+}
+
+void TestCodeEditor::copy_gives_the_plain_text_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("a small selection, Qt's rich copy") << 10 << true;
+    QTest::newRow("a large selection, its plain text alone") << 30'000 << false;
+}
+
+// Either way the clipboard's text is what Qt's own copy gives: LF for the line breaks, a space
+// for a no-break space, surrogate pairs whole.
+void TestCodeEditor::copy_gives_the_plain_text()
+{
+    QFETCH(int, repeat);
+    QFETCH(bool, rich);
+    CodeEditor ed;
+    ed.setPlainText(QStringLiteral("a\u00A0b \U0001F600\u2028c\n").repeated(repeat));
+    ed.selectAll();
+    QApplication::clipboard()->clear();
+    ed.copy();
+    QCOMPARE(QApplication::clipboard()->text(), ed.toPlainText());
+    QCOMPARE(QApplication::clipboard()->mimeData()->hasHtml(), rich);
 }
 
 void TestCodeEditor::click_and_focus_make_target()

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -89,10 +90,15 @@ QString raw_text(const CodeEditor &editor)
     return editor.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// The command whose long work is cancelled.
+enum class Cancelled { fix_garbled_apply, removal, diagnostics, auto_repair };
+
 const QString quoted = QStringLiteral("It\u2019s \u201Cdone\u201D \u2013 caf\u00E9 \u00E0 la "
                                       "m\u00E8re.\nSecond line.\n");
 
 } // namespace
+
+Q_DECLARE_METATYPE(Cancelled)
 
 class TestRepairCommands : public QObject
 {
@@ -128,6 +134,11 @@ private slots:
     void diagnostics_repair_and_undo_data();
     void diagnostics_repair_and_undo();
     void diagnostics_copy_report();
+
+    void whole_text_replacement_as_a_fresh_text_data();
+    void whole_text_replacement_as_a_fresh_text();
+    void cancelled_work_changes_nothing_data();
+    void cancelled_work_changes_nothing();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -764,6 +775,174 @@ void TestRepairCommands::diagnostics_copy_report()
     QCOMPARE(lines[5], QStringLiteral("  Found 3 null bytes (possible binary data)"));
     QCOMPARE(lines[8], QStringLiteral("Total issues: 1"));
     QCOMPARE(statuses(host), QStringList{QStringLiteral("Report copied to clipboard | 2000")});
+}
+
+// ------------------------------------------------------------------ Whole texts, in the background
+
+// Fix Garbled Text and Remove Artifacts leave the editor as if its text had been set afresh:
+// the same lines and no undo history, whatever the size.
+void TestRepairCommands::whole_text_replacement_as_a_fresh_text_data()
+{
+    QTest::addColumn<bool>("fix_garbled");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("status");
+
+    const QString fixed = QStringLiteral("\u2713 Fixed! Now using UTF-8 encoding");
+    QTest::newRow("Fix Garbled Text: an empty line and a last line break")
+        << true << QStringLiteral("caf\u00E9\n\nend\n") << QStringLiteral("caf\u00E9\n\nend\n")
+        << fixed;
+    QString lines;
+    for (int i = 0; i < 40000; ++i)
+        lines += QStringLiteral("caf\u00E9 line %1\n").arg(i);
+    QTest::newRow("Fix Garbled Text: more lines than one piece of the build holds")
+        << true << lines << lines << fixed;
+    const QString long_line = QString(300000, QLatin1Char('x')) + QStringLiteral("\u00E9\nend");
+    QTest::newRow("Fix Garbled Text: one line longer than a piece, no last line break")
+        << true << long_line << long_line << fixed;
+
+    const QString removed = QStringLiteral("\u2713 Removed %1 artifact character(s)");
+    QTest::newRow("Remove Artifacts: a line separator becomes a break, a no-break space stays")
+        << false << QStringLiteral("a\u0007\u2028b\u00A0c\n\n") << QStringLiteral("a\nb\u00A0c\n\n")
+        << removed.arg(1);
+    QString bells;
+    QString quiet;
+    for (int i = 0; i < 40000; ++i) {
+        bells += QStringLiteral("bell\u0007 %1\n").arg(i);
+        quiet += QStringLiteral("bell %1\n").arg(i);
+    }
+    QTest::newRow("Remove Artifacts: more lines than one piece of the build holds")
+        << false << bells << quiet << removed.arg(40000);
+}
+
+void TestRepairCommands::whole_text_replacement_as_a_fresh_text()
+{
+    QFETCH(bool, fix_garbled);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QString, status);
+    TestHost host;
+    CodeEditor *editor = fix_garbled ? opened(host,
+                                              _path(QStringLiteral("text.txt")),
+                                              encoded(text, QStringLiteral("utf-8")),
+                                              QStringLiteral("latin-1"))
+                                     : host.workspace().new_tab(host.workspace().left(), text);
+    editor->state().set_path(_path(QStringLiteral("text.txt")));
+    editor->insertPlainText(QStringLiteral("\u0007typed"));
+    editor->undo();
+    editor->document()->setModified(false);
+    QVERIFY(editor->document()->isRedoAvailable());
+    const QString encoding = editor->state().encoding();
+
+    _answerer->answer(fix_garbled ? QStringLiteral("Use This Encoding") : QStringLiteral("Yes"),
+                      fix_garbled ? choose_row(QStringLiteral("UTF-8")) : nullptr);
+    _answerer->answer(QStringLiteral("OK"));
+    if (fix_garbled)
+        RepairCommands(host).fix_garbled_text();
+    else
+        RepairCommands(host).remove_artifacts();
+
+    QPlainTextEdit fresh;
+    fresh.setPlainText(expected);
+    QCOMPARE(editor->toPlainText(), fresh.toPlainText());
+    QCOMPARE(editor->document()->toRawText(), fresh.document()->toRawText());
+    QCOMPARE(editor->blockCount(), fresh.blockCount());
+    QCOMPARE(editor->document()->isModified(), !fix_garbled);
+    QCOMPARE(editor->title(),
+             (fix_garbled ? QString() : QStringLiteral("*")) + QStringLiteral("text.txt"));
+    QCOMPARE(editor->state().encoding(), fix_garbled ? QStringLiteral("utf-8") : encoding);
+    QVERIFY(!editor->document()->isUndoAvailable());
+    QVERIFY(!editor->document()->isRedoAvailable());
+    QCOMPARE(statuses(host), QStringList{status + QStringLiteral(" | 4000")});
+    QCOMPARE(_answerer->seen().size(), qsizetype(2));
+    QCOMPARE(_answerer->last().title, QStringLiteral("Success"));
+    // The new text is editable as any other: one edit, one undo.
+    editor->insertPlainText(QStringLiteral("more"));
+    editor->undo();
+    QCOMPARE(editor->toPlainText(), fresh.toPlainText());
+}
+
+// The user cancels the progress dialog (here its hook, in the phase the row names): the document
+// stays as it was, with its undo history, and no result box follows.
+void TestRepairCommands::cancelled_work_changes_nothing_data()
+{
+    QTest::addColumn<Cancelled>("command");
+    QTest::addColumn<bool>("in_worker");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("Fix Garbled Text: while the chosen decoding becomes a document")
+        << Cancelled::fix_garbled_apply << true << QStringList{QStringLiteral("Use This Encoding")};
+    QTest::newRow("Remove Artifacts: while the text is read")
+        << Cancelled::removal << false << QStringList{QStringLiteral("Yes")};
+    QTest::newRow("Remove Artifacts: while the cleaned text becomes a document")
+        << Cancelled::removal << true << QStringList{QStringLiteral("Yes")};
+    QTest::newRow("Encoding Diagnostics: while the text is read")
+        << Cancelled::diagnostics << false << QStringList();
+    QTest::newRow("Auto-Repair: while the text is read")
+        << Cancelled::auto_repair << false << QStringList{QStringLiteral("Close")};
+}
+
+void TestRepairCommands::cancelled_work_changes_nothing()
+{
+    QFETCH(Cancelled, command);
+    QFETCH(bool, in_worker);
+    QFETCH(QStringList, answers);
+    TestHost host;
+    // UTF-8 read as Windows-1252: mojibake for the diagnostics, a typed BEL for the removal.
+    CodeEditor *editor = opened(host,
+                                _path(QStringLiteral("quoted.txt")),
+                                encoded(quoted, QStringLiteral("utf-8")),
+                                QStringLiteral("cp1252"));
+    const QString opened_text = editor->toPlainText();
+    editor->insertPlainText(QStringLiteral("\u0007typed"));
+    editor->document()->setModified(false);
+    const QString text = editor->toPlainText();
+    const int undo_steps = editor->document()->availableUndoSteps();
+    QCOMPARE(undo_steps, 1);
+
+    int cancels = 0;
+    const auto cancel_from_now_on = [&cancels, in_worker] {
+        LongTask::set_report_hook([&cancels, in_worker](LongTask &task) {
+            if ((QThread::currentThread() != qApp->thread()) == in_worker) {
+                ++cancels;
+                task.cancel();
+            }
+        });
+    };
+    for (const QString &answer : std::as_const(answers)) {
+        _answerer->answer(answer, [&, command](QWidget *dialog) {
+            cancel_from_now_on();
+            if (command == Cancelled::auto_repair) {
+                button(dialog, QStringLiteral("\U0001F527 Attempt Auto-Repair"))->click();
+                QCOMPARE(editor->toPlainText(), text);
+            }
+        });
+    }
+    RepairCommands commands(host);
+    switch (command) {
+    case Cancelled::fix_garbled_apply:
+        commands.fix_garbled_text();
+        break;
+    case Cancelled::removal:
+        commands.remove_artifacts();
+        break;
+    case Cancelled::diagnostics:
+        cancel_from_now_on();
+        commands.encoding_diagnostics();
+        break;
+    case Cancelled::auto_repair:
+        commands.encoding_diagnostics();
+        break;
+    }
+
+    QVERIFY(cancels > 0);
+    QCOMPARE(_answerer->seen().size(), answers.size());
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(editor->state().encoding(), QStringLiteral("cp1252"));
+    QVERIFY(!editor->document()->isModified());
+    QCOMPARE(editor->document()->availableUndoSteps(), undo_steps);
+    QVERIFY(host.statuses.isEmpty());
+    editor->undo();
+    QCOMPARE(editor->toPlainText(), opened_text);
 }
 
 VEXLIN_TEST_MAIN(TestRepairCommands)

@@ -181,7 +181,7 @@ SeenDialog DialogAnswerer::describe(QWidget *modal)
 void DialogAnswerer::_poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || contains(_scheduled, modal))
+    if (!modal || !modal->isVisible() || contains(_scheduled, modal) || contains(_pressing, modal))
         return;
     const bool progress_dialog = qobject_cast<QProgressDialog *>(modal) != nullptr;
     const bool progress_answer = !_answers.isEmpty() && _answers.first().progress;
@@ -257,7 +257,12 @@ void DialogAnswerer::_press(QPointer<QWidget> modal, int seen_index, Answer answ
     const auto buttons = modal->findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         if (plain(button->text()) == answer.button) {
+            // The button's work may run the event loop a while (a long command under its
+            // progress dialog) before it closes the dialog: until it returns, the dialog is not
+            // one that stayed open.
+            _pressing.append(modal);
             button->click();
+            remove(_pressing, modal);
             return;
         }
     }

@@ -86,4 +86,5 @@ private:
     QList<SeenDialog> _unexpected;
     QList<QPointer<QWidget>> _scheduled; // answer queued, not yet given
     QList<QPointer<QWidget>> _answered;
+    QList<QPointer<QWidget>> _pressing; // the pressed button's work has not returned yet
 };

@@ -37,6 +37,7 @@ private slots:
     void several_files_in_their_order();
     void box_opened_by_the_pressed_button_is_answered();
     void preparation_may_wait_while_the_box_stays_open();
+    void pressed_button_may_work_a_while_before_the_dialog_closes();
     void unexpected_and_stuck_dialogs_are_closed_and_named();
     void progress_dialog_is_pressed_only_when_asked();
 };
@@ -158,6 +159,30 @@ void TestDialogAnswerer::preparation_may_wait_while_the_box_stays_open()
     QCOMPARE(answerer.seen().size(), qsizetype(1));
     QCOMPARE(answerer.last().pressed, QStringLiteral("OK"));
     QVERIFY(answerer.problems().isEmpty());
+}
+
+// The work of a pressed button runs the event loop for several polls (a long command under its
+// progress dialog), then closes the dialog: the dialog was not stuck.
+void TestDialogAnswerer::pressed_button_may_work_a_while_before_the_dialog_closes()
+{
+    QDialog dialog;
+    auto *go = new QPushButton(QStringLiteral("Go"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(go);
+    QTimer later;
+    later.setSingleShot(true);
+    later.setInterval(100); // several polls of the answerer
+    QSignalSpy fired(&later, &QTimer::timeout);
+    connect(go, &QPushButton::clicked, &dialog, [&] {
+        later.start();
+        QVERIFY(fired.wait());
+        dialog.accept();
+    });
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Go"));
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(fired.size(), 1);
+    QCOMPARE(answerer.last().pressed, QStringLiteral("Go"));
+    QVERIFY2(answerer.problems().isEmpty(), qPrintable(answerer.problems().join(u'\n')));
 }
 
 // Neither hangs: a box nobody expected is closed at once, and so is a file dialog that stays
