@@ -298,9 +298,9 @@ void EditorMain::release_boxes()
 {
     _documents->release_boxes();
 }
-bool EditorMain::find_left_work()
+bool EditorMain::find_left_work(QWidget *progress_parent)
 {
-    return _recovery->find_left_work();
+    return _recovery->find_left_work(progress_parent);
 }
 void EditorMain::offer_left_work()
 {

@@ -124,7 +124,8 @@ public:
 
     // --- recovery after a crash
     // True when runs that did not end normally left backups; they are this run's to answer.
-    bool find_left_work();
+    // A long reading shows its progress over `progress_parent` (null: this window).
+    bool find_left_work(QWidget *progress_parent = nullptr);
     // The "Recover Unsaved Work" question about them.
     void offer_left_work();
     RecoveryKeeper &recovery_keeper() { return *_keeper; }

@@ -97,8 +97,9 @@ void open_and_show(EditorMain &window,
     // Held from before the first hand-off: those that came during the splash are served at once.
     window.hold_boxes();
     // Backups left by a crash are asked about over the shown window, once the splash (which
-    // stays on top of every window) has gone, and restored before anything else opens.
-    if (window.find_left_work()) {
+    // stays on top of every window) has gone, and restored before anything else opens. While
+    // they are read the splash stays; a long reading shows its progress over it.
+    if (window.find_left_work(splash)) {
         window.show();
         if (splash)
             splash->finish(&window);

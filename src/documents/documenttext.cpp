@@ -98,4 +98,50 @@ void replace_undoable(QTextDocument &document, const QString &text)
     cursor.endEditBlock();
 }
 
+namespace {
+
+// The raw text a text reads once inserted: QTextCursor::insertText turns each of these into a
+// block break. (A text as read from a file has no CR left.)
+char16_t as_inserted(char16_t u)
+{
+    return u == u'\n' || u == QChar::ParagraphSeparator || u == frame_start || u == frame_end
+               ? char16_t(QChar::ParagraphSeparator)
+               : u;
+}
+
+// What QTextDocument::toPlainText makes of a raw character.
+char16_t as_plain(char16_t u)
+{
+    if (is_break(u) || u == frame_start || u == frame_end)
+        return u'\n';
+    return u == QChar::Nbsp ? u' ' : u;
+}
+
+} // namespace
+
+TextChange change_between(QStringView raw, QStringView text)
+{
+    TextChange change;
+    change.same_plain = raw.size() == text.size();
+    for (qsizetype i = 0; change.same_plain && i < raw.size(); ++i)
+        change.same_plain = as_plain(raw[i].unicode()) == text[i].unicode();
+    const qsizetype shorter = qMin(raw.size(), text.size());
+    qsizetype start = 0;
+    while (start < shorter && raw[start].unicode() == as_inserted(text[start].unicode()))
+        ++start;
+    if (start > 0 && raw[start - 1].isHighSurrogate())
+        --start;
+    qsizetype end = 0; // characters in common at the end
+    while (end < shorter - start
+           && raw[raw.size() - 1 - end].unicode()
+                  == as_inserted(text[text.size() - 1 - end].unicode()))
+        ++end;
+    if (end > 0 && raw[raw.size() - end].isLowSurrogate())
+        --end;
+    change.from = start;
+    change.removed = raw.size() - end - start;
+    change.inserted = text.sliced(start, text.size() - end - start).toString();
+    return change;
+}
+
 } // namespace document_text

@@ -49,4 +49,19 @@ QStringList lines_for_compare(const QString &raw);
 // text takes no character format from the old one.
 void replace_undoable(QTextDocument &document, const QString &text);
 
+// What turns a document whose raw text is `raw` into one reading `text` (a file's text as it is
+// read, lines ending in LF): the span of the raw text to replace and what to insert there, the
+// text that differs between their common start and common end. A file that changed in one line
+// becomes an edit of about one line. Neither end cuts a surrogate pair.
+struct TextChange
+{
+    // The document's plain text (for_saving) already equals `text`.
+    bool same_plain = false;
+    qsizetype from = 0;
+    qsizetype removed = 0;
+    QString inserted; // as `text` has it, LF for each line break
+};
+// Costs one pass over both texts: for a large document, run it on a worker.
+TextChange change_between(QStringView raw, QStringView text);
+
 } // namespace document_text

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentwatcher.h"
 
+#include "documents/documentreload.h"
 #include "documents/documenttext.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
@@ -114,6 +115,7 @@ void DocumentWatcher::_follow(CodeEditor *ed)
         return;
     if (it == _records.end()) {
         connect(ed, &QObject::destroyed, this, [this, ed] {
+            _reloads.remove(ed);
             const QString gone = _records.take(ed).path;
             _drop_if_unused(gone);
         });
@@ -210,9 +212,9 @@ void DocumentWatcher::_check(const QString &path)
     for (const QPointer<CodeEditor> &ed : std::as_const(editors)) {
         if (!ed || !_records.contains(ed) || _records.value(ed).path != path)
             continue;
-        // Its text is still on its way, or its own save is writing; adopt() looks again when
-        // that is done.
-        if (ed->state().loading() || _records.value(ed).writing)
+        // Its text is still on its way, its own save is writing, or a reload runs; adopt() or
+        // the reload looks again when that is done.
+        if (ed->state().loading() || _records.value(ed).writing || _reloads.contains(ed))
             continue;
         const DiskCheck check{
             _records.value(ed).stamp, now, ed->document()->isModified(), _box_open, gone_before};
@@ -245,15 +247,40 @@ void DocumentWatcher::_check(const QString &path)
     }
 }
 
-// Reads the file as File > Open does and puts its text in as one undoable step.
+// Reads the file as File > Open does, on a worker; _reloaded() puts its text in.
 void DocumentWatcher::_reload(CodeEditor *ed)
 {
     const QString path = ed->state().path();
+    // Taken before the read: a change made while reading shows as a change afterwards.
     const FileStamp stamp = file_stamp(path);
-    LoadedText loaded
-        = load_text_file(path, _host.settings().default_encoding, _host.memory_free());
-    _records[ed].stamp = stamp;
+    auto *reload = new DocumentReload(
+        ed->document(),
+        path,
+        DocumentReload::Options{_host.settings().default_encoding, _host.memory_free()},
+        ed);
+    connect(reload, &DocumentReload::finished, this, [this, ed] { _reloaded(ed); });
+    _reloads.insert(ed, {reload, stamp});
+    reload->start();
+}
+
+// Puts the file's text in as one undoable step that changes only what differs.
+void DocumentWatcher::_reloaded(CodeEditor *ed)
+{
+    const auto it = _reloads.find(ed);
+    if (it == _reloads.end())
+        return;
+    DocumentReload *reload = it->reload;
+    const QString path = ed->state().path();
+    // The user's edit wins: the file is looked at again, now as a change under unsaved work.
+    if (reload->edited()) {
+        _end_reload(ed);
+        _note(path);
+        return;
+    }
+    const LoadedText &loaded = reload->result();
+    _records[ed].stamp = it->stamp;
     if (!loaded.ok) {
+        _end_reload(ed);
         // The text no longer matches any file: closing must ask.
         ed->document()->setModified(true);
         QMessageBox box(QMessageBox::Critical,
@@ -265,22 +292,45 @@ void DocumentWatcher::_reload(CodeEditor *ed)
         return;
     }
     // A touch or a change of permissions alone changes nothing the user could undo.
-    if (loaded.text == ed->toPlainText() && loaded.encoding == ed->state().encoding()) {
+    if (reload->change().same_plain && loaded.encoding == ed->state().encoding()) {
+        _end_reload(ed);
         ed->document()->setModified(false);
         return;
     }
     const int position = ed->textCursor().position();
     const int scrolled = ed->verticalScrollBar()->value();
-    document_text::replace_undoable(*ed->document(), std::exchange(loaded.text, QString()));
-    QTextCursor cursor = ed->textCursor();
-    cursor.setPosition(qMin(position, ed->document()->characterCount() - 1));
-    ed->setTextCursor(cursor);
-    ed->verticalScrollBar()->setValue(scrolled);
-    ed->state().set_encoding(loaded.encoding);
-    ed->state().set_opened_encoding(loaded.encoding);
-    ed->document()->setModified(false);
-    _host.show_status(tr("Reloaded %1: it changed on disk").arg(CodeEditor::title_for(path, false)),
-                      4000);
+    connect(reload, &DocumentReload::applied, this, [this, ed, reload, position, scrolled, path] {
+        ed->state().set_loading(false);
+        QTextCursor cursor = ed->textCursor();
+        cursor.setPosition(qMin(position, ed->document()->characterCount() - 1));
+        ed->setTextCursor(cursor);
+        ed->verticalScrollBar()->setValue(scrolled);
+        ed->state().set_encoding(reload->result().encoding);
+        ed->state().set_opened_encoding(reload->result().encoding);
+        ed->document()->setModified(false);
+        _end_reload(ed);
+        _host.show_status(
+            tr("Reloaded %1: it changed on disk").arg(CodeEditor::title_for(path, false)), 4000);
+    });
+    // A large change goes in over a while: the tab takes no edits and no commands meanwhile.
+    ed->state().set_loading(true);
+    reload->apply();
+}
+
+// The reload of `ed` has ended; a change of the file since it was read is looked at now.
+void DocumentWatcher::_end_reload(CodeEditor *ed)
+{
+    const auto it = _reloads.find(ed);
+    if (it == _reloads.end())
+        return;
+    // Perhaps inside a signal of the reload: it goes once that is over.
+    if (it->reload)
+        it->reload->deleteLater();
+    const FileStamp stamp = it->stamp;
+    _reloads.erase(it);
+    const QString path = ed->state().path();
+    if (!(file_stamp(path) == stamp))
+        _note(path);
 }
 
 void DocumentWatcher::_ask(CodeEditor *ed)

@@ -7,17 +7,23 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
 class CodeEditor;
 class CommandHost;
+class DocumentReload;
 class QMessageBox;
 
 // Keeps every open document that has a path in step with its file when other programs write,
 // replace or delete it: a document without unsaved changes is read again, unsaved work is
 // replaced only when the user says so, and a deleted file leaves its document modified.
+//
+// A reload reads the file on a worker and changes only the part of the text that differs. An
+// edit made while it runs is never lost: the reload is dropped, and the now modified document
+// gets the question that unsaved work gets.
 class DocumentWatcher : public QObject
 {
     Q_OBJECT
@@ -51,6 +57,8 @@ private:
     void _check_noted();
     void _check(const QString &path);
     void _reload(CodeEditor *ed);
+    void _reloaded(CodeEditor *ed);
+    void _end_reload(CodeEditor *ed);
     void _ask(CodeEditor *ed);
     void _mark_deleted(CodeEditor *ed);
     int _show(QMessageBox &box);
@@ -58,6 +66,12 @@ private:
     CommandHost &_host;
     QFileSystemWatcher _watcher;
     QHash<const CodeEditor *, Record> _records;
+    struct Reloading
+    {
+        QPointer<DocumentReload> reload; // a child of its editor
+        FileStamp stamp;                 // taken before the file was read
+    };
+    QHash<const CodeEditor *, Reloading> _reloads;
     QSet<QString> _noted;    // to look at once the writer has had a moment to finish
     QSet<QString> _gone;     // found missing once: looked at again before it counts as deleted
     QSet<QString> _missing;  // not watchable now: their folders are watched instead

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <tuple>
 
-LeftBackups LeftBackups::claim(const QString &root, const QString &own)
+LeftBackups LeftBackups::claim(const QString &root,
+                               const QString &own,
+                               const std::function<bool(qsizetype read, qsizetype total)> &go_on)
 {
     LeftBackups left;
     left._root = root;
@@ -33,11 +35,17 @@ LeftBackups LeftBackups::claim(const QString &root, const QString &own)
         }
         left._folders.append(folder);
         left._locks.push_back(std::move(lock));
-        for (const QFileInfo &file : files) {
-            backup_format::ReadResult read = backup_format::read_file(file.absoluteFilePath());
-            left._found.append(
-                {file.absoluteFilePath(), read.ok, std::move(read.backup), read.error});
-        }
+        for (const QFileInfo &file : files)
+            left._found.append({file.absoluteFilePath(), false, {}, {}});
+    }
+    for (qsizetype i = 0; i < left._found.size(); ++i) {
+        Found &found = left._found[i];
+        backup_format::ReadResult read = backup_format::read_file(found.file);
+        found.ok = read.ok;
+        found.backup = std::move(read.backup);
+        found.error = read.error;
+        if (go_on && !go_on(i + 1, left._found.size()))
+            return LeftBackups();
     }
     // Restored in their panes' tab order; those that cannot be read come last.
     std::stable_sort(left._found.begin(), left._found.end(), [](const Found &a, const Found &b) {

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,12 @@ public:
     };
 
     // Every backup of a dead run under `root`, read and checked; the folder `own` is skipped.
-    static LeftBackups claim(const QString &root, const QString &own = QString());
+    // Reading a large backup takes a while: `go_on(read, total)` is asked after each file, and
+    // false stops, giving nothing claimed and everything kept for the next start.
+    static LeftBackups claim(const QString &root,
+                             const QString &own = QString(),
+                             const std::function<bool(qsizetype read, qsizetype total)> &go_on
+                             = {});
     LeftBackups() = default;
     LeftBackups(LeftBackups &&) = default;
     LeftBackups &operator=(LeftBackups &&) = default;

@@ -4,23 +4,49 @@
 
 #include "documents/documentcommands.h"
 
+#include "documents/documentbuild.h"
 #include "documents/recoverykeeper.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
 
 namespace {
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("EditorMain", text);
+}
+
+// A plain-text document of `text` built on a worker (a 50 MB text takes seconds), while the
+// window goes on painting. User input waits meanwhile: nothing may change the tabs that the
+// restore is filling.
+std::unique_ptr<QTextDocument> built_in_worker(QString text, const DocumentLook &look)
+{
+    std::unique_ptr<QTextDocument> document;
+    QThread *home = QThread::currentThread();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        document = build_plain_document(
+            std::move(text), look, [](qsizetype, qsizetype) { return true; });
+        document->moveToThread(home);
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    finish_plain_document(*document);
+    return document;
 }
 
 } // namespace
@@ -33,9 +59,20 @@ RecoveryCommands::RecoveryCommands(CommandHost &host,
     , _documents(documents)
 {}
 
-bool RecoveryCommands::find_left_work()
+bool RecoveryCommands::find_left_work(QWidget *progress_parent)
 {
-    _left = LeftBackups::claim(_keeper.session().root(), _keeper.session().folder());
+    LongTask task(progress_parent ? progress_parent : _host.dialog_parent(),
+                  tr("Reading the backups of unsaved work\u2026"));
+    LeftBackups left;
+    const QString root = _keeper.session().root();
+    const QString own = _keeper.session().folder();
+    if (!task.run_in_worker([&](LongTask &task) {
+            left = LeftBackups::claim(root, own, [&task](qsizetype read, qsizetype total) {
+                return task.report(read, total);
+            });
+        }))
+        return false;
+    _left = std::move(left);
     return !_left.empty();
 }
 
@@ -95,7 +132,8 @@ void RecoveryCommands::_restore()
         QTabWidget *pane = header.pane == 1 ? workspace.right() : workspace.left();
         if (pane == workspace.right())
             workspace.set_compare_mode(CompareMode::Compare);
-        CodeEditor *ed = workspace.new_tab(pane, found.backup.text);
+        CodeEditor *ed = workspace.new_tab(pane);
+        ed->replace_document(built_in_worker(found.backup.text, DocumentLook::of(*ed->document())));
         ed->state().set_path(header.path);
         ed->state().set_encoding(header.encoding);
         ed->state().set_opened_encoding(header.opened_encoding);

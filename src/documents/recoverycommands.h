@@ -9,6 +9,7 @@
 class CommandHost;
 class DocumentCommands;
 class RecoveryKeeper;
+class QWidget;
 
 // After a crash: the question about the backups that earlier runs left, and its answers.
 class RecoveryCommands
@@ -20,8 +21,10 @@ public:
                      RecoveryKeeper &keeper,
                      DocumentCommands *documents = nullptr);
 
-    // Takes over the backups of runs that did not end normally; true when there are any.
-    bool find_left_work();
+    // Takes over the backups of runs that did not end normally; true when there are any. They are
+    // read and checked on a worker; a reading that takes long shows its progress over
+    // `progress_parent` (null: the window), and its Cancel leaves them for the next start.
+    bool find_left_work(QWidget *progress_parent = nullptr);
     // Asks "Recover Unsaved Work": Restore reopens the documents as modified tabs where they
     // were, Discard deletes the backups, Later (or Escape) keeps them for the next start.
     void offer_left_work();

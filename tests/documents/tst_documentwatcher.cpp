@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
+#include "documents/documentreload.h"
 #include "editor/codeeditor.h"
 #include "editor/workspace.h"
 #include "loading.h"
@@ -9,7 +10,9 @@
 #include "testhost.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -130,6 +133,52 @@ QByteArray boxes_seen(const DialogAnswerer &answerer)
 #define QTRY_BOXES_ANSWERED(answerer, count)                                                       \
     QTRY_VERIFY2(box_answered(answerer, count), boxes_seen(answerer).constData())
 
+// Types into an editor as soon as a reload of its document has begun: from the event loop, so
+// that the keys land while the file is being read.
+class TypeWhenReloadStarts : public QObject
+{
+public:
+    TypeWhenReloadStarts(CodeEditor *ed, const QString &text)
+        : _ed(ed)
+        , _text(text)
+    {
+        ed->installEventFilter(this);
+    }
+
+    bool typed = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            // Still being made: looked at once the event loop runs again.
+            const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [this, child] {
+                    if (typed || !qobject_cast<DocumentReload *>(child))
+                        return;
+                    typed = true;
+                    QTest::keyClicks(_ed, _text);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    CodeEditor *_ed;
+    QString _text;
+};
+
+QByteArray numbered_lines(int count, bool upper)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i).rightJustified(7, '0') + " the quick brown fox jumps over\n";
+    return upper ? text.toUpper() : text;
+}
+
 } // namespace
 
 class TestDocumentWatcher : public QObject
@@ -148,6 +197,9 @@ private slots:
     void own_save_produces_no_box();
     void save_over_unseen_change_asks_data();
     void save_over_unseen_change_asks();
+    void an_edit_during_the_reload_is_kept_data();
+    void an_edit_during_the_reload_is_kept();
+    void the_window_takes_events_during_a_large_reload();
 };
 
 void TestDocumentWatcher::unmodified_document_reloads_data()
@@ -228,7 +280,7 @@ void TestDocumentWatcher::modified_document_asks()
     QCOMPARE(answerer.last().icon, QStringLiteral("question"));
 
     if (answer == QLatin1String("Reload")) {
-        QCOMPARE(ed->toPlainText(), QStringLiteral("theirs 2\n"));
+        QTRY_COMPARE(ed->toPlainText(), QStringLiteral("theirs 2\n"));
         QVERIFY(!ed->document()->isModified());
         QVERIFY(host.statuses.contains(QStringLiteral("Reloaded f.txt: it changed on disk")));
         undo(ed);
@@ -282,7 +334,7 @@ void TestDocumentWatcher::several_changes_give_one_box()
     QVERIFY2(during_box.isEmpty(), qPrintable(during_box));
     ALL_CHANGES_SEEN(later);
     QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
-    QCOMPARE(ed->toPlainText(), text);
+    QTRY_COMPARE(ed->toPlainText(), text);
     if (answer == QLatin1String("Keep Mine")) {
         QVERIFY(host.documents().save(ed));
         QCOMPARE(vexlin_read_file(path), QByteArray("mine\n"));
@@ -408,6 +460,87 @@ void TestDocumentWatcher::save_over_unseen_change_asks()
     ALL_CHANGES_SEEN(later);
     QVERIFY2(answerer.seen().size() == (answer == QLatin1String("Overwrite") ? 1 : 2),
              boxes_seen(answerer).constData());
+}
+
+void TestDocumentWatcher::an_edit_during_the_reload_is_kept_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Keep Mine keeps the edit") << "Keep Mine"
+                                              << "theirs 1\ntyped";
+    QTest::newRow("Reload reads the file") << "Reload"
+                                           << "theirs 2\n";
+}
+
+// The document was unmodified when the file changed, so the reload began without a question;
+// the user typed while it read the file. Their text is unsaved work like any other.
+void TestDocumentWatcher::an_edit_during_the_reload_is_kept()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("f.txt"), "theirs 1\n");
+    TestHost host;
+    DialogAnswerer answerer;
+    CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    ed->moveCursor(QTextCursor::End);
+    TypeWhenReloadStarts typist(ed, QStringLiteral("typed"));
+
+    answerer.answer(answer);
+    OTHER_PROGRAM(QStringLiteral("write"), path, "theirs 2\n");
+    QTRY_BOXES_ANSWERED(answerer, 1);
+    QVERIFY(typist.typed);
+    QCOMPARE(answerer.last().title, QStringLiteral("File Changed on Disk"));
+    QCOMPARE(answerer.last().text, changed_text);
+    QTRY_COMPARE(ed->toPlainText(), text);
+    if (answer == QLatin1String("Reload")) {
+        QVERIFY(!ed->document()->isModified());
+        undo(ed);
+        QCOMPARE(ed->toPlainText(), QStringLiteral("theirs 1\ntyped"));
+    } else {
+        QVERIFY(ed->document()->isModified());
+    }
+}
+
+// A reload whose every line changed puts the new text in over many turns of the event loop; the
+// tab takes no edits meanwhile, the rest of the window goes on working.
+void TestDocumentWatcher::the_window_takes_events_during_a_large_reload()
+{
+    const QByteArray before = numbered_lines(30000, false);
+    const QByteArray after = numbered_lines(30000, true);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("large.txt"), before);
+    TestHost host;
+    DialogAnswerer answerer;
+    CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    CodeEditor *other = host.workspace().new_tab(host.workspace().right(), QString());
+
+    QTimer typist;
+    typist.setInterval(0);
+    connect(&typist, &QTimer::timeout, other, [other] { QTest::keyClick(other, Qt::Key_K); });
+    QString typed_meanwhile;
+    connect(&ed->state(), &DocumentState::loading_changed, &typist, [&](bool loading) {
+        if (loading) {
+            typist.start();
+        } else {
+            typist.stop();
+            typed_meanwhile = other->toPlainText();
+        }
+    });
+    QSaveFile file(path); // written beside and renamed over: one change
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(after), after.size());
+    QVERIFY(file.commit());
+
+    QTRY_COMPARE_WITH_TIMEOUT(ed->toPlainText(), QString::fromLatin1(after), 60000);
+    QVERIFY2(!typed_meanwhile.isEmpty(), "the other tab took no key while the text went in");
+    QVERIFY(!ed->document()->isModified());
+    QVERIFY(host.statuses.contains(QStringLiteral("Reloaded large.txt: it changed on disk")));
+    undo(ed);
+    QCOMPARE(ed->toPlainText(), QString::fromLatin1(before));
+    QVERIFY2(answerer.seen().isEmpty(), boxes_seen(answerer).constData());
 }
 
 VEXLIN_TEST_MAIN(TestDocumentWatcher)

@@ -9,6 +9,7 @@
 #include "documents/recoverykeeper.h"
 #include "documents/recoverysession.h"
 #include "editor/codeeditor.h"
+#include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +74,9 @@ private slots:
     void the_question_and_its_answers();
     void restored_work_over_a_newer_file_data();
     void restored_work_over_a_newer_file();
+    void backups_are_read_on_a_worker_data();
+    void backups_are_read_on_a_worker();
+    void a_large_backup_is_restored_from_a_worker();
 };
 
 void TestRecovery::a_backup_follows_an_edit_data()
@@ -366,6 +372,101 @@ void TestRecovery::restored_work_over_a_newer_file()
     } else {
         QCOMPARE(vexlin_read_file(target), QByteArray("restored\n"));
     }
+}
+
+void TestRecovery::backups_are_read_on_a_worker_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("read to the end") << false;
+    QTest::newRow("Cancel leaves them for the next start") << true;
+}
+
+void TestRecovery::backups_are_read_on_a_worker()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("recovery"));
+    const QString dead = dead_run(root, QStringLiteral("20261215-194000000-4244"));
+    backup_format::Backup backup;
+    backup.text = QStringLiteral("lost work\n");
+    backup.header.saved_at = QDateTime::currentDateTimeUtc();
+    write_backup(QDir(dead).filePath(QStringLiteral("1.vxrec")), backup);
+
+    TestHost host;
+    RecoveryKeeper keeper(host.workspace(), root);
+    RecoveryCommands commands(host, keeper);
+    QList<QThread *> reporters;
+    LongTask::set_report_hook([&](LongTask &task) {
+        reporters.append(QThread::currentThread());
+        if (cancel)
+            task.cancel();
+    });
+    const bool found = commands.find_left_work();
+    LongTask::set_report_hook({});
+    QVERIFY(!reporters.isEmpty());
+    QVERIFY(!reporters.contains(QCoreApplication::instance()->thread()));
+    QCOMPARE(found, !cancel);
+    // Claimed by this run, or left for a later start to claim.
+    QCOMPARE(LeftBackups::claim(root).found().size(), cancel ? 1 : 0);
+}
+
+// The restored tab's document is built on a worker while the event loop runs; it keeps every
+// property of the backup.
+void TestRecovery::a_large_backup_is_restored_from_a_worker()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("recovery"));
+    const QString dead = dead_run(root, QStringLiteral("20261215-194000000-4245"));
+    backup_format::Backup backup;
+    for (int i = 0; i < 20000; ++i)
+        backup.text += QStringLiteral("%1 = 'a line of restored work'\n").arg(i);
+    backup.header = {dir.filePath(QStringLiteral("work.py")),
+                     QStringLiteral("utf-16-le"),
+                     QStringLiteral("utf-8"),
+                     QStringLiteral("Python"),
+                     1,
+                     0,
+                     12345,
+                     QDateTime::currentDateTimeUtc()};
+    write_backup(QDir(dead).filePath(QStringLiteral("1.vxrec")), backup);
+
+    TestHost host;
+    host.show();
+    RecoveryKeeper keeper(host.workspace(), root);
+    RecoveryCommands commands(host, keeper);
+    QVERIFY(commands.find_left_work());
+    // Ticks counted once the restore has made its tab: only an event loop running under the
+    // restore gives any.
+    int ticks = 0;
+    bool counting = false;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&] { ticks += counting ? 1 : 0; });
+    connect(&host.workspace(), &Workspace::editor_attached, &ticker, [&] { counting = true; });
+    ticker.start();
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Restore"));
+    commands.offer_left_work();
+    ticker.stop();
+    QVERIFY2(ticks > 0, "the restore held the event loop while it built the document");
+
+    QCOMPARE(host.workspace().right()->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(host.workspace().right()->widget(0));
+    QVERIFY(ed);
+    QCOMPARE(ed->toPlainText(), backup.text);
+    QCOMPARE(ed->document()->blockCount(), 20001);
+    QCOMPARE(ed->state().path(), backup.header.path);
+    QCOMPARE(ed->state().encoding(), QStringLiteral("utf-16-le"));
+    QCOMPARE(ed->state().opened_encoding(), QStringLiteral("utf-8"));
+    QCOMPARE(ed->mode(), QStringLiteral("Python"));
+    QCOMPARE(ed->textCursor().position(), 12345);
+    QVERIFY(ed->document()->isModified());
+    QVERIFY(!ed->isReadOnly());
+    QCOMPARE(host.workspace().right()->tabText(0), QStringLiteral("*work.py"));
+    // Its backup is this run's own at once: nothing to write again.
+    QVERIFY(QFile::exists(keeper.file_of(ed)));
+    ed->undo();
+    QCOMPARE(ed->toPlainText(), backup.text);
 }
 
 VEXLIN_TEST_MAIN(TestRecovery)
