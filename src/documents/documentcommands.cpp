@@ -29,15 +29,6 @@
 
 #include <utility>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EditorMain", text);
-}
-
-} // namespace
-
 DocumentCommands::DocumentCommands(CommandHost &host)
     : _host(host)
     , _watcher(std::make_unique<DocumentWatcher>(host))

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -23,6 +25,9 @@ class QWidget;
 // the files of the command line and of a second launch.
 class DocumentCommands
 {
+    // The window's texts, one translation context for all its commands.
+    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+
 public:
     explicit DocumentCommands(CommandHost &host);
     ~DocumentCommands();

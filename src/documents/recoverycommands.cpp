@@ -23,11 +23,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EditorMain", text);
-}
-
 // A plain-text document of `text` built on a worker (a 50 MB text takes seconds), while the
 // window goes on painting. User input waits meanwhile: nothing may change the tabs that the
 // restore is filling.

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include <QCoreApplication>
+
 #include "documents/leftbackups.h"
 
 #include <QString>
@@ -14,6 +16,9 @@ class QWidget;
 // After a crash: the question about the backups that earlier runs left, and its answers.
 class RecoveryCommands
 {
+    // The window's texts, one translation context for all its commands.
+    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+
 public:
     // With `documents`, a restored document whose file changed after its backup asks before a
     // save overwrites that change.
