@@ -13,6 +13,7 @@
 #include "search/searchranges.h"
 
 #include "dialoganswerer.h"
+#include "stallprobe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,50 +59,6 @@ QString garbled_document(int lines)
     return text;
 }
 
-// The longest gap between the ticks of a 5 ms timer on the GUI thread.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        _timer.setInterval(5);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this] { _tick(); });
-    }
-    void start()
-    {
-        _longest = 0;
-        _clock.start();
-        _last = 0;
-        _timer.start();
-    }
-    double stop()
-    {
-        _tick();
-        _timer.stop();
-        return double(_longest) / 1e6;
-    }
-
-private:
-    void _tick()
-    {
-        const qint64 now = _clock.nsecsElapsed();
-        if (now - _last > _longest) {
-            _longest = now - _last;
-            _longest_at = _last;
-        }
-        _last = now;
-    }
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-
-public:
-    // When the longest gap began, from the start.
-    qint64 _longest_at = 0;
-};
-
 struct Run
 {
     double stall_ms = 0;
@@ -119,9 +76,11 @@ Run measure(DialogAnswerer &answerer, F &&command, double *until_ms)
     *until_ms = -1;
     probe.start();
     command(clock);
-    const double stall = probe.stop();
+    probe.stop();
+    const double stall = probe.longest_ms();
     if (qEnvironmentVariableIsSet("STALL_AT"))
-        std::printf("  (the longest stall began at %.1f ms)\n", double(probe._longest_at) / 1e6);
+        std::printf("  (the longest stall began at %.1f ms)\n",
+                    probe.longest_ended_at_ms() - probe.longest_ms());
     const double total = *until_ms >= 0 ? *until_ms : double(clock.nsecsElapsed()) / 1e6;
     if (!answerer.problems().isEmpty())
         std::printf("  dialog problems: %s\n",

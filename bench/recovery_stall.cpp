@@ -18,46 +18,12 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "stallprobe.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// The longest gap between the ticks of a 5 ms timer while it runs.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(5);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.nsecsElapsed();
-            _longest = qMax(_longest, now - _last);
-            _last = now;
-            ++_ticks;
-        });
-    }
-    void start()
-    {
-        _longest = 0;
-        _ticks = 0;
-        _clock.start();
-        _last = 0;
-        _timer.start();
-    }
-    void stop() { _timer.stop(); }
-    double longest_ms() const { return double(_longest) / 1e6; }
-    double elapsed_ms() const { return double(_clock.nsecsElapsed()) / 1e6; }
-    int ticks() const { return _ticks; }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-    int _ticks = 0;
-};
 
 void wait_for_backup(RecoveryKeeper &keeper)
 {
@@ -102,7 +68,7 @@ int main(int argc, char **argv)
     RecoveryKeeper &keeper = window.recovery_keeper();
     CodeEditor *ed = window.workspace().new_tab(window.workspace().left(), std::move(text));
     wait_for_backup(keeper); // the first backup of the new document
-    StallMeter meter;
+    StallProbe meter;
     meter.start();
     settle(1000);
     const double baseline = meter.longest_ms();
