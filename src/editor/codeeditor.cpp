@@ -3,7 +3,6 @@
 #include "editor/codeeditor.h"
 
 #include "editor/basehighlighter.h"
-#include "editor/documentdisposal.h"
 #include "editor/pythonhighlighter.h"
 #include "editor/rulerlayout.h"
 
@@ -120,10 +119,10 @@ void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
     // The selections hold cursors into the document that goes.
     setExtraSelections({});
     _installed_span = {-1, -1};
-    // The document that goes is freed a little at a time (dispose_of): neither Qt's text
-    // control, which frees its own first document in setDocument(), nor this editor frees it.
-    std::unique_ptr<QTextDocument> old(this->document());
-    old->setParent(nullptr);
+    // setDocument() frees the editor's first document, a child of its text control, but not
+    // one adopted before.
+    std::unique_ptr<QTextDocument> adopted_before(
+        this->document()->parent() == this ? this->document() : nullptr);
     document->setParent(this);
     // The ruler's width for the new line count first: a change of the viewport's width after
     // the swap would lay out every line a second time.
@@ -132,7 +131,7 @@ void CodeEditor::replace_document(std::unique_ptr<QTextDocument> document)
     setDocument(document.release());
     _follow_document();
     emit document_replaced(this);
-    dispose_of(std::move(old));
+    adopted_before.reset();
     if (colour)
         set_mode(mode(), dark);
     update_line_number_area_width();
@@ -154,13 +153,6 @@ void CodeEditor::_settle_now()
 CodeEditor::~CodeEditor()
 {
     _highlighter.reset();
-    // A large document is freed a little at a time once its tab has gone: Qt's text control
-    // leaves it alone when it is not its child, and the editor when it is not this one's.
-    if (slow_to_delete(*document())) {
-        std::unique_ptr<QTextDocument> own(document());
-        own->setParent(nullptr);
-        dispose_of(std::move(own));
-    }
 }
 
 QString CodeEditor::title_for(const QString &path, bool modified)

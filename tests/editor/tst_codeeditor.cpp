@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -101,7 +100,6 @@ private slots:
     void a_new_document_takes_keys_at_once();
     void copy_gives_the_plain_text_data();
     void copy_gives_the_plain_text();
-    void a_large_document_that_goes_is_freed_in_slices();
     void click_and_focus_make_target();
     void only_visible_ranges_become_selections();
     void layers_follow_wrap_and_zoom();
@@ -379,31 +377,6 @@ void TestCodeEditor::copy_gives_the_plain_text()
     ed.copy();
     QCOMPARE(QApplication::clipboard()->text(), ed.toPlainText());
     QCOMPARE(QApplication::clipboard()->mimeData()->hasHtml(), rich);
-}
-
-// A large document an editor lets go, replaced or with its tab, is freed after the command that
-// let it go, between events, and all of it.
-void TestCodeEditor::a_large_document_that_goes_is_freed_in_slices()
-{
-    const QString text = QStringLiteral("a line of a few words\n").repeated(60'000);
-    QPointer<QTextDocument> first;
-    QPointer<QTextDocument> second;
-    {
-        CodeEditor ed;
-        ed.show();
-        ed.setPlainText(text);
-        first = ed.document();
-        auto next = std::make_unique<QTextDocument>();
-        next->setDocumentLayout(new QPlainTextDocumentLayout(next.get()));
-        next->setPlainText(text);
-        second = next.get();
-        ed.replace_document(std::move(next));
-        QVERIFY(first);
-        QTRY_VERIFY2(!first, "the replaced document was freed");
-        QCOMPARE(ed.toPlainText(), text);
-    }
-    QVERIFY(second);
-    QTRY_VERIFY2(!second, "the document of the editor that went was freed");
 }
 
 void TestCodeEditor::click_and_focus_make_target()
