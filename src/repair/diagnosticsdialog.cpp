@@ -4,9 +4,9 @@
 
 #include "documents/documenttasks.h"
 #include "documents/documenttext.h"
+#include "documents/slicedreplace.h"
 #include "editor/longtask.h"
 #include "repair/encodingrepair.h"
-#include "search/slicedreplace.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

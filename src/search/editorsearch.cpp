@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/editorsearch.h"
 
+#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
-#include "search/slicedreplace.h"
 
 #include <QTextCursor>
 
@@ -41,7 +41,7 @@ replace(CodeEditor &ed, const search_ranges::Ranges &occurrences, const QString 
 {
     SlicedReplace run(ed, occurrences, replacement);
     run.step(true);
-    return run.replaced_ranges();
+    return search_ranges::replaced_ranges(occurrences, int(replacement.size()));
 }
 
 } // namespace editor_search

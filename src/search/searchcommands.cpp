@@ -5,13 +5,13 @@
 #include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "documents/editwatch.h"
+#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
 #include "editor/commandhost.h"
 #include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
-#include "search/slicedreplace.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -161,7 +161,7 @@ void SearchCommands::edit_replace()
             run.take_back();
             return;
         }
-        replaced = run.replaced_ranges();
+        replaced = search_ranges::replaced_ranges(occurrences, int(replacement.size()));
     }
     ed->document()->setModified(true);
     editor_search::show_results(*ed, replaced, search_ranges::replace_colour());

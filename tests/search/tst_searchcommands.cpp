@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
 #include "dialoganswerer.h"
+#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
 #include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "search/searchcommands.h"
-#include "search/slicedreplace.h"
 #include "testenv.h"
 
 #include <QInputDialog>

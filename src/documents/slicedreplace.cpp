@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "search/slicedreplace.h"
+#include "documents/slicedreplace.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -10,13 +10,13 @@
 #include <utility>
 
 SlicedReplace::SlicedReplace(QPlainTextEdit &ed,
-                             search_ranges::Ranges occurrences,
+                             QList<QPair<int, int>> occurrences,
                              QString replacement)
     : SlicedReplace(ed, std::move(occurrences), QStringList{std::move(replacement)})
 {}
 
 SlicedReplace::SlicedReplace(QPlainTextEdit &ed,
-                             search_ranges::Ranges occurrences,
+                             QList<QPair<int, int>> occurrences,
                              QStringList replacements)
     : _ed(ed)
     , _occurrences(std::move(occurrences))
@@ -48,11 +48,6 @@ bool SlicedReplace::step(bool unbounded)
     }
     cursor.endEditBlock();
     return _remaining == 0;
-}
-
-search_ranges::Ranges SlicedReplace::replaced_ranges() const
-{
-    return search_ranges::replaced_ranges(_occurrences, int(_replacements.first().size()));
 }
 
 void SlicedReplace::take_back()

@@ -2,16 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "search/searchranges.h"
-
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 class QPlainTextEdit;
 
-// A replacement of many occurrences in an editor, done in slices between events and still one
-// undo step: the first slice opens the edit block and each later one joins it. Occurrences are
-// replaced from the last to the first, so the offsets of those still to do stay valid.
+// A replacement of many spans in an editor (Replace, a repair), done in slices between events and
+// still one undo step: the first slice opens the edit block and each later one joins it.
+// Occurrences are replaced from the last to the first, so the offsets of those still to do stay
+// valid.
 class SlicedReplace
 {
 public:
@@ -21,23 +22,21 @@ public:
 
     // `occurrences` ascending, in the editor's text as it is now; the editor must not change
     // in between but through this.
-    SlicedReplace(QPlainTextEdit &ed, search_ranges::Ranges occurrences, QString replacement);
+    SlicedReplace(QPlainTextEdit &ed, QList<QPair<int, int>> occurrences, QString replacement);
     // The same with a text of its own for each occurrence (as many as there are occurrences).
-    SlicedReplace(QPlainTextEdit &ed, search_ranges::Ranges occurrences, QStringList replacements);
+    SlicedReplace(QPlainTextEdit &ed, QList<QPair<int, int>> occurrences, QStringList replacements);
 
     // Replaces the next slice (`unbounded`: all the rest). True when none is left.
     bool step(bool unbounded = false);
     qsizetype done() const { return _occurrences.size() - _remaining; }
     qsizetype total() const { return _occurrences.size(); }
-    // Where the replacements sit once all are done (one replacement text for all).
-    search_ranges::Ranges replaced_ranges() const;
     // Undoes what the slices replaced: the text, the undo history (as far as an edit leaves it:
     // no redo remains) and the cursor are as before the first slice.
     void take_back();
 
 private:
     QPlainTextEdit &_ed;
-    const search_ranges::Ranges _occurrences;
+    const QList<QPair<int, int>> _occurrences;
     const QStringList _replacements; // one for all, or one each
     qsizetype _remaining;
     int _anchor;
