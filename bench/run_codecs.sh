@@ -7,7 +7,7 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 inputs=${INPUT_DIR:-${TMPDIR:-/tmp}/vexlin-codecs-bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_codecs
 python3 "$root/bench/codecs_inputs.py" "$inputs" "${SIZE_MB:-50}" >/dev/null
 "$build/bench/bench_codecs" "$root/bench/codecs_reference.py" \

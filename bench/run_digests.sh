@@ -20,7 +20,7 @@ rounds=${3:-3}
 algorithms=${4:-md5 sha1 sha256 sha512}
 
 [ -x /usr/bin/time ] || { echo "needs GNU time in /usr/bin/time" >&2; exit 2; }
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_digests >/dev/null
 ours=$(cd "$build/bench" && pwd)/bench_digests
 

@@ -28,10 +28,10 @@ if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
         || echo "could not install ${missing[*]}: the benchmark skips what is missing"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_highlight_throughput bench_highlight_editor
 if cmake -S "$root/bench/kde_highlight" -B "$build/kde-highlight" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1; then
+    -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null 2>&1; then
     ninja -C "$build/kde-highlight" -j2 >/dev/null || echo "could not build the KDE helper"
 fi
 

@@ -80,7 +80,7 @@ if [ "$1" = --rows ]; then
     exit
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_open_tab >/dev/null
 python3 "$root/bench/codecs_inputs.py" "$inputs" "${SIZE_MB:-50}" >/dev/null
 python3 "$root/bench/python_input.py" "$inputs/python_stdlib.py" "${SIZE_MB:-50}"

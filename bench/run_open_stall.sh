@@ -13,7 +13,7 @@ inputs=${INPUT_DIR:-${TMPDIR:-/tmp}/vexlin-open-bench}
 lines=${LINES:-1000000}
 repeat=${REPEAT:-3}
 if [ -z "$BUILD_DIR" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
     ninja -C "$build" -j1 bench_open_stall >/dev/null
 fi
 mkdir -p "$inputs"

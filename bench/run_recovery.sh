@@ -6,6 +6,6 @@
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j1 bench_recovery >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_recovery" "${SIZE_MB:-50}" 2>/dev/null

@@ -9,7 +9,7 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 if [ -z "$BUILD_DIR" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
     ninja -C "$build" -j1 bench_reload >/dev/null
 fi
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_reload" "${SIZE_MB:-50}" 2>/dev/null

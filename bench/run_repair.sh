@@ -19,7 +19,7 @@ build=${1:-$root/build-bench}
 mib=${2:-50}
 rounds=${3:-3}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_repair >/dev/null
 bench=$(cd "$build/bench" && pwd)/bench_repair
 

@@ -6,6 +6,6 @@
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$build" -j2 bench_searchcompare
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_searchcompare" "${LINES:-1000000}" "${RUNS:-3}"

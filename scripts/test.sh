@@ -15,12 +15,12 @@ echo "== formatting"
 "$root/scripts/format.sh" --check || status=1
 
 echo "== build and test"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXLIN_TESTS=ON >/dev/null
 ninja -C "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXLIN_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXLIN_TESTS=ON -DVEXLIN_SANITIZE=ON >/dev/null
 ninja -C "$root/build-asan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=23"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/startup.h"
 
+#include "app/commandline.h"
 #include "app/editormain.h"
 #include "app/handoff.h"
 #include "app/instanceserver.h"
+#include "app/scriptcommands.h"
 #include "app/splash.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -37,10 +41,50 @@ bool display_missing()
 #endif
 }
 
+void put(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// The commands that print and exit: no display, no window, no hand-off. Nothing when the line
+// asks for the window.
+std::optional<int> run_without_window(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    if (!line.error.isEmpty()) {
+        put(stderr, QStringLiteral("vexlin: %1\n").arg(line.error));
+        put(stderr, QCoreApplication::translate("app", "Try 'vexlin --help'.\n"));
+        return 2;
+    }
+    switch (line.action) {
+    case CommandLine::Action::Window:
+        return std::nullopt;
+    case CommandLine::Action::Version:
+        put(stdout, QStringLiteral("Vexlin %1\n").arg(QStringLiteral(VEXLIN_VERSION)));
+        return 0;
+    case CommandLine::Action::Help:
+        put(stdout, command_line_help());
+        return 0;
+    case CommandLine::Action::Detect:
+    case CommandLine::Action::FixText:
+        break;
+    }
+    QCoreApplication app(argc, argv);
+    return line.action == CommandLine::Action::Detect
+               ? script_commands::detect(line.paths, stdout, stderr)
+               : script_commands::fix_text(line.paths.first(), stdout, stderr);
+}
+
 } // namespace
 
 int vexlin_main(int argc, char **argv)
 {
+    if (const std::optional<int> status = run_without_window(argc, argv))
+        return *status;
     if (display_missing()) {
         // No application object yet, so no translator either; routed through translate() all
         // the same so that the text is collected with the others.
@@ -53,14 +97,29 @@ int vexlin_main(int argc, char **argv)
         return 1;
     }
 
-    QApplication app(argc, argv);
+    // Qt sees what stood before "--" and takes out its own options; what followed "--" are
+    // paths whatever they look like.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(given);
+    std::vector<QByteArray> qt_bytes;
+    for (const QString &argument : line.qt_arguments)
+        qt_bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> qt_argv;
+    for (QByteArray &bytes : qt_bytes)
+        qt_argv.push_back(bytes.data());
+    qt_argv.push_back(nullptr);
+    int qt_argc = int(qt_bytes.size());
+
+    QApplication app(qt_argc, qt_argv.data());
     QApplication::setApplicationName(QStringLiteral("Vexlin"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel Software"));
     QApplication::setApplicationVersion(QStringLiteral(VEXLIN_VERSION));
     // Lets Wayland compositors and docks match the window with the installed desktop file.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvelsoftware.vexlin"));
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    const QStringList arguments = QApplication::arguments().mid(1) + line.literal_paths;
     const QString server_name = handoff::socket_path();
     if (InstanceServer::forward(server_name,
                                 handoff::paths_to_forward(arguments, QDir::currentPath())))
