@@ -46,8 +46,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (asked == Action::Window)
             continue;
         if (line.action != Action::Window && line.action != asked) {
-            line.error = QCoreApplication::translate("app", "%1 cannot be combined with another "
-                                                            "command")
+            line.error = QCoreApplication::translate("app",
+                                                     "%1 cannot be combined with another "
+                                                     "command")
                              .arg(argument);
             return line;
         }

@@ -38,7 +38,16 @@ Run run(const QStringList &arguments)
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+            process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+QStringList S(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
 }
 
 } // namespace
@@ -57,40 +66,35 @@ private slots:
         QTest::addColumn<QStringList>("literal_paths");
         QTest::addColumn<bool>("error");
         using A = CommandLine::Action;
-        const QString p = QStringLiteral("vexlin");
+        const char *p = "vexlin";
         QTest::newRow("paths for the window")
-            << QStringList{p, "a.txt", "b.py"} << A::Window << QStringList{"a.txt", "b.py"}
-            << QStringList{p, "a.txt", "b.py"} << QStringList{} << false;
+            << S({p, "a.txt", "b.py"}) << A::Window << S({"a.txt", "b.py"})
+            << S({p, "a.txt", "b.py"}) << S({}) << false;
         QTest::newRow("Qt's options pass through to Qt")
-            << QStringList{p, "-style", "fusion"} << A::Window << QStringList{"fusion"}
-            << QStringList{p, "-style", "fusion"} << QStringList{} << false;
-        QTest::newRow("version") << QStringList{p, "--version"} << A::Version << QStringList{}
-                                 << QStringList{p} << QStringList{} << false;
-        QTest::newRow("help, short") << QStringList{p, "-h"} << A::Help << QStringList{}
-                                     << QStringList{p} << QStringList{} << false;
-        QTest::newRow("detect several") << QStringList{p, "--detect", "a", "b"} << A::Detect
-                                        << QStringList{"a", "b"} << QStringList{p, "a", "b"}
-                                        << QStringList{} << false;
+            << S({p, "-style", "fusion"}) << A::Window << S({"fusion"})
+            << S({p, "-style", "fusion"}) << S({}) << false;
+        QTest::newRow("version") << S({p, "--version"}) << A::Version << S({}) << S({p}) << S({})
+                                 << false;
+        QTest::newRow("help, short")
+            << S({p, "-h"}) << A::Help << S({}) << S({p}) << S({}) << false;
+        QTest::newRow("detect several") << S({p, "--detect", "a", "b"}) << A::Detect
+                                        << S({"a", "b"}) << S({p, "a", "b"}) << S({}) << false;
         QTest::newRow("double dash: a file named like an option opens")
-            << QStringList{p, "--", "--detect", "-x"} << A::Window
-            << QStringList{"--detect", "-x"} << QStringList{p}
-            << QStringList{"--detect", "-x"} << false;
+            << S({p, "--", "--detect", "-x"}) << A::Window << S({"--detect", "-x"}) << S({p})
+            << S({"--detect", "-x"}) << false;
         QTest::newRow("detect, then a file named like an option")
-            << QStringList{p, "--detect", "--", "--version"} << A::Detect
-            << QStringList{"--version"} << QStringList{p} << QStringList{"--version"} << false;
+            << S({p, "--detect", "--", "--version"}) << A::Detect << S({"--version"}) << S({p})
+            << S({"--version"}) << false;
         QTest::newRow("options stand before the paths")
-            << QStringList{p, "a.txt", "--version"} << A::Window
-            << QStringList{"a.txt", "--version"} << QStringList{p, "a.txt", "--version"}
-            << QStringList{} << false;
-        QTest::newRow("detect without a file") << QStringList{p, "--detect"} << A::Detect
-                                               << QStringList{} << QStringList{p}
-                                               << QStringList{} << true;
+            << S({p, "a.txt", "--version"}) << A::Window << S({"a.txt", "--version"})
+            << S({p, "a.txt", "--version"}) << S({}) << false;
+        QTest::newRow("detect without a file")
+            << S({p, "--detect"}) << A::Detect << S({}) << S({p}) << S({}) << true;
         QTest::newRow("fix-text takes one file")
-            << QStringList{p, "--fix-text", "a", "b"} << A::FixText << QStringList{"a", "b"}
-            << QStringList{p, "a", "b"} << QStringList{} << true;
-        QTest::newRow("two commands") << QStringList{p, "--detect", "--fix-text", "a"}
-                                      << A::Detect << QStringList{} << QStringList{p}
-                                      << QStringList{} << true;
+            << S({p, "--fix-text", "a", "b"}) << A::FixText << S({"a", "b"}) << S({p, "a", "b"})
+            << S({}) << true;
+        QTest::newRow("two commands") << S({p, "--detect", "--fix-text", "a"}) << A::Detect << S({})
+                                      << S({p}) << S({}) << true;
     }
 
     void parse()
@@ -151,8 +155,8 @@ private slots:
         const Run result = run({QStringLiteral("--detect"), missing, dir.path(), good});
         QCOMPARE(result.status, 1);
         QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("utf-8\t%1\n").arg(good));
-        const QStringList complaints = QString::fromUtf8(result.err).split(QLatin1Char('\n'),
-                                                                          Qt::SkipEmptyParts);
+        const QStringList complaints
+            = QString::fromUtf8(result.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(complaints.size(), 2);
         QVERIFY(complaints.at(0).contains(missing));
         QVERIFY(complaints.at(1).contains(dir.path()));
@@ -172,7 +176,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("notes.txt"));
         QFile file(path);
         // Normalisation on reading (CR LF to LF) and a pattern of the repair ("Ã©" to "é").
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("caf\xC3\x83\xC2\xA9\r\n") == 8);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("caf\xC3\x83\xC2\xA9\r\n") == 9);
         file.close();
         const Run result = run({QStringLiteral("--fix-text"), path});
         QCOMPARE(result.status, 0);
