@@ -22,6 +22,7 @@ enum class MenuId {
     HashFile,
     Mode,
     Compare,
+    CompareOptions,
     Help,
 };
 
@@ -55,6 +56,7 @@ struct MenuRow
     MenuId id;
     const char *title; // translated in the "EditorMain" context
     MenuId parent;     // None: on the menu bar
+    int group = 0;     // a submenu's group in its parent
 };
 
 // Every fixed command, in menu order. The encodings and the modes are generated from their

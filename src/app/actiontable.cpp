@@ -136,16 +136,16 @@ void ActionTable::build_menus(QMenuBar *bar)
         return;
     _menus_built = true;
     // Each menu's entries as (group, action), in table order; generated lists and submenus
-    // lead their menu as its group 0.
+    // lead their menu as its group 0 unless a submenu names its group.
     QHash<MenuId, QMenu *> built;
     QHash<MenuId, QList<QPair<int, QAction *>>> entries;
     for (const MenuRow &entry : menu_rows()) {
         QMenu *menu = entry.parent == MenuId::None
                           ? bar->addMenu(translated(entry.title))
-                          : built.value(entry.parent)->addMenu(translated(entry.title));
+                          : new QMenu(translated(entry.title), built.value(entry.parent));
         built.insert(entry.id, menu);
         if (entry.parent != MenuId::None)
-            entries[entry.parent].append({0, menu->menuAction()});
+            entries[entry.parent].append({entry.group, menu->menuAction()});
     }
     for (QAction *action : std::as_const(_encoding_actions))
         entries[MenuId::Encoding].append({0, action});
@@ -166,10 +166,7 @@ void ActionTable::build_menus(QMenuBar *bar)
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0 && list[i].first != list[i - 1].first)
                 menu->addSeparator();
-            QAction *action = list[i].second;
-            // A submenu was added where it was created; it only needs to stay in place.
-            if (!action->menu())
-                menu->addAction(action);
+            menu->addAction(list[i].second);
         }
     }
 }

@@ -64,6 +64,10 @@ EditorMain::EditorMain()
     action(QStringLiteral("word_wrap_act"))->setChecked(_settings.word_wrap_on);
     action(QStringLiteral("dark_mode_act"))->setChecked(_settings.dark_mode);
     action(QStringLiteral("run_with_errors_act"))->setChecked(_settings.run_with_syntax_errors);
+    for (const Settings::Key key : CompareCommands::option_keys()) {
+        action(QString::fromLatin1(CompareCommands::action_for(key)))
+            ->setChecked(CompareCommands::option(_settings, key));
+    }
     _workspace->set_context_actions(_actions->context_actions());
 
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_encoding);
@@ -289,6 +293,19 @@ void EditorMain::compare_with_open_tab_picker()
 void EditorMain::run_compare()
 {
     _compare->run_compare();
+}
+void EditorMain::toggle_compare_option(Settings::Key key)
+{
+    _compare->set_option(
+        key, action(QString::fromLatin1(CompareCommands::action_for(key)))->isChecked());
+}
+void EditorMain::next_difference()
+{
+    _compare->next_difference(true);
+}
+void EditorMain::previous_difference()
+{
+    _compare->next_difference(false);
 }
 void EditorMain::hold_boxes()
 {

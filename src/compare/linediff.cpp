@@ -222,10 +222,10 @@ bool myers(int n, int m, int max_cost, Equal equal, std::vector<Match> &out, Gua
             for (int e = d; e > 0; --e) {
                 const std::vector<int> &before = trace[size_t(e)];
                 const int kk = x - y;
-                const bool down = kk == -e
-                                  || (kk != e
-                                      && before[size_t(offset + kk - 1)]
-                                             < before[size_t(offset + kk + 1)]);
+                const bool down
+                    = kk == -e
+                      || (kk != e
+                          && before[size_t(offset + kk - 1)] < before[size_t(offset + kk + 1)]);
                 const int prev_k = down ? kk + 1 : kk - 1;
                 const int prev_x = before[size_t(offset + prev_k)];
                 const int prev_y = prev_x - prev_k;
@@ -501,9 +501,13 @@ public:
         block.right_count = r > 0 ? _right.lines[size_t(b + r - 1)] + 1 - block.right_start : 0;
         out.blocks.append(block);
         for (int i = 0; i < l; ++i)
-            out.left.lines.append({_left.lines[size_t(a + i)], i < paired ? Kind::Changed : Kind::Removed});
+            out.left.lines.append(
+                {_left.lines[size_t(a + i)], i < paired ? Kind::Changed : Kind::Removed});
         for (int i = 0; i < r; ++i)
-            out.right.lines.append({_right.lines[size_t(b + i)], i < paired ? Kind::Changed : Kind::Added});
+            out.right.lines.append(
+                {_right.lines[size_t(b + i)], i < paired ? Kind::Changed : Kind::Added});
+        for (int i = 0; i < paired; ++i)
+            out.pairs.append({_left.lines[size_t(a + i)], _right.lines[size_t(b + i)]});
         out.changed += paired;
         out.removed += l - paired;
         out.added += r - paired;
@@ -574,8 +578,10 @@ Alignment pair_by_number(const QStringList &left,
         for (int k = 0; k <= count; ++k) {
             bool differs = false;
             if (k < count) {
-                const QStringView a = k < nl ? QStringView(left[l.lines[size_t(k)]]) : QStringView();
-                const QStringView b = k < nr ? QStringView(right[r.lines[size_t(k)]]) : QStringView();
+                const QStringView a
+                    = k < nl ? QStringView(left[l.lines[size_t(k)]]) : QStringView();
+                const QStringView b
+                    = k < nr ? QStringView(right[r.lines[size_t(k)]]) : QStringView();
                 differs = !same_line(a, b, options);
             }
             if (differs && run < 0)
@@ -725,49 +731,48 @@ InlineChanges inline_changes(QStringView left, QStringView right, const Options 
             }
         }
     }
-    const auto ranges_of = [](QStringView line,
-                              const std::vector<Unit> &units,
-                              const std::vector<bool> &changed) {
-        std::vector<bool> marked(size_t(line.size()), false);
-        for (size_t i = 0; i < units.size(); ++i) {
-            if (changed[i]) {
-                for (int k = 0; k < units[i].size; ++k)
-                    marked[size_t(units[i].at + k)] = true;
-            }
-        }
-        // A word mostly changed reads better changed whole.
-        const auto in_word = [&line](qsizetype i) {
-            return line[i].isLetterOrNumber() || line[i] == QLatin1Char('_')
-                   || line[i].isSurrogate();
-        };
-        for (qsizetype i = 0; i < line.size();) {
-            if (!in_word(i)) {
-                ++i;
-                continue;
-            }
-            qsizetype end = i;
-            int hits = 0;
-            while (end < line.size() && in_word(end))
-                hits += marked[size_t(end++)];
-            if (hits > 0 && hits * 2 > end - i)
-                std::fill(marked.begin() + i, marked.begin() + end, true);
-            i = end;
-        }
-        // With white space ignored, spaces between two changed stretches join them.
-        QList<QPair<int, int>> ranges;
-        for (qsizetype i = 0; i < line.size();) {
-            if (!marked[size_t(i)]) {
-                ++i;
-                continue;
-            }
-            qsizetype end = i;
-            while (end < line.size() && marked[size_t(end)])
-                ++end;
-            ranges.append({int(i), int(end - i)});
-            i = end;
-        }
-        return ranges;
-    };
+    const auto ranges_of
+        = [](QStringView line, const std::vector<Unit> &units, const std::vector<bool> &changed) {
+              std::vector<bool> marked(size_t(line.size()), false);
+              for (size_t i = 0; i < units.size(); ++i) {
+                  if (changed[i]) {
+                      for (int k = 0; k < units[i].size; ++k)
+                          marked[size_t(units[i].at + k)] = true;
+                  }
+              }
+              // A word mostly changed reads better changed whole.
+              const auto in_word = [&line](qsizetype i) {
+                  return line[i].isLetterOrNumber() || line[i] == QLatin1Char('_')
+                         || line[i].isSurrogate();
+              };
+              for (qsizetype i = 0; i < line.size();) {
+                  if (!in_word(i)) {
+                      ++i;
+                      continue;
+                  }
+                  qsizetype end = i;
+                  int hits = 0;
+                  while (end < line.size() && in_word(end))
+                      hits += marked[size_t(end++)];
+                  if (hits > 0 && hits * 2 > end - i)
+                      std::fill(marked.begin() + i, marked.begin() + end, true);
+                  i = end;
+              }
+              // With white space ignored, spaces between two changed stretches join them.
+              QList<QPair<int, int>> ranges;
+              for (qsizetype i = 0; i < line.size();) {
+                  if (!marked[size_t(i)]) {
+                      ++i;
+                      continue;
+                  }
+                  qsizetype end = i;
+                  while (end < line.size() && marked[size_t(end)])
+                      ++end;
+                  ranges.append({int(i), int(end - i)});
+                  i = end;
+              }
+              return ranges;
+          };
     out.left = ranges_of(a, x, changed_x);
     out.right = ranges_of(b, y, changed_y);
     return out;

@@ -80,6 +80,8 @@ struct Alignment
     int changed = 0; // pairs of lines that differ
     int added = 0;
     int removed = 0;
+    // The pairs of lines that differ, (left line, right line): where to look inside lines.
+    QList<QPair<int, int>> pairs;
 
     bool differs() const { return !blocks.isEmpty(); }
 };

@@ -21,6 +21,12 @@ struct Settings
         Geometry,
         WindowState,
         Splitter,
+        // The comparison's choices.
+        CompareAlign,
+        CompareSyncScroll,
+        CompareIgnoreAllSpace,
+        CompareIgnoreCase,
+        CompareIgnoreBlankLines,
     };
 
     bool word_wrap_on = false;
@@ -32,6 +38,11 @@ struct Settings
     QByteArray geometry;
     QByteArray window_state;
     QByteArray splitter;
+    bool compare_align = false;
+    bool compare_sync_scroll = true;
+    bool compare_ignore_all_space = false;
+    bool compare_ignore_case = false;
+    bool compare_ignore_blank_lines = false;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);

@@ -44,7 +44,8 @@ void check_valid(const Alignment &alignment,
     const auto equal_run = [&](int a_end, int b_end) {
         QCOMPARE(a_end - a, b_end - b);
         for (; a < a_end; ++a, ++b)
-            QVERIFY2(same_line(left[a], right[b], options), qPrintable(left[a] + QStringLiteral(" / ") + right[b]));
+            QVERIFY2(same_line(left[a], right[b], options),
+                     qPrintable(left[a] + QStringLiteral(" / ") + right[b]));
     };
     for (const Block &block : alignment.blocks) {
         equal_run(block.left_start, block.right_start);
@@ -102,8 +103,8 @@ void TestLineDiff::align_data()
         << text << lines_of("one\ntwo\nthree\nFOUR\nfive\nsix") << none << marks("c3")
         << marks("c3") << QList<int>{1, 0, 0};
     QTest::newRow("two lines become three: two pairs and an added line")
-        << text << lines_of("one\nTWO\nTHREE\nextra\nfour\nfive\nsix") << none
-        << marks("c1 c2 ^3") << marks("c1 c2 a3") << QList<int>{2, 1, 0};
+        << text << lines_of("one\nTWO\nTHREE\nextra\nfour\nfive\nsix") << none << marks("c1 c2 ^3")
+        << marks("c1 c2 a3") << QList<int>{2, 1, 0};
     QTest::newRow("moved block: removed where it was, added where it went")
         << lines_of("a\nb\nc\nd\ne\nf\ng\nh") << lines_of("a\nb\ne\nf\ng\nc\nd\nh") << none
         << marks("r2 r3 ^7") << marks("a5 a6 ^2") << QList<int>{0, 2, 2};
@@ -111,8 +112,8 @@ void TestLineDiff::align_data()
         << text << lines_of("one \ntwo\t\nthree\u00A0\nfour\nfive\nsix") << none << marks("")
         << marks("") << QList<int>{0, 0, 0};
     QTest::newRow("repeated lines: the insertion keeps its place")
-        << lines_of("x\nx\nx\ny\nx\nx") << lines_of("x\nx\nx\nz\ny\nx\nx") << none
-        << marks("^3") << marks("a3") << QList<int>{0, 1, 0};
+        << lines_of("x\nx\nx\ny\nx\nx") << lines_of("x\nx\nx\nz\ny\nx\nx") << none << marks("^3")
+        << marks("a3") << QList<int>{0, 1, 0};
 
     Options space;
     space.ignore_all_space = true;
@@ -120,8 +121,8 @@ void TestLineDiff::align_data()
         << lines_of("a = b + c\nend") << lines_of("a=b+c\nend") << none << marks("c0")
         << marks("c0") << QList<int>{1, 0, 0};
     QTest::newRow("all white space: ignored with the option")
-        << lines_of("a = b + c\nend") << lines_of("a=b+c\nend") << space << marks("")
-        << marks("") << QList<int>{0, 0, 0};
+        << lines_of("a = b + c\nend") << lines_of("a=b+c\nend") << space << marks("") << marks("")
+        << QList<int>{0, 0, 0};
     Options caseless;
     caseless.ignore_case = true;
     QTest::newRow("case: counted without the option")
@@ -131,8 +132,8 @@ void TestLineDiff::align_data()
         << lines_of("Stra\u00DFe\nend") << lines_of("STRASSE\nend") << caseless << marks("c0")
         << marks("c0") << QList<int>{1, 0, 0};
     QTest::newRow("case: ignored with the option, beyond ASCII too")
-        << lines_of("\u00C9T\u00C9\nend") << lines_of("\u00E9t\u00E9\nend") << caseless
-        << marks("") << marks("") << QList<int>{0, 0, 0};
+        << lines_of("\u00C9T\u00C9\nend") << lines_of("\u00E9t\u00E9\nend") << caseless << marks("")
+        << marks("") << QList<int>{0, 0, 0};
     Options blank;
     blank.ignore_blank_lines = true;
     QTest::newRow("blank lines: counted without the option")
@@ -301,9 +302,8 @@ void TestLineDiff::matching_line()
     QFETCH(int, line);
     QFETCH(bool, from_left);
     QFETCH(int, expected);
-    const Alignment alignment = line_diff::align(lines_of("a\nb\nc\nd\ne\nf"),
-                                                 lines_of("a\nX\nb\nc\ne\nf\ng"),
-                                                 Options());
+    const Alignment alignment = line_diff::align(
+        lines_of("a\nb\nc\nd\ne\nf"), lines_of("a\nX\nb\nc\ne\nf\ng"), Options());
     QCOMPARE(line_diff::matching_line(alignment, line, from_left), expected);
 }
 
@@ -341,8 +341,7 @@ void TestLineDiff::inline_changes_data()
         << QStringLiteral("a  b") << QStringLiteral("a b") << none << QStringLiteral(" ")
         << QString();
     QTest::newRow("inner white space ignored with the option")
-        << QStringLiteral("f(a, b)") << QStringLiteral("f(a,b)") << space << QString()
-        << QString();
+        << QStringLiteral("f(a, b)") << QStringLiteral("f(a,b)") << space << QString() << QString();
     QTest::newRow("case ignored with the option")
         << QStringLiteral("Print(X)") << QStringLiteral("print(y)") << caseless
         << QStringLiteral("X") << QStringLiteral("y");
@@ -350,8 +349,8 @@ void TestLineDiff::inline_changes_data()
         << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F601b") << none
         << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F601");
     QTest::newRow("line over the length limit: none")
-        << QString(inline_limit + 1, QLatin1Char('a')) << QString(inline_limit + 1, QLatin1Char('b'))
-        << none << QString() << QString();
+        << QString(inline_limit + 1, QLatin1Char('a'))
+        << QString(inline_limit + 1, QLatin1Char('b')) << none << QString() << QString();
 }
 
 void TestLineDiff::inline_changes()
