@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "documents/documenttext.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "repair/fixgarbleddialog.h"

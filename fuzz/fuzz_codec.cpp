@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/encodingnames.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingnames.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/encodingdetect.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 #include "normalizereference.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/normalize.h"
+#include "codecs/normalize.h"
 #include "fuzzsupport.h"
 #include "normalizereference.h"
 

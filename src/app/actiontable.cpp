@@ -4,7 +4,7 @@
 
 #include "app/actionrows.h"
 #include "app/editormain.h"
-#include "documents/encodingnames.h"
+#include "codecs/encodingnames.h"
 #include "editor/codeeditor.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/handoff.h"
 
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 
 #include <QDir>
 #include <QFileInfo>

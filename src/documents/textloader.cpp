@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textloader.h"
 
-#include "documents/encodingdetect.h"
-#include "documents/hugepages.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/hugepages.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QFile>

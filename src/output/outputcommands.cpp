@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/outputcommands.h"
 
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"
+#include "tasks/documenttasks.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
 
 #include <QApplication>
 #include <QClipboard>

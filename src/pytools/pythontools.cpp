@@ -4,9 +4,9 @@
 
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
 #include "pytools/consolecommands.h"
 #include "pytools/issuesdialog.h"
+#include "workspace/commandhost.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

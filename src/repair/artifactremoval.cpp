@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/artifactremoval.h"
 
-#include "documents/normalize.h"
+#include "codecs/normalize.h"
 #include "repair/codepoints.h"
 
 namespace artifact_removal {

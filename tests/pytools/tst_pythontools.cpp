@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "fakeprograms.h"
 #include "pytools/consolecommands.h"
 #include "pytools/linterjson.h"
 #include "pytools/pythontools.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "testenv.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/textcodec.h"
 #include "dialoganswerer.h"
-#include "documents/textcodec.h"
 #include "repair/codepoints.h"
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "dialoganswerer.h"
 #include "documents/memorybudget.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "repair/encodingissues.h"
 #include "repair/garbledpreviews.h"
 #include "repair/repaircommands.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QClipboard>
