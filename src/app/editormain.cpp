@@ -13,7 +13,7 @@
 #include "editor/codeeditor.h"
 #include "editor/editcommands.h"
 #include "output/outputcommands.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "pytools/pythontools.h"
 #include "recovery/recoverycommands.h"
 #include "recovery/recoverykeeper.h"
@@ -331,7 +331,8 @@ void EditorMain::toggle_run_with_errors(bool checked)
 {
     _settings.run_with_syntax_errors = checked;
     save_setting(Settings::Key::RunWithSyntaxErrors);
-    show_status(console_commands::toggle_status(checked), console_commands::toggle_status_ms);
+    show_status(console_command_lines::toggle_status(checked),
+                console_command_lines::toggle_status_ms);
 }
 
 void EditorMain::set_encoding(const QString &encoding)

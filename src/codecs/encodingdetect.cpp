@@ -34,7 +34,7 @@ bool _has_c1_byte(const QByteArray &bytes)
 
 bool _reads_better_as_cp1252(const QByteArray &bytes)
 {
-    return _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
+    return _has_c1_byte(bytes) && text_codec::is_valid(bytes, QStringLiteral("cp1252"));
 }
 
 // Nearly every even-length 8-bit file that is not UTF-8 also passes the strict UTF-16 trial and
@@ -66,9 +66,10 @@ QString detect_encoding(const QByteArray &bytes)
         if (bytes.startsWith(mark))
             return id;
     }
-    if (textcodec::is_valid(bytes, QStringLiteral("utf-8")))
+    if (text_codec::is_valid(bytes, QStringLiteral("utf-8")))
         return QStringLiteral("utf-8");
-    if (_has_utf16le_unit_below_0100(bytes) && textcodec::is_valid(bytes, QStringLiteral("utf-16")))
+    if (_has_utf16le_unit_below_0100(bytes)
+        && text_codec::is_valid(bytes, QStringLiteral("utf-16")))
         return QStringLiteral("utf-16");
     return _reads_better_as_cp1252(bytes) ? QStringLiteral("cp1252") : QStringLiteral("latin-1");
 }

@@ -21,7 +21,7 @@
 // Decoders write into a buffer sized for the worst case; untouched pages of it are never faulted
 // in, and the unused tail is handed back when the text is finished.
 
-namespace textcodec {
+namespace text_codec {
 
 namespace {
 
@@ -788,4 +788,4 @@ std::optional<QByteArray> encode(const QString &text, const QString &id)
     return _encode(text, *codec);
 }
 
-} // namespace textcodec
+} // namespace text_codec

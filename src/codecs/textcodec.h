@@ -8,7 +8,7 @@
 #include <optional>
 
 // The eleven text encodings by identifier: replacing decode and encode, and strict trials.
-namespace textcodec {
+namespace text_codec {
 
 struct Decoded
 {
@@ -33,4 +33,4 @@ bool is_valid(const QByteArray &bytes, const QString &id);
 // identifier writes. An unknown identifier yields nothing.
 std::optional<QByteArray> encode(const QString &text, const QString &id);
 
-} // namespace textcodec
+} // namespace text_codec

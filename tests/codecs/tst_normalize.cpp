@@ -325,7 +325,7 @@ void TestNormalize::normalised_ascii_needs_no_detection_or_normalisation()
         plain_seen += check.normalised;
         QCOMPARE(detect_encoding(bytes), QStringLiteral("utf-8"));
         const QString expected
-            = normalize_line_endings(textcodec::decode(bytes, QStringLiteral("utf-8"))->text);
+            = normalize_line_endings(text_codec::decode(bytes, QStringLiteral("utf-8"))->text);
         if (check.normalised)
             QCOMPARE(expected, QString::fromLatin1(bytes));
         QByteArray in_place = bytes;

@@ -449,12 +449,12 @@ void TestTextCodec::decode()
     QFETCH(QString, text);
     QFETCH(bool, strict_valid);
 
-    const auto decoded = textcodec::decode(bytes, id);
+    const auto decoded = text_codec::decode(bytes, id);
     QVERIFY(decoded);
     QCOMPARE(code_units(decoded->text), code_units(text));
     QCOMPARE(decoded->strict_valid, strict_valid);
-    QCOMPARE(textcodec::is_valid(bytes, id), strict_valid);
-    const auto strict = textcodec::decode_strict(bytes, id);
+    QCOMPARE(text_codec::is_valid(bytes, id), strict_valid);
+    const auto strict = text_codec::decode_strict(bytes, id);
     QCOMPARE(strict.has_value(), strict_valid);
     if (strict)
         QCOMPARE(code_units(*strict), code_units(decoded->text));
@@ -520,7 +520,7 @@ void TestTextCodec::encode()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
 
-    const auto encoded = textcodec::encode(text, id);
+    const auto encoded = text_codec::encode(text, id);
     QVERIFY(encoded);
     QCOMPARE(encoded->toHex(' '), bytes.toHex(' '));
 }
@@ -552,9 +552,9 @@ void TestTextCodec::round_trip()
     QFETCH(QString, id);
     QFETCH(QString, text);
 
-    const auto encoded = textcodec::encode(text, id);
+    const auto encoded = text_codec::encode(text, id);
     QVERIFY(encoded);
-    const auto decoded = textcodec::decode_strict(*encoded, id);
+    const auto decoded = text_codec::decode_strict(*encoded, id);
     QVERIFY(decoded);
     QCOMPARE(code_units(*decoded), code_units(text));
 }
@@ -579,10 +579,10 @@ void TestTextCodec::large_text_round_trip()
     QFETCH(QString, id);
     QFETCH(QString, sample);
     const QString text = sample.repeated(10'000'000 / sample.size() / 2);
-    const auto encoded = textcodec::encode(text, id);
+    const auto encoded = text_codec::encode(text, id);
     QVERIFY(encoded);
-    QVERIFY(textcodec::is_valid(*encoded, id));
-    const auto decoded = textcodec::decode(*encoded, id);
+    QVERIFY(text_codec::is_valid(*encoded, id));
+    const auto decoded = text_codec::decode(*encoded, id);
     QVERIFY(decoded);
     QVERIFY(decoded->strict_valid);
     QVERIFY(decoded->text == text);
@@ -600,12 +600,12 @@ void TestTextCodec::unknown_identifier_data()
 void TestTextCodec::unknown_identifier()
 {
     QFETCH(QString, id);
-    QVERIFY(!textcodec::is_known(id));
-    QVERIFY(!textcodec::decode(QByteArrayLiteral("A"), id));
-    QVERIFY(!textcodec::decode_strict(QByteArrayLiteral("A"), id));
-    QVERIFY(!textcodec::is_valid(QByteArrayLiteral("A"), id));
-    QVERIFY(!textcodec::encode(QStringLiteral("A"), id));
-    QVERIFY(textcodec::is_known(QStringLiteral("utf-8")));
+    QVERIFY(!text_codec::is_known(id));
+    QVERIFY(!text_codec::decode(QByteArrayLiteral("A"), id));
+    QVERIFY(!text_codec::decode_strict(QByteArrayLiteral("A"), id));
+    QVERIFY(!text_codec::is_valid(QByteArrayLiteral("A"), id));
+    QVERIFY(!text_codec::encode(QStringLiteral("A"), id));
+    QVERIFY(text_codec::is_known(QStringLiteral("utf-8")));
 }
 
 void TestTextCodec::decode_matches_python_data()
@@ -642,7 +642,7 @@ void TestTextCodec::decode_matches_python()
                                                        : QByteArray::fromHex(answer[0].toLatin1()));
         const QString expected
             = ends_in_cut_off_high_surrogate(bytes, id) ? pythons + QChar(0xFFFD) : pythons;
-        const auto decoded = textcodec::decode(bytes, id);
+        const auto decoded = text_codec::decode(bytes, id);
         QVERIFY(decoded);
         const QByteArray context = "bytes " + bytes.toHex(' ');
         QVERIFY2(code_units(decoded->text) == code_units(expected),
@@ -652,7 +652,7 @@ void TestTextCodec::decode_matches_python()
                      .constData());
         const bool strict = answer[1] == QLatin1String("1");
         QVERIFY2(decoded->strict_valid == strict, context.constData());
-        QVERIFY2(textcodec::is_valid(bytes, id) == strict, context.constData());
+        QVERIFY2(text_codec::is_valid(bytes, id) == strict, context.constData());
     }
 }
 
@@ -676,7 +676,7 @@ void TestTextCodec::encode_matches_python()
         QVERIFY(!answer.isEmpty());
         const QByteArray expected
             = answer == QLatin1String("-") ? QByteArray() : QByteArray::fromHex(answer.toLatin1());
-        const auto encoded = textcodec::encode(text, id);
+        const auto encoded = text_codec::encode(text, id);
         QVERIFY(encoded);
         QVERIFY2(*encoded == expected,
                  qPrintable(code_units(text) + QStringLiteral(": ours ")

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "testenv.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Platform)
 
-class TestConsoleCommands : public QObject
+class TestConsoleCommandLines : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private slots:
     void texts();
 };
 
-void TestConsoleCommands::probe_data()
+void TestConsoleCommandLines::probe_data()
 {
     QTest::addColumn<bool>("started");
     QTest::addColumn<bool>("timed_out");
@@ -52,7 +52,7 @@ void TestConsoleCommands::probe_data()
         << true << true << -1 << QStringLiteral("Python") << QString() << false;
 }
 
-void TestConsoleCommands::probe()
+void TestConsoleCommandLines::probe()
 {
     QFETCH(bool, started);
     QFETCH(bool, timed_out);
@@ -67,15 +67,15 @@ void TestConsoleCommands::probe()
     result.exit_code = exit_code;
     result.output = output;
     result.error_output = error_output;
-    QCOMPARE(console_commands::probe_accepted(result), accepted);
+    QCOMPARE(console_command_lines::probe_accepted(result), accepted);
     QCOMPARE(
-        console_commands::interpreter_candidates(),
+        console_command_lines::interpreter_candidates(),
         (QStringList{QStringLiteral("python3"), QStringLiteral("python"), QStringLiteral("py")}));
-    QCOMPARE(console_commands::probe_arguments(QStringLiteral("py")),
+    QCOMPARE(console_command_lines::probe_arguments(QStringLiteral("py")),
              (QStringList{QStringLiteral("py"), QStringLiteral("--version")}));
 }
 
-void TestConsoleCommands::child_environment()
+void TestConsoleCommandLines::child_environment()
 {
     QProcessEnvironment base;
     base.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
@@ -87,7 +87,7 @@ void TestConsoleCommands::child_environment()
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     base.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("0"));
 
-    const QProcessEnvironment child = console_commands::child_environment(base);
+    const QProcessEnvironment child = console_command_lines::child_environment(base);
     QStringList keys = child.keys();
     keys.sort();
     QCOMPARE(keys,
@@ -98,7 +98,7 @@ void TestConsoleCommands::child_environment()
     QCOMPARE(child.value(QStringLiteral("PATH")), QStringLiteral("/usr/bin"));
 }
 
-void TestConsoleCommands::script_path_data()
+void TestConsoleCommandLines::script_path_data()
 {
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("path");
@@ -120,27 +120,27 @@ void TestConsoleCommands::script_path_data()
         << QStringLiteral("D:\\work\\w\\x%y.py");
 }
 
-void TestConsoleCommands::script_path()
+void TestConsoleCommandLines::script_path()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, path);
     QFETCH(QString, current);
     QFETCH(QString, expected);
-    QCOMPARE(console_commands::without_trailing_separators(
-                 console_commands::absolute_script_path(platform, path, current)),
+    QCOMPARE(console_command_lines::without_trailing_separators(
+                 console_command_lines::absolute_script_path(platform, path, current)),
              expected);
-    QCOMPARE(console_commands::without_trailing_separators(QStringLiteral("C:\\a\\/\\")),
+    QCOMPARE(console_command_lines::without_trailing_separators(QStringLiteral("C:\\a\\/\\")),
              QStringLiteral("C:\\a"));
 }
 
-void TestConsoleCommands::posix_command_and_terminals()
+void TestConsoleCommandLines::posix_command_and_terminals()
 {
-    const QString command
-        = console_commands::posix_command(QStringLiteral("python3"), QStringLiteral("/t/it's.py"));
+    const QString command = console_command_lines::posix_command(QStringLiteral("python3"),
+                                                                 QStringLiteral("/t/it's.py"));
     QCOMPARE(command,
              QStringLiteral("export PYTHONUNBUFFERED=1; python3 '/t/it'\\''s.py'; echo; echo "
                             "\"Press Enter to close...\"; read"));
-    const QList<QStringList> terminals = console_commands::terminal_commands(command);
+    const QList<QStringList> terminals = console_command_lines::terminal_commands(command);
     const QStringList tail{QStringLiteral("bash"), QStringLiteral("-c"), command};
     QCOMPARE(terminals.size(), 5);
     QCOMPARE(terminals.at(0),
@@ -154,7 +154,7 @@ void TestConsoleCommands::posix_command_and_terminals()
              QStringList({QStringLiteral("xfce4-terminal"), QStringLiteral("-e")}) + tail);
 }
 
-void TestConsoleCommands::mac_script_data()
+void TestConsoleCommandLines::mac_script_data()
 {
     QTest::addColumn<QString>("script_path");
     QTest::addColumn<QString>("expected");
@@ -171,18 +171,18 @@ void TestConsoleCommands::mac_script_data()
                           "'Press any key to close...'; read -n 1\"");
 }
 
-void TestConsoleCommands::mac_script()
+void TestConsoleCommandLines::mac_script()
 {
     QFETCH(QString, script_path);
     QFETCH(QString, expected);
-    const QString script = console_commands::mac_script(
-        console_commands::mac_command(QStringLiteral("python3"), script_path));
+    const QString script = console_command_lines::mac_script(
+        console_command_lines::mac_command(QStringLiteral("python3"), script_path));
     QCOMPARE(script, expected);
-    QCOMPARE(console_commands::mac_launch_arguments(script),
+    QCOMPARE(console_command_lines::mac_launch_arguments(script),
              (QStringList{QStringLiteral("osascript"), QStringLiteral("-e"), script}));
 }
 
-void TestConsoleCommands::windows_batch_data()
+void TestConsoleCommandLines::windows_batch_data()
 {
     QTest::addColumn<QString>("script_path");
     QTest::addColumn<QString>("run_line");
@@ -196,38 +196,38 @@ void TestConsoleCommands::windows_batch_data()
         << QStringLiteral("C:\\w\\a&b^c.py") << QStringLiteral("py \"C:\\w\\a&b^c.py\"");
 }
 
-void TestConsoleCommands::windows_batch()
+void TestConsoleCommandLines::windows_batch()
 {
     QFETCH(QString, script_path);
     QFETCH(QString, run_line);
     const QStringList lines
-        = console_commands::windows_batch_lines(QStringLiteral("py"), script_path);
+        = console_command_lines::windows_batch_lines(QStringLiteral("py"), script_path);
     QCOMPARE(lines,
              (QStringList{QStringLiteral("@echo off"),
                           QStringLiteral("chcp 65001 >nul"),
                           QStringLiteral("set PYTHONUNBUFFERED=1"),
                           run_line,
                           QStringLiteral("pause")}));
-    const QByteArray bytes = console_commands::windows_batch_bytes(lines);
+    const QByteArray bytes = console_command_lines::windows_batch_bytes(lines);
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(bytes, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
 }
 
-void TestConsoleCommands::windows_launch()
+void TestConsoleCommandLines::windows_launch()
 {
-    QCOMPARE(console_commands::windows_launch_arguments(QStringLiteral("C:\\T\\tmp1.bat")),
+    QCOMPARE(console_command_lines::windows_launch_arguments(QStringLiteral("C:\\T\\tmp1.bat")),
              (QStringList{QStringLiteral("cmd"),
                           QStringLiteral("/c"),
                           QStringLiteral("start"),
                           QStringLiteral("cmd"),
                           QStringLiteral("/k"),
                           QStringLiteral("C:\\T\\tmp1.bat")}));
-    QCOMPARE(console_commands::create_new_process_group, 0x200ul);
-    QCOMPARE(console_commands::create_no_window, 0x08000000ul);
+    QCOMPARE(console_command_lines::create_new_process_group, 0x200ul);
+    QCOMPARE(console_command_lines::create_no_window, 0x08000000ul);
 }
 
-void TestConsoleCommands::counted_statuses_data()
+void TestConsoleCommandLines::counted_statuses_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("errors");
@@ -241,16 +241,16 @@ void TestConsoleCommands::counted_statuses_data()
         << QStringLiteral("\u2139\uFE0F Running with 2 warnings");
 }
 
-void TestConsoleCommands::counted_statuses()
+void TestConsoleCommandLines::counted_statuses()
 {
     QFETCH(int, count);
     QFETCH(QString, errors);
     QFETCH(QString, warnings);
-    QCOMPARE(console_commands::errors_status(count), errors);
-    QCOMPARE(console_commands::warnings_status(count), warnings);
+    QCOMPARE(console_command_lines::errors_status(count), errors);
+    QCOMPARE(console_command_lines::warnings_status(count), warnings);
 }
 
-void TestConsoleCommands::errors_box_data()
+void TestConsoleCommandLines::errors_box_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("expected");
@@ -267,19 +267,19 @@ void TestConsoleCommands::errors_box_data()
         << 7 << head + five + QStringLiteral("\n... and 2 more errors") + tail;
 }
 
-void TestConsoleCommands::errors_box()
+void TestConsoleCommandLines::errors_box()
 {
     QFETCH(int, count);
     QFETCH(QString, expected);
     IssueList errors;
     for (int i = 1; i <= count; ++i)
         errors.append({i, 9, QStringLiteral("[pyright:error] e%1").arg(i)});
-    QCOMPARE(console_commands::errors_box_text(QStringLiteral("a.py"), errors), expected);
+    QCOMPARE(console_command_lines::errors_box_text(QStringLiteral("a.py"), errors), expected);
 }
 
-void TestConsoleCommands::texts()
+void TestConsoleCommandLines::texts()
 {
-    using namespace console_commands;
+    using namespace console_command_lines;
     QCOMPARE(name_of(QString()), QStringLiteral("Untitled"));
     QCOMPARE(name_of(QStringLiteral("/a/b c.py")), QStringLiteral("b c.py"));
     QCOMPARE(not_python_text(QStringLiteral("plain text")),
@@ -311,5 +311,5 @@ void TestConsoleCommands::texts()
              QStringLiteral("Will check syntax before running Python scripts"));
 }
 
-VEXLIN_TEST_MAIN_CORE(TestConsoleCommands)
-#include "tst_consolecommands.moc"
+VEXLIN_TEST_MAIN_CORE(TestConsoleCommandLines)
+#include "tst_consolecommandlines.moc"

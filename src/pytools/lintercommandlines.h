@@ -12,7 +12,7 @@
 
 // Where pyright and ruff are looked for and the command lines that start them, per platform.
 // Everything here is a value in, value out: the runner does the starting.
-namespace linter_commands {
+namespace linter_command_lines {
 
 inline const QString PYRIGHT_EXECUTABLE
     = QStringLiteral("/Library/Frameworks/Python.framework/Versions/3.14/bin/pyright");
@@ -79,4 +79,4 @@ QString working_directory(Platform platform, const QString &file, const QString 
 // The last component of a path; on Windows "\" separates components as well as "/".
 QString file_name(Platform platform, const QString &path);
 
-} // namespace linter_commands
+} // namespace linter_command_lines

@@ -14,7 +14,7 @@
 
 // The pieces of running a script in a new terminal window: interpreter probes, the child's
 // environment, each platform's command lines and files, and the texts the user sees.
-namespace console_commands {
+namespace console_command_lines {
 
 inline constexpr int probe_timeout_ms = 2000;
 inline constexpr unsigned long create_no_window = 0x08000000;
@@ -96,4 +96,4 @@ inline constexpr const char *errors_style
 inline constexpr const char *warnings_style
     = "QStatusBar { background-color: #4a4a00; color: #ffff66; }";
 
-} // namespace console_commands
+} // namespace console_command_lines

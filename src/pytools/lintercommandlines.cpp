@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "pytools/lintercommands.h"
+#include "pytools/lintercommandlines.h"
 
 #include "pytools/shellquote.h"
 
-namespace linter_commands {
+namespace linter_command_lines {
 
 QString fixed_path(const QString &tool)
 {
@@ -211,4 +211,4 @@ QString file_name(Platform platform, const QString &path)
     return path.mid(cut + 1);
 }
 
-} // namespace linter_commands
+} // namespace linter_command_lines

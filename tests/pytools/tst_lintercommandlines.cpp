@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "pytools/lintercommands.h"
+#include "pytools/lintercommandlines.h"
 #include "pytools/shellquote.h"
 #include "testenv.h"
 
@@ -12,9 +12,9 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Platform)
-Q_DECLARE_METATYPE(linter_commands::Route)
+Q_DECLARE_METATYPE(linter_command_lines::Route)
 
-class TestLinterCommands : public QObject
+class TestLinterCommandLines : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ FileLookup _fake_lookup(const QSet<QString> &existing)
 }
 } // namespace
 
-void TestLinterCommands::platform_by_kernel_data()
+void TestLinterCommandLines::platform_by_kernel_data()
 {
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<Platform>("platform");
@@ -80,14 +80,14 @@ void TestLinterCommands::platform_by_kernel_data()
     QTest::newRow("freebsd is other") << QStringLiteral("freebsd") << Platform::Other;
 }
 
-void TestLinterCommands::platform_by_kernel()
+void TestLinterCommandLines::platform_by_kernel()
 {
     QFETCH(QString, kernel);
     QFETCH(Platform, platform);
     QCOMPARE(platform_from_kernel(kernel), platform);
 }
 
-void TestLinterCommands::candidates_data()
+void TestLinterCommandLines::candidates_data()
 {
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("home");
@@ -118,17 +118,18 @@ void TestLinterCommands::candidates_data()
     QTest::newRow("other: none") << Platform::Other << QStringLiteral("/home/ann") << QStringList();
 }
 
-void TestLinterCommands::candidates()
+void TestLinterCommandLines::candidates()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, home);
     QFETCH(QStringList, expected);
-    QCOMPARE(linter_commands::candidate_patterns(platform, QStringLiteral("ruff"), home), expected);
+    QCOMPARE(linter_command_lines::candidate_patterns(platform, QStringLiteral("ruff"), home),
+             expected);
 }
 
-void TestLinterCommands::command_lines()
+void TestLinterCommandLines::command_lines()
 {
-    using namespace linter_commands;
+    using namespace linter_command_lines;
     const QString file = QStringLiteral("dir/a b.py");
     QCOMPARE(npx_probe_arguments().join(QLatin1Char('|')),
              QStringLiteral("npx|--no-install|pyright|--version"));
@@ -164,9 +165,9 @@ void TestLinterCommands::command_lines()
              QStringLiteral("/d /s /c \"\"C:\\r.exe\" check \"a.py\"\""));
 }
 
-void TestLinterCommands::route_data()
+void TestLinterCommandLines::route_data()
 {
-    using linter_commands::Route;
+    using linter_command_lines::Route;
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("location");
     QTest::addColumn<Route>("expected");
@@ -186,15 +187,15 @@ void TestLinterCommands::route_data()
         << Platform::MacOS << QStringLiteral("/usr/local/bin/ruff.bat") << Route::Direct;
 }
 
-void TestLinterCommands::route()
+void TestLinterCommandLines::route()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, location);
-    QFETCH(linter_commands::Route, expected);
-    QCOMPARE(linter_commands::route(platform, location), expected);
+    QFETCH(linter_command_lines::Route, expected);
+    QCOMPARE(linter_command_lines::route(platform, location), expected);
 }
 
-void TestLinterCommands::shell_line_data()
+void TestLinterCommandLines::shell_line_data()
 {
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("location");
@@ -226,24 +227,24 @@ void TestLinterCommands::shell_line_data()
         << QStringLiteral("\"C:\\100\"%\"\\pyright.exe\" --outputjson \"C:\\\"%\"PATH\"%\".py\"");
 }
 
-void TestLinterCommands::shell_line()
+void TestLinterCommandLines::shell_line()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, location);
     QFETCH(QString, tool);
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    QCOMPARE(linter_commands::shell_command_line(platform, location, tool, file), expected);
+    QCOMPARE(linter_command_lines::shell_command_line(platform, location, tool, file), expected);
 }
 
-void TestLinterCommands::posix_quote_survives_the_shell_data()
+void TestLinterCommandLines::posix_quote_survives_the_shell_data()
 {
     QTest::addColumn<QString>("word");
     for (const QString &name : _weird_names())
         QTest::newRow(qPrintable(name)) << name;
 }
 
-void TestLinterCommands::posix_quote_survives_the_shell()
+void TestLinterCommandLines::posix_quote_survives_the_shell()
 {
     QFETCH(QString, word);
     QTemporaryDir dir;
@@ -257,7 +258,7 @@ void TestLinterCommands::posix_quote_survives_the_shell()
     QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-void TestLinterCommands::npx_path_data()
+void TestLinterCommandLines::npx_path_data()
 {
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("previous");
@@ -273,16 +274,17 @@ void TestLinterCommands::npx_path_data()
     QTest::newRow("other: unchanged") << Platform::Other << QStringLiteral("/usr/bin") << "-";
 }
 
-void TestLinterCommands::npx_path()
+void TestLinterCommandLines::npx_path()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, previous);
     QFETCH(QString, expected);
-    const auto path = linter_commands::npx_path(platform, QStringLiteral("/Users/ann"), previous);
+    const auto path
+        = linter_command_lines::npx_path(platform, QStringLiteral("/Users/ann"), previous);
     QCOMPARE(path.value_or(QStringLiteral("-")), expected);
 }
 
-void TestLinterCommands::mac_path_keeps_existing_folders_in_order()
+void TestLinterCommandLines::mac_path_keeps_existing_folders_in_order()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -295,7 +297,7 @@ void TestLinterCommands::mac_path_keeps_existing_folders_in_order()
     }
     const FileLookup files = FileLookup::real(Platform::MacOS);
     const auto path
-        = linter_commands::widened_path(Platform::MacOS, h, QStringLiteral("/old"), files);
+        = linter_command_lines::widened_path(Platform::MacOS, h, QStringLiteral("/old"), files);
     QVERIFY(path);
     QStringList parts = path->split(QLatin1Char(':'));
     QCOMPARE(parts.takeLast(), QStringLiteral("/old"));
@@ -316,7 +318,7 @@ void TestLinterCommands::mac_path_keeps_existing_folders_in_order()
     QCOMPARE(parts, expected);
 }
 
-void TestLinterCommands::windows_path_data()
+void TestLinterCommandLines::windows_path_data()
 {
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
@@ -335,26 +337,26 @@ void TestLinterCommands::windows_path_data()
         << QStringList() << QStringLiteral(";C:\\Windows");
 }
 
-void TestLinterCommands::windows_path()
+void TestLinterCommandLines::windows_path()
 {
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
     const FileLookup files = _fake_lookup(QSet<QString>(existing.begin(), existing.end()));
-    const auto path = linter_commands::widened_path(
+    const auto path = linter_command_lines::widened_path(
         Platform::Windows, QStringLiteral("C:\\Users\\Ann"), QStringLiteral("C:\\Windows"), files);
     QCOMPARE(path.value_or(QString()), expected);
 }
 
-void TestLinterCommands::other_path_unchanged()
+void TestLinterCommandLines::other_path_unchanged()
 {
-    const auto path = linter_commands::widened_path(Platform::Other,
-                                                    QStringLiteral("/home/ann"),
-                                                    QStringLiteral("/usr/bin"),
-                                                    FileLookup::real(Platform::Other));
+    const auto path = linter_command_lines::widened_path(Platform::Other,
+                                                         QStringLiteral("/home/ann"),
+                                                         QStringLiteral("/usr/bin"),
+                                                         FileLookup::real(Platform::Other));
     QVERIFY(!path.has_value());
 }
 
-void TestLinterCommands::working_directory_data()
+void TestLinterCommandLines::working_directory_data()
 {
     QTest::addColumn<Platform>("platform");
     QTest::addColumn<QString>("file");
@@ -383,17 +385,18 @@ void TestLinterCommands::working_directory_data()
         << QStringLiteral("d.py");
 }
 
-void TestLinterCommands::working_directory()
+void TestLinterCommandLines::working_directory()
 {
     QFETCH(Platform, platform);
     QFETCH(QString, file);
     QFETCH(QString, folder);
     QFETCH(QString, name);
-    QCOMPARE(linter_commands::working_directory(platform, file, QStringLiteral("<cwd>")), folder);
-    QCOMPARE(linter_commands::file_name(platform, file), name);
+    QCOMPARE(linter_command_lines::working_directory(platform, file, QStringLiteral("<cwd>")),
+             folder);
+    QCOMPARE(linter_command_lines::file_name(platform, file), name);
 }
 
-void TestLinterCommands::expand_pattern_lists_matches()
+void TestLinterCommandLines::expand_pattern_lists_matches()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -434,5 +437,5 @@ void TestLinterCommands::expand_pattern_lists_matches()
              QStringList{h + QStringLiteral("/Programs/Other/Scripts/ruff.exe")});
 }
 
-VEXLIN_TEST_MAIN_CORE(TestLinterCommands)
-#include "tst_lintercommands.moc"
+VEXLIN_TEST_MAIN_CORE(TestLinterCommandLines)
+#include "tst_lintercommandlines.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 
 #include "pytools/shellquote.h"
 
@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace console_commands {
+namespace console_command_lines {
 
 QStringList interpreter_candidates()
 {
@@ -287,4 +287,4 @@ QString toggle_status(bool checked)
                                                  "Will check syntax before running Python scripts");
 }
 
-} // namespace console_commands
+} // namespace console_command_lines
