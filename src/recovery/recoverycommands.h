@@ -16,8 +16,8 @@ class QWidget;
 // After a crash: the question about the backups that earlier runs left, and its answers.
 class RecoveryCommands
 {
-    // The window's texts, one translation context for all its commands.
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    // Not a QObject, so its texts are translated in the context named after its folder.
+    Q_DECLARE_TR_FUNCTIONS(recovery)
 
 public:
     // With `documents`, a restored document whose file changed after its backup asks before a

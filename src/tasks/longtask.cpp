@@ -52,7 +52,7 @@ private:
 
 LongTask::LongTask(QWidget *parent, const QString &label)
     : _dialog(std::make_unique<QProgressDialog>(
-        label, QCoreApplication::translate("LongTask", "Cancel"), 0, steps, parent))
+        label, QCoreApplication::translate("tasks", "Cancel"), 0, steps, parent))
 {
     _dialog->setWindowTitle(QCoreApplication::applicationName());
     _dialog->setWindowModality(Qt::WindowModal);
