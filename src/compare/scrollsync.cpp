@@ -15,9 +15,8 @@ ScrollSync::ScrollSync(CodeEditor *left, CodeEditor *right, line_diff::Alignment
     , _alignment(std::move(alignment))
 {
     connect(left->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _follow(true); });
-    connect(right->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        _follow(false);
-    });
+    connect(
+        right->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _follow(false); });
 }
 
 void ScrollSync::_follow(bool from_left)

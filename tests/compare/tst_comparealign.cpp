@@ -5,10 +5,10 @@
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "loading.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QProcess>
@@ -125,8 +125,8 @@ void TestCompareAlign::real_files_data()
     const QByteArray text("one\ntwo\nthree\nfour\n");
     QTest::newRow("inserted line, paired by number: every later line")
         << text << QByteArray("one\nNEW\ntwo\nthree\nfour\n") << false
-        << QStringLiteral("y1 y2 y3 +two +three +four") << QStringLiteral("y1 y2 y3 y4 +NEW +two +three")
-        << yellow;
+        << QStringLiteral("y1 y2 y3 +two +three +four")
+        << QStringLiteral("y1 y2 y3 y4 +NEW +two +three") << yellow;
     QTest::newRow("inserted line, aligned: only it")
         << text << QByteArray("one\nNEW\ntwo\nthree\nfour\n") << true << QStringLiteral("^1")
         << QStringLiteral("a1") << QStringLiteral("0 changed, 1 added, 0 removed");
@@ -164,7 +164,8 @@ void TestCompareAlign::real_files_data()
         QTest::addRow("UTF-16 against UTF-8, one word changed%s", mode)
             << utf16le_with_bom(QStringLiteral("h\u00e9llo\nw\u00f6rld\n"))
             << QByteArray("h\xc3\xa9llo\nw\xc3\xb6rlds\n") << align
-            << QString::fromLatin1(align ? "c1" : "y1") << QString::fromLatin1(align ? "c1 +s" : "y1 +s")
+            << QString::fromLatin1(align ? "c1" : "y1")
+            << QString::fromLatin1(align ? "c1 +s" : "y1 +s")
             << (align ? QStringLiteral("1 changed, 0 added, 0 removed") : yellow);
     }
 }
@@ -346,9 +347,11 @@ void TestCompareAlign::over_budget_says_so()
 void TestCompareAlign::inserted_line_in_textwrap()
 {
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import textwrap; print(textwrap.__file__)")});
-    QVERIFY2(python.waitForFinished(30000) && python.exitCode() == 0, "python3 to name textwrap.py");
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"), QStringLiteral("import textwrap; print(textwrap.__file__)")});
+    QVERIFY2(python.waitForFinished(30000) && python.exitCode() == 0,
+             "python3 to name textwrap.py");
     const QString source = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     QFile original(source);
     QVERIFY2(original.open(QIODevice::ReadOnly), qPrintable(source));
