@@ -35,9 +35,11 @@ QColor mark_colour(Kind kind)
     return kind == Kind::Added ? QColor(30, 170, 70) : QColor(215, 45, 45);
 }
 
-// In-line changes stop being looked for after this much work: a million differing pairs (lines
-// paired by number after an insertion at the top) would otherwise take seconds.
+// In-line changes stop being looked for after this much work or this many pairs: a million
+// differing pairs (lines paired by number after an insertion at the top) would otherwise take
+// seconds, and their ranges would hold the GUI thread while they are installed.
 constexpr std::chrono::milliseconds inline_budget{700};
+constexpr qsizetype inline_pairs = 100000;
 
 // Where each line starts in the document's position units.
 QList<int> line_starts(const QStringList &lines)
@@ -106,7 +108,7 @@ void add_inline(CompareOutcome &outcome,
     outcome.left.inline_format = format;
     outcome.right.inline_format = format;
     const auto deadline = std::chrono::steady_clock::now() + inline_budget;
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
+    for (qsizetype i = 0; i < std::min(pairs.size(), inline_pairs); ++i) {
         if (i % 256 == 255 && std::chrono::steady_clock::now() > deadline)
             break;
         const auto [a, b] = pairs[i];

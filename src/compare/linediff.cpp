@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace line_diff {
@@ -129,30 +130,30 @@ struct Sequence
 class Interner
 {
 public:
-    Interner(const QStringList &left, const QStringList &right, const Options &options)
-        : _left(left)
-        , _right(right)
-        , _options(options)
+    Interner(qsizetype lines, const Options &options)
+        : _options(options)
     {
         size_t capacity = 16;
-        while (capacity < size_t(left.size() + right.size()) * 2)
+        while (capacity < size_t(lines) * 2)
             capacity *= 2;
         _slots.assign(capacity, Slot{});
         _mask = capacity - 1;
+        _owners.reserve(size_t(lines));
     }
 
-    int id(bool on_left, int line)
+    // `hash` is line_hash(text); the table keeps 32 bits of it beside each id, eight bytes a
+    // slot, so that a lookup mostly touches one cache line before it compares the texts.
+    int id(QStringView text, size_t hash)
     {
-        const QStringView text = (on_left ? _left : _right)[line];
-        const size_t hash = line_hash(text, _options);
+        const quint32 tag = quint32(hash >> 32) ^ quint32(hash);
         for (size_t i = hash & _mask;; i = (i + 1) & _mask) {
             Slot &slot = _slots[i];
             if (slot.id < 0) {
-                slot = {hash, int(_owners.size())};
-                _owners.push_back({on_left, line});
+                slot = {tag, int(_owners.size())};
+                _owners.push_back(text);
                 return slot.id;
             }
-            if (slot.hash == hash && same_line(text, owner_text(slot.id), _options))
+            if (slot.tag == tag && same_line(text, _owners[size_t(slot.id)], _options))
                 return slot.id;
         }
     }
@@ -162,26 +163,13 @@ public:
 private:
     struct Slot
     {
-        size_t hash = 0;
+        quint32 tag = 0;
         int id = -1;
     };
-    struct Owner
-    {
-        bool on_left;
-        int line;
-    };
 
-    QStringView owner_text(int id) const
-    {
-        const Owner &owner = _owners[size_t(id)];
-        return (owner.on_left ? _left : _right)[owner.line];
-    }
-
-    const QStringList &_left;
-    const QStringList &_right;
     const Options &_options;
     std::vector<Slot> _slots;
-    std::vector<Owner> _owners;
+    std::vector<QStringView> _owners;
     size_t _mask = 0;
 };
 
@@ -293,6 +281,12 @@ private:
         _matched += len;
     }
 
+    void _gap(int a0, int a1, int b0, int b1)
+    {
+        if (a0 < a1 || b0 < b1)
+            _pending.push_back({a0, a1, b0, b1});
+    }
+
     void _solve(Span s)
     {
         int prefix = 0;
@@ -393,15 +387,23 @@ private:
         std::vector<std::pair<int, int>> anchors;
         for (int i = tails.back(); i >= 0; i = back[size_t(i)])
             anchors.push_back(unique[size_t(i)]);
+        // Anchors next to each other make one run, and only gaps with lines wait to be solved:
+        // a file of a million unique lines has as many anchors, but only a few thousand gaps.
         int a1 = s.a1;
         int b1 = s.b1;
-        for (const auto &[a, b] : anchors) {
-            _match(a, b, 1);
-            _pending.push_back({a + 1, a1, b + 1, b1});
-            a1 = a;
-            b1 = b;
+        for (size_t i = 0; i < anchors.size();) {
+            const auto [a, b] = anchors[i];
+            int len = 1;
+            while (i + size_t(len) < anchors.size() && anchors[i + size_t(len)].first == a - len
+                   && anchors[i + size_t(len)].second == b - len)
+                ++len;
+            _gap(a + 1, a1, b + 1, b1);
+            _match(a - len + 1, b - len + 1, len);
+            a1 = a - len + 1;
+            b1 = b - len + 1;
+            i += size_t(len);
         }
-        _pending.push_back({s.a0, a1, s.b0, b1});
+        _gap(s.a0, a1, s.b0, b1);
         return true;
     }
 
@@ -441,8 +443,8 @@ private:
             _guard.tick(s.a1 - s.a0);
         }
         _match(best.a, best.b, best.len);
-        _pending.push_back({s.a0, best.a, s.b0, best.b});
-        _pending.push_back({best.a + best.len, s.a1, best.b + best.len, s.b1});
+        _gap(s.a0, best.a, s.b0, best.b);
+        _gap(best.a + best.len, s.a1, best.b + best.len, s.b1);
         return true;
     }
 
@@ -457,8 +459,20 @@ private:
     Guard &_guard;
 };
 
+// The hashes of the lines that take part (0 for the others), computed apart from the table so
+// that the two sides can be hashed at the same time.
+std::vector<size_t> hashes_of(const QStringList &lines, const Options &options)
+{
+    std::vector<size_t> hashes(size_t(lines.size()), 0);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!(options.ignore_blank_lines && is_blank(lines[i])))
+            hashes[size_t(i)] = line_hash(lines[i], options);
+    }
+    return hashes;
+}
+
 Sequence sequence_of(const QStringList &lines,
-                     bool on_left,
+                     const std::vector<size_t> &hashes,
                      const Options &options,
                      Interner &interner,
                      Guard &guard)
@@ -469,7 +483,7 @@ Sequence sequence_of(const QStringList &lines,
     for (int i = 0; i < int(lines.size()); ++i) {
         if (options.ignore_blank_lines && is_blank(lines[i]))
             continue;
-        sequence.ids.push_back(interner.id(on_left, i));
+        sequence.ids.push_back(interner.id(lines[i], hashes[size_t(i)]));
         sequence.lines.push_back(i);
         if ((i & 0xFFFF) == 0xFFFF)
             guard.report(i);
@@ -622,9 +636,13 @@ Alignment align(const QStringList &left,
         *cancelled = false;
     try {
         Guard guard(budget, progress, (left.size() + right.size()) * 2);
-        Interner interner(left, right, options);
-        const Sequence l = sequence_of(left, true, options, interner, guard);
-        const Sequence r = sequence_of(right, false, options, interner, guard);
+        std::vector<size_t> right_hashes;
+        std::thread hashing([&] { right_hashes = hashes_of(right, options); });
+        const std::vector<size_t> left_hashes = hashes_of(left, options);
+        hashing.join();
+        Interner interner(left.size() + right.size(), options);
+        const Sequence l = sequence_of(left, left_hashes, options, interner, guard);
+        const Sequence r = sequence_of(right, right_hashes, options, interner, guard);
         guard.report(left.size() + right.size());
         Aligner aligner(l.ids, r.ids, interner.count(), guard);
         const std::vector<Match> matches = aligner.run();
