@@ -117,7 +117,8 @@ QStringList read_lines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
-void counts_row(const char *who, double ms, double reference_ms, int changed, int added, int removed)
+void counts_row(
+    const char *who, double ms, double reference_ms, int changed, int added, int removed)
 {
     std::printf("%-38s %9.1f ms  %5.2fx git   changed %5d  added %5d  removed %5d   (+%d -%d)\n",
                 who,
@@ -181,14 +182,12 @@ int main(int argc, char **argv)
     }
 
     line_diff::Alignment result;
-    const double align_ms = best_ms(runs, [&] {
-        result = line_diff::align(left, right, line_diff::Options());
-    });
+    const double align_ms
+        = best_ms(runs, [&] { result = line_diff::align(left, right, line_diff::Options()); });
     // Two identical inputs: the alignment ends at once after giving each line its id, so this is
     // the cost of hashing and looking up two million lines.
-    const double identical_ms = best_ms(runs, [&] {
-        line_diff::align(left, left, line_diff::Options());
-    });
+    const double identical_ms
+        = best_ms(runs, [&] { line_diff::align(left, left, line_diff::Options()); });
     const double read_align_ms = best_ms(runs, [&] {
         const QStringList a = read_lines(left_path);
         const QStringList b = read_lines(right_path);
@@ -206,8 +205,8 @@ int main(int argc, char **argv)
                 diff_ms / git_ms,
                 diff_plus,
                 diff_minus);
-    counts_row("ours: read + align", read_align_ms, git_ms, result.changed, result.added,
-               result.removed);
+    counts_row(
+        "ours: read + align", read_align_ms, git_ms, result.changed, result.added, result.removed);
     counts_row("ours: align alone", align_ms, git_ms, result.changed, result.added, result.removed);
     std::printf("%-38s %9.1f ms\n", "ours: align two identical files", identical_ms);
     const auto off = [](int ours, int theirs) {

@@ -638,7 +638,13 @@ Alignment align(const QStringList &left,
         Guard guard(budget, progress, (left.size() + right.size()) * 2);
         std::vector<size_t> right_hashes;
         std::thread hashing([&] { right_hashes = hashes_of(right, options); });
-        const std::vector<size_t> left_hashes = hashes_of(left, options);
+        std::vector<size_t> left_hashes;
+        try {
+            left_hashes = hashes_of(left, options);
+        } catch (...) {
+            hashing.join();
+            throw;
+        }
         hashing.join();
         Interner interner(left.size() + right.size(), options);
         const Sequence l = sequence_of(left, left_hashes, options, interner, guard);
