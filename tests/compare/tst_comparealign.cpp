@@ -108,6 +108,7 @@ private slots:
     void next_and_previous_walk_the_blocks_and_wrap();
     void panes_scroll_in_step();
     void over_budget_says_so();
+    void marks_are_drawn_between_lines_without_text();
     void inserted_line_in_textwrap();
 };
 
@@ -342,6 +343,38 @@ void TestCompareAlign::over_budget_says_so()
     QCOMPARE(shown(right_of(w)), QStringLiteral("y0 y1 y2 y3 +new +a +b"));
     w.run_compare(); // the budget back: aligned again
     QCOMPARE(shown(right_of(w)), QStringLiteral("a0"));
+}
+
+void TestCompareAlign::marks_are_drawn_between_lines_without_text()
+{
+    EditorMain w;
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString left = QStringLiteral("a\nb\nc\nd");
+    CodeEditor *l = w.workspace().new_tab(w.workspace().left(), left);
+    CodeEditor *r = w.workspace().new_tab(w.workspace().right(), QStringLiteral("a\nnew\nb\nc"));
+    w.action(QStringLiteral("compare_toggle_act"))->trigger();
+    set_checked(w, "compare_align_act", true);
+    w.run_compare();
+    QCOMPARE(l->toPlainText(), left);
+    QCOMPARE(l->blockCount(), 4);
+    const QPointF offset = l->contentOffset();
+    const int above_b = int(
+        l->blockBoundingGeometry(l->document()->findBlockByNumber(1)).translated(offset).top());
+    QTRY_COMPARE(l->visible_marks().size(), 1);
+    QCOMPARE(l->visible_marks().first().first, above_b);
+    QCOMPARE(l->visible_marks().first().second, QColor(30, 170, 70)); // added on the other side
+    // The right lacks the left's last line: a mark below its last line, in the removed colour.
+    const QTextBlock last = r->document()->lastBlock();
+    QCOMPARE(r->visible_marks().size(), 1);
+    QCOMPARE(r->visible_marks().first().first,
+             int(r->blockBoundingGeometry(last).translated(r->contentOffset()).bottom() - 1));
+    QCOMPARE(r->visible_marks().first().second, QColor(215, 45, 45));
+    // Clear All Highlights takes the marks away too.
+    w.action(QStringLiteral("clear_all_highlights_act"))->trigger();
+    QVERIFY(l->visible_marks().isEmpty());
+    QVERIFY(r->visible_marks().isEmpty());
 }
 
 void TestCompareAlign::inserted_line_in_textwrap()
