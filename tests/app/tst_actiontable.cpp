@@ -105,7 +105,7 @@ void TestActionTable::menus_and_context_menu_follow_the_table()
     EditorMain w;
     QStringList titles;
     for (QAction *top : w.menuBar()->actions())
-        titles.append(top->text());
+        titles.append(vexlin_shown_text(top->text()));
     QCOMPARE(
         titles,
         strings(
