@@ -33,6 +33,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 EditorMain::EditorMain()
     : _store(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
@@ -456,6 +457,14 @@ void EditorMain::receive_handoff(const QStringList &paths)
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
+}
+
+// Only a shown window knows its frame: the fit is checked again with it.
+void EditorMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!std::exchange(_shown_once, true))
+        _fit_to_screen();
 }
 
 void EditorMain::closeEvent(QCloseEvent *e)

@@ -137,6 +137,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void _show_encoding(CodeEditor *ed);
@@ -149,6 +150,7 @@ private:
     std::function<std::optional<qint64>()> _memory_free;
     QLabel *_encoding_label = nullptr;
     QLabel *_line_ending_label = nullptr;
+    bool _shown_once = false;
     Workspace *_workspace = nullptr;
     std::unique_ptr<ActionTable> _actions;
     std::unique_ptr<DocumentCommands> _documents;

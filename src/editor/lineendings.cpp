@@ -82,8 +82,7 @@ std::optional<LineEnding> from_id(const QString &id)
 
 LineEnding style_for(LineEnding found, bool keep)
 {
-    return keep && (found == LineEnding::CrLf || found == LineEnding::Cr) ? found
-                                                                          : LineEnding::Lf;
+    return keep && (found == LineEnding::CrLf || found == LineEnding::Cr) ? found : LineEnding::Lf;
 }
 
 QString apply(QString text, LineEnding style)
