@@ -32,7 +32,11 @@ QRect on_screen(const QWidget *widget)
 
 QString describe(const QRect &r)
 {
-    return QStringLiteral("window at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("window at %1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 } // namespace
@@ -49,7 +53,8 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(area.size(), small_screen);
         EditorMain w;
-        CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x\n").repeated(500));
+        CodeEditor *ed
+            = w.workspace().new_tab(w.workspace().left(), QStringLiteral("x\n").repeated(500));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY2(area.contains(w.frameGeometry()), qPrintable(describe(w.frameGeometry())));
