@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "editor/commandhost.h"
-#include "editor/lineendings.h"
-#include "editor/settings.h"
+#include "codecs/lineendings.h"
+#include "workspace/commandhost.h"
+#include "workspace/settings.h"
 
 #include <QMainWindow>
 #include <QSettings>

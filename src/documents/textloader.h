@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
 #include "documents/memorybudget.h"
-#include "editor/lineendings.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textsaver.h"
 
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ std::optional<QByteArray> encode_for_save(const QString &text,
 {
     // The one place where a document's lines stop ending in LF: after normalisation, which
     // would turn every CR back into LF.
-    std::optional<QByteArray> bytes = textcodec::encode(
+    std::optional<QByteArray> bytes = text_codec::encode(
         line_endings::apply(normalize_line_endings(text), line_ending), encoding);
     if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
         bytes->prepend(keep_mark);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "editor/lineendings.h"
+#include "codecs/lineendings.h"
 
 #include <QObject>
 #include <QString>

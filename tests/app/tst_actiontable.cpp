@@ -6,7 +6,7 @@
 #include "testenv.h"
 
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

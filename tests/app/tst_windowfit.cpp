@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QLabel>
