@@ -156,16 +156,16 @@ const std::array rows = {
               {MenuId::Tools, 1}, {}, 0, false, checkable},
 
     // Without this entry the window could never return to Mono.
-    ActionRow{"compare_toggle_act", T("Compare &Mode"), none, "",
+    ActionRow{"compare_toggle_act", T("Compare M&ode"), none, "",
               [](EditorMain &w) { w.toggle_compare(); }, {MenuId::Compare, 0}, {}, 0, shown,
               checkable},
-    ActionRow{"compare_file_act", T("&Compare\u2026"), none, "Ctrl+Alt+D",
+    ActionRow{"compare_file_act", T("Comp&are\u2026"), none, "Ctrl+Alt+D",
               [](EditorMain &w) { w.compare_with_file(); }, {MenuId::Compare, 1}, {}, 60, shown,
               false},
     ActionRow{"compare_with_tab_act", T("Compare &with open tab\u2026"), none, "Ctrl+Shift+D",
               [](EditorMain &w) { w.compare_with_open_tab_picker(); }, {MenuId::Compare, 1}, {},
               61, shown, false},
-    ActionRow{"compare_run_act", T("&Run Compare"), none, "F5",
+    ActionRow{"compare_run_act", T("Run Co&mpare"), none, "F5",
               [](EditorMain &w) { w.run_compare(); }, {MenuId::Compare, 1}, {}, 62, shown, false},
 
     ActionRow{"help_act", T("&Help"), none, "", [](EditorMain &w) { w.help_user_guide(); },

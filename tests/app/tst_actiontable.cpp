@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -69,14 +70,19 @@ QString who(const QAction *action)
     return vexlin_shown_text(action->text());
 }
 
-// Every entry of `entries` has a mnemonic, and no two share one.
-void check_letters(const QList<QAction *> &entries, const QString &where)
+// Every entry of `entries` has a mnemonic (but those of `lettered_elsewhere`, whose letters are
+// not ours to give), and no two share one.
+void check_letters(const QList<QAction *> &entries,
+                   const QString &where,
+                   const QList<QAction *> &lettered_elsewhere = {})
 {
     QHash<int, QString> owners;
     for (const QAction *action : entries) {
-        if (action->isSeparator())
+        if (!action || action->isSeparator())
             continue;
         const int key = mnemonic_key(action);
+        if (key == 0 && lettered_elsewhere.contains(action))
+            continue;
         QVERIFY2(key != 0, qPrintable(where + QStringLiteral(": no letter for ") + who(action)));
         QVERIFY2(!owners.contains(key),
                  qPrintable(where + QStringLiteral(": ") + owners.value(key)
@@ -247,6 +253,14 @@ void TestActionTable::every_menu_and_entry_has_a_letter_of_its_own()
         if (QTest::currentTestFailed())
             return;
     }
+    // The editor's context menu: Qt's own editing entries, then ours.
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    std::unique_ptr<QMenu> standard(ed->createStandardContextMenu());
+    QObject owner;
+    const ActionTable table(&owner, w);
+    check_letters(standard->actions() + table.context_actions(),
+                  QStringLiteral("context menu"),
+                  standard->actions());
 }
 
 // With the keyboard in a document: Alt and a menu's letter open the menu (not an "f" typed into
