@@ -15,6 +15,7 @@ enum class MenuId {
     File,
     Edit,
     Format,
+    LineEndings,
     Encoding,
     View,
     Tools,
@@ -68,5 +69,8 @@ void choose_encoding(EditorMain &window, const QString &encoding);
 bool runs_while_loading(const char *id);
 void choose_mode(EditorMain &window, const QString &mode);
 
-// The menus in the order they appear; a submenu leads its parent menu.
+// The menus in the order they appear; a submenu leads its group of its parent menu.
 std::span<const MenuRow> menu_rows();
+
+// Ids of rows whose check marks exclude one another, one list a group.
+std::span<const std::span<const char *const>> exclusive_rows();

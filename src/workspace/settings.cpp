@@ -6,7 +6,8 @@
 
 namespace {
 
-// The switch to run despite syntax errors is written only when the user flips it.
+// The switches to run despite syntax errors and to keep line endings are written only when the
+// user flips them.
 constexpr Settings::Key closing_keys[] = {
     Settings::Key::WordWrap,
     Settings::Key::DefaultEncoding,
@@ -46,6 +47,8 @@ QString Settings::key_name(Key key)
         return QStringLiteral("windowState");
     case Key::Splitter:
         return QStringLiteral("splitter");
+    case Key::KeepLineEndings:
+        return QStringLiteral("keep_line_endings");
     case Key::CompareAlign:
         return QStringLiteral("compare_align");
     case Key::CompareSyncScroll:
@@ -75,6 +78,7 @@ Settings Settings::load(const QSettings &store)
     s.geometry = value(Key::Geometry, QByteArray()).toByteArray();
     s.window_state = value(Key::WindowState, QByteArray()).toByteArray();
     s.splitter = value(Key::Splitter, QByteArray()).toByteArray();
+    s.keep_line_endings = value(Key::KeepLineEndings, s.keep_line_endings).toBool();
     s.compare_align = value(Key::CompareAlign, s.compare_align).toBool();
     s.compare_sync_scroll = value(Key::CompareSyncScroll, s.compare_sync_scroll).toBool();
     s.compare_ignore_all_space
@@ -115,6 +119,9 @@ void Settings::save(QSettings &store, Key key) const
         break;
     case Key::Splitter:
         value = splitter;
+        break;
+    case Key::KeepLineEndings:
+        value = keep_line_endings;
         break;
     case Key::CompareAlign:
         value = compare_align;
