@@ -119,7 +119,8 @@ void LargeFile::_start_worker(bool from_start)
     if (from_start) {
         char head[4] = {};
         const qint64 n = _read(0, head, 4);
-        const LineIndex fresh(LineFormat::of(_encoding, QByteArrayView(head, std::max<qint64>(0, n))));
+        const LineIndex fresh(
+            LineFormat::of(_encoding, QByteArrayView(head, std::max<qint64>(0, n))));
         std::lock_guard guard(_lock);
         _index = fresh;
     }
@@ -264,8 +265,8 @@ std::vector<LargeFile::Span> LargeFile::_spans(qint64 first, qint64 count) const
     const qint64 skip = first - point.line;
     for (qint64 k = skip; k < skip + count && k < scan.point_count(); ++k) {
         const qint64 start = scan.point(k).offset;
-        const qint64 stop = k + 1 < scan.point_count() ? scan.point(k + 1).offset - format.unit
-                                                       : end;
+        const qint64 stop
+            = k + 1 < scan.point_count() ? scan.point(k + 1).offset - format.unit : end;
         spans.push_back({start, std::max<qint64>(0, stop - start)});
     }
     return spans;
@@ -294,6 +295,14 @@ QString LargeFile::line(qint64 number) const
 {
     const QStringList one = lines(number, 1);
     return one.isEmpty() ? QString() : one.first();
+}
+
+std::vector<qint64> LargeFile::line_starts(qint64 first, qint64 count) const
+{
+    std::vector<qint64> starts;
+    for (const Span &span : _spans(first, count))
+        starts.push_back(span.offset);
+    return starts;
 }
 
 QString LargeFile::line_codec() const
@@ -361,7 +370,8 @@ std::optional<std::vector<qint64>> LargeFile::find(const QByteArray &needle,
         const qint64 last_start = n < buffer.size() ? n : piece;
         const char *data = buffer.constData();
         for (qint64 k = 0; k < last_start;) {
-            const void *hit = ::memmem(data + k, size_t(n - k), needle.constData(), size_t(needle.size()));
+            const void *hit
+                = ::memmem(data + k, size_t(n - k), needle.constData(), size_t(needle.size()));
             if (!hit)
                 break;
             const qint64 index = static_cast<const char *>(hit) - data;
@@ -457,9 +467,9 @@ bool LargeFile::stream_text(const std::function<void(const QString &)> &sink,
                 // Whole units, and never a CR or a high surrogate last.
                 cut = n / format.unit * format.unit;
                 const unsigned char *u = data + cut - format.unit;
-                const unsigned value = format.unit == 2
-                                           ? (format.big_endian ? u[0] << 8 | u[1] : u[1] << 8 | u[0])
-                                           : (format.big_endian ? u[2] << 8 | u[3] : u[1] << 8 | u[0]);
+                const unsigned value
+                    = format.unit == 2 ? (format.big_endian ? u[0] << 8 | u[1] : u[1] << 8 | u[0])
+                                       : (format.big_endian ? u[2] << 8 | u[3] : u[1] << 8 | u[0]);
                 const bool high = format.unit == 2 && value >= 0xD800 && value <= 0xDBFF;
                 if ((value == 0x0D || high) && cut > format.unit)
                     cut -= format.unit;

@@ -65,6 +65,8 @@ public:
     // break goes too); only lines the index knows of.
     QStringList lines(qint64 first, qint64 count) const;
     QString line(qint64 number) const;
+    // The byte offsets where lines `first` to `first + count - 1` start.
+    std::vector<qint64> line_starts(qint64 first, qint64 count) const;
 
     // The identifier each line is decoded with: the file's encoding without its byte-order
     // mark, in the byte order the mark gave.
@@ -75,10 +77,8 @@ public:
     // Every occurrence of `bytes` (already encoded), overlapping ones too, as byte offsets in
     // ascending order, at most `limit` of them; `total` gets the count of all. Runs on any
     // thread; empty when `progress` stopped it.
-    std::optional<std::vector<qint64>> find(const QByteArray &bytes,
-                                            qint64 limit,
-                                            qint64 *total,
-                                            const Progress &progress) const;
+    std::optional<std::vector<qint64>>
+    find(const QByteArray &bytes, qint64 limit, qint64 *total, const Progress &progress) const;
     // The line (0-based) and column (in UTF-16 units of the decoded line) of byte `offset`.
     struct Place
     {

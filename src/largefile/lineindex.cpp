@@ -119,18 +119,19 @@ void LineIndex::finish()
 
 LineIndex::Point LineIndex::point_for_line(qint64 line) const
 {
-    auto it = std::upper_bound(_points.cbegin(), _points.cend(), line, [](qint64 l, const Point &p) {
-        return l < p.line;
-    });
+    auto it
+        = std::upper_bound(_points.cbegin(), _points.cend(), line, [](qint64 l, const Point &p) {
+              return l < p.line;
+          });
     return it == _points.cbegin() ? _points.front() : *(it - 1);
 }
 
 LineIndex::Point LineIndex::point_for_offset(qint64 offset) const
 {
-    auto it = std::upper_bound(_points.cbegin(),
-                               _points.cend(),
-                               offset,
-                               [](qint64 o, const Point &p) { return o < p.offset; });
+    auto it
+        = std::upper_bound(_points.cbegin(), _points.cend(), offset, [](qint64 o, const Point &p) {
+              return o < p.offset;
+          });
     return it == _points.cbegin() ? _points.front() : *(it - 1);
 }
 

@@ -65,16 +65,22 @@ void TestLargeFile::lines_decode_across_index_points_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList ascii = numbered_lines(300, QStringLiteral("line"));
-    QTest::newRow("utf-8 with CR LF") << ascii.join(QLatin1String("\r\n")).toUtf8() << QStringLiteral("utf-8") << ascii;
-    const QStringList wide = numbered_lines(300, QStringLiteral("\u65e5\u672c\u8a9e \u0a0a \U0001F600"));
+    QTest::newRow("utf-8 with CR LF")
+        << ascii.join(QLatin1String("\r\n")).toUtf8() << QStringLiteral("utf-8") << ascii;
+    const QStringList wide
+        = numbered_lines(300, QStringLiteral("\u65e5\u672c\u8a9e \u0a0a \U0001F600"));
     const QString text = wide.join(QLatin1Char('\n'));
-    QTest::newRow("utf-16 little-endian with its mark") << encoded(text, "UTF-16LE").prepend("\xFF\xFE") << QStringLiteral("utf-16") << wide;
+    QTest::newRow("utf-16 little-endian with its mark")
+        << encoded(text, "UTF-16LE").prepend("\xFF\xFE") << QStringLiteral("utf-16") << wide;
     QTest::newRow("utf-16-be") << encoded(text, "UTF-16BE") << QStringLiteral("utf-16-be") << wide;
     QTest::newRow("utf-32-le") << encoded(text, "UTF-32LE") << QStringLiteral("utf-32-le") << wide;
-    const QStringList japanese = numbered_lines(300, QStringLiteral("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\uff71"));
-    QTest::newRow("shift_jis") << encoded(japanese.join(QLatin1Char('\n')), "Shift_JIS") << QStringLiteral("shift_jis") << japanese;
+    const QStringList japanese = numbered_lines(
+        300, QStringLiteral("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\uff71"));
+    QTest::newRow("shift_jis") << encoded(japanese.join(QLatin1Char('\n')), "Shift_JIS")
+                               << QStringLiteral("shift_jis") << japanese;
     QTest::newRow("ends in a break: an empty last line")
-        << QByteArray("a\nb\n") << QStringLiteral("utf-8") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")};
+        << QByteArray("a\nb\n") << QStringLiteral("utf-8")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")};
 }
 
 void TestLargeFile::lines_decode_across_index_points()
@@ -108,14 +114,20 @@ void TestLargeFile::appended_lines_are_indexed()
     QVERIFY(append_to(path, "o\nthree\n"));
     QTRY_COMPARE_WITH_TIMEOUT(file.line_count(), 4, 5000);
     QTRY_VERIFY(file.indexed());
-    QCOMPARE(file.lines(0, 5), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("")}));
+    QCOMPARE(file.lines(0, 5),
+             (QStringList{QStringLiteral("one"),
+                          QStringLiteral("two"),
+                          QStringLiteral("three"),
+                          QStringLiteral("")}));
 }
 
 void TestLargeFile::a_file_cut_short_is_read_again()
 {
     QTemporaryDir dir;
-    const QString path = vexlin_write_file(dir, QStringLiteral("log.txt"),
-                                           numbered_lines(500, QStringLiteral("x")).join(QLatin1Char('\n')).toUtf8());
+    const QString path = vexlin_write_file(
+        dir,
+        QStringLiteral("log.txt"),
+        numbered_lines(500, QStringLiteral("x")).join(QLatin1Char('\n')).toUtf8());
     LargeFile file(path, QStringLiteral("utf-8"));
     file.set_watch_interval(10);
     file.start();
@@ -143,8 +155,10 @@ void TestLargeFile::a_replaced_file_is_read_again()
     file.start();
     QVERIFY(wait_indexed(file));
     const QString other = vexlin_write_file(dir, QStringLiteral("g.txt"), "new\n");
-    QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(file.lines(0, 5), (QStringList{QStringLiteral("new"), QStringLiteral("")}), 5000);
+    QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        file.lines(0, 5), (QStringList{QStringLiteral("new"), QStringLiteral("")}), 5000);
 }
 
 void TestLargeFile::a_deleted_file_stays_readable()
@@ -172,11 +186,16 @@ void TestLargeFile::find_counts_every_occurrence_data()
     QTest::addColumn<qint64>("last_line");
     QTest::addColumn<qint64>("last_column");
 
-    QTest::newRow("overlapping, across pieces") << QByteArray("xaaa\n") + QByteArray(100, 'b') + "\nzaaa" << QStringLiteral("utf-8") << QStringLiteral("aa") << qint64(4) << qint64(2) << qint64(2);
+    QTest::newRow("overlapping, across pieces")
+        << QByteArray("xaaa\n") + QByteArray(100, 'b') + "\nzaaa" << QStringLiteral("utf-8")
+        << QStringLiteral("aa") << qint64(4) << qint64(2) << qint64(2);
     const QString text = QStringLiteral("\u0a61\u610a\n\u610a x");
     // Bytes 0A 61 occur at an odd offset too; only the aligned occurrence counts.
-    QTest::newRow("utf-16-le: units, not bytes") << encoded(text, "UTF-16LE") << QStringLiteral("utf-16-le") << QStringLiteral("\u610a") << qint64(2) << qint64(1) << qint64(0);
-    QTest::newRow("none") << QByteArray("abc") << QStringLiteral("utf-8") << QStringLiteral("abd") << qint64(0) << qint64(-1) << qint64(-1);
+    QTest::newRow("utf-16-le: units, not bytes")
+        << encoded(text, "UTF-16LE") << QStringLiteral("utf-16-le") << QStringLiteral("\u610a")
+        << qint64(2) << qint64(1) << qint64(0);
+    QTest::newRow("none") << QByteArray("abc") << QStringLiteral("utf-8") << QStringLiteral("abd")
+                          << qint64(0) << qint64(-1) << qint64(-1);
 }
 
 void TestLargeFile::find_counts_every_occurrence()
@@ -211,8 +230,9 @@ void TestLargeFile::stream_text_is_the_text_joined_by_lf()
 {
     const QStringList lines = numbered_lines(200, QStringLiteral("\u00e9\u65e5\U0001F600"));
     QTemporaryDir dir;
-    LargeFile file(vexlin_write_file(dir, QStringLiteral("f.txt"), lines.join(QLatin1String("\r\n")).toUtf8()),
-                   QStringLiteral("utf-8"));
+    LargeFile file(
+        vexlin_write_file(dir, QStringLiteral("f.txt"), lines.join(QLatin1String("\r\n")).toUtf8()),
+        QStringLiteral("utf-8"));
     file.set_piece_size(7);
     file.set_watch_interval(0);
     file.start();

@@ -48,14 +48,16 @@ void TestLineIndex::points_are_line_starts_data()
     QTest::newRow("utf-8, ends without a break") << many + "tail" << QStringLiteral("utf-8") << 64;
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("utf-8") << 1;
     QTest::newRow("only breaks") << QByteArray(500, '\n') << QStringLiteral("latin-1") << 3;
-    const QString text = QString::fromLatin1(many) + QStringLiteral("\u0A0A\u0A00\u000A\U0001F600\n");
+    const QString text
+        = QString::fromLatin1(many) + QStringLiteral("\u0A0A\u0A00\u000A\U0001F600\n");
     QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     QByteArray be = le;
     for (int i = 0; i + 1 < be.size(); i += 2)
         std::swap(be[i], be[i + 1]);
     // Bytes 0A inside other units, and units cut by the pieces, are no breaks.
     QTest::newRow("utf-16-le, odd pieces") << le << QStringLiteral("utf-16-le") << 3;
-    QTest::newRow("utf-16 with a big-endian mark") << QByteArray("\xFE\xFF", 2) + be << QStringLiteral("utf-16") << 5;
+    QTest::newRow("utf-16 with a big-endian mark")
+        << QByteArray("\xFE\xFF", 2) + be << QStringLiteral("utf-16") << 5;
     QByteArray le32;
     for (char32_t c : text.toUcs4())
         le32 += QByteArray(reinterpret_cast<const char *>(&c), 4);
@@ -92,11 +94,16 @@ void TestLineIndex::format_follows_the_byte_order_mark_data()
     QTest::addColumn<bool>("big_endian");
     QTest::addColumn<int>("start");
 
-    QTest::newRow("utf-8-sig skips its mark") << QStringLiteral("utf-8-sig") << QByteArray("\xEF\xBB\xBFx") << 1 << false << 3;
-    QTest::newRow("utf-16 without a mark is little-endian") << QStringLiteral("utf-16") << QByteArray("a\0", 2) << 2 << false << 0;
-    QTest::newRow("utf-16 FE FF") << QStringLiteral("utf-16") << QByteArray("\xFE\xFF\0a", 4) << 2 << true << 2;
-    QTest::newRow("utf-16-le keeps a leading FF FE as text") << QStringLiteral("utf-16-le") << QByteArray("\xFF\xFE", 2) << 2 << false << 0;
-    QTest::newRow("utf-32 00 00 FE FF") << QStringLiteral("utf-32") << QByteArray("\0\0\xFE\xFF", 4) << 4 << true << 4;
+    QTest::newRow("utf-8-sig skips its mark")
+        << QStringLiteral("utf-8-sig") << QByteArray("\xEF\xBB\xBFx") << 1 << false << 3;
+    QTest::newRow("utf-16 without a mark is little-endian")
+        << QStringLiteral("utf-16") << QByteArray("a\0", 2) << 2 << false << 0;
+    QTest::newRow("utf-16 FE FF") << QStringLiteral("utf-16") << QByteArray("\xFE\xFF\0a", 4) << 2
+                                  << true << 2;
+    QTest::newRow("utf-16-le keeps a leading FF FE as text")
+        << QStringLiteral("utf-16-le") << QByteArray("\xFF\xFE", 2) << 2 << false << 0;
+    QTest::newRow("utf-32 00 00 FE FF")
+        << QStringLiteral("utf-32") << QByteArray("\0\0\xFE\xFF", 4) << 4 << true << 4;
     QTest::newRow("cp1252") << QStringLiteral("cp1252") << QByteArray("ab") << 1 << false << 0;
 }
 
