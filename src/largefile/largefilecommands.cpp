@@ -74,22 +74,18 @@ LargeFileCommands::LargeFileCommands(CommandHost &host, DocumentCommands &docume
     _documents.set_open_diversion(
         [this](QTabWidget *pane, const QString &path) { return open_if_large(pane, path); });
     Workspace &workspace = _host.workspace();
-    QObject::connect(&workspace,
-                     &Workspace::tab_menu_opening,
-                     &workspace,
-                     [this](QMenu *menu, QWidget *page) {
-                         auto *view = qobject_cast<LargeFileView *>(page);
-                         if (!view)
-                             return;
-                         const QPointer<LargeFileView> guarded = view;
-                         QObject::connect(menu->addAction(tr("Edit")),
-                                          &QAction::triggered,
-                                          view,
-                                          [this, guarded] {
-                                              if (guarded)
-                                                  edit(guarded);
-                                          });
-                     });
+    QObject::connect(
+        &workspace, &Workspace::tab_menu_opening, &workspace, [this](QMenu *menu, QWidget *page) {
+            auto *view = qobject_cast<LargeFileView *>(page);
+            if (!view)
+                return;
+            const QPointer<LargeFileView> guarded = view;
+            QObject::connect(
+                menu->addAction(tr("Edit")), &QAction::triggered, view, [this, guarded] {
+                    if (guarded)
+                        edit(guarded);
+                });
+        });
 }
 
 LargeFileLimits LargeFileCommands::limits() const
@@ -146,9 +142,8 @@ QString LargeFileCommands::_why(LargeFileReason reason, const QString &path) con
     return tr("Shown read-only: a large file (%1).").arg(memory_budget::size_text(size));
 }
 
-LargeFileView *LargeFileCommands::open_view(QTabWidget *pane,
-                                            const QString &path,
-                                            LargeFileReason reason)
+LargeFileView *
+LargeFileCommands::open_view(QTabWidget *pane, const QString &path, LargeFileReason reason)
 {
     const QString encoding = _detect(path);
     auto file = std::make_unique<LargeFile>(path, encoding);
@@ -166,9 +161,8 @@ LargeFileView *LargeFileCommands::open_view(QTabWidget *pane,
     QObject::connect(view, &LargeFileView::activated, &workspace, [&workspace](LargeFileView *v) {
         workspace.set_target_page(v);
     });
-    QObject::connect(view, &LargeFileView::edit_requested, view, [this](LargeFileView *v) {
-        edit(v);
-    });
+    QObject::connect(
+        view, &LargeFileView::edit_requested, view, [this](LargeFileView *v) { edit(v); });
     workspace.add_page(pane, view, view->title());
     read->start();
     _host.show_encoding(encoding);
@@ -214,13 +208,14 @@ bool LargeFileCommands::run(const char *id, const QString &text)
     else if (is(id, "reopen_encoding_act")) {
         bool ok = false;
         const QStringList ids = menu_encoding_ids();
-        const QString chosen = QInputDialog::getItem(_host.dialog_parent(),
-                                                     tr("Reopen with Encoding"),
-                                                     tr("Encoding:"),
-                                                     ids,
-                                                     std::max<qsizetype>(0, ids.indexOf(view->file().encoding())),
-                                                     false,
-                                                     &ok);
+        const QString chosen
+            = QInputDialog::getItem(_host.dialog_parent(),
+                                    tr("Reopen with Encoding"),
+                                    tr("Encoding:"),
+                                    ids,
+                                    std::max<qsizetype>(0, ids.indexOf(view->file().encoding())),
+                                    false,
+                                    &ok);
         if (ok)
             reopen_with_encoding(view, chosen);
     } else {
@@ -235,14 +230,15 @@ void LargeFileCommands::go_to_line(LargeFileView *view)
 {
     bool ok = false;
     const qint64 count = view->file().line_count();
-    const int line = QInputDialog::getInt(_host.dialog_parent(),
-                                          tr("Go to Line"),
-                                          tr("Line (1 to %L1):").arg(count),
-                                          int(std::min<qint64>(view->cursor().line + 1, INT_MAX)),
-                                          1,
-                                          int(std::min<qint64>(std::max<qint64>(1, count), INT_MAX)),
-                                          1,
-                                          &ok);
+    const int line
+        = QInputDialog::getInt(_host.dialog_parent(),
+                               tr("Go to Line"),
+                               tr("Line (1 to %L1):").arg(count),
+                               int(std::min<qint64>(view->cursor().line + 1, INT_MAX)),
+                               1,
+                               int(std::min<qint64>(std::max<qint64>(1, count), INT_MAX)),
+                               1,
+                               &ok);
     if (ok)
         view->go_to_line(line);
 }
@@ -306,12 +302,12 @@ void LargeFileCommands::copy(LargeFileView *view)
         const qint64 needed = bytes * 6;
         const std::optional<qint64> free = _host.memory_free();
         if (free && needed > *free) {
-            QMessageBox::warning(_host.dialog_parent(),
-                                 tr("Copy"),
-                                 tr("The selection is too large to copy: it needs about %1 of "
-                                    "memory, and %2 are free.")
-                                     .arg(memory_budget::size_text(needed),
-                                          memory_budget::size_text(*free)));
+            QMessageBox::warning(
+                _host.dialog_parent(),
+                tr("Copy"),
+                tr("The selection is too large to copy: it needs about %1 of "
+                   "memory, and %2 are free.")
+                    .arg(memory_budget::size_text(needed), memory_budget::size_text(*free)));
             return;
         }
         if (QMessageBox::question(_host.dialog_parent(),
@@ -362,10 +358,11 @@ void LargeFileCommands::edit(LargeFileView *view)
     const qint64 needed = editor_memory_needed(facts);
     const std::optional<qint64> free = _host.memory_free();
     if (free && needed > *free) {
-        _host.show_status(tr("Edit needs about %1 of memory to load the whole file, and %2 are "
-                             "free")
-                              .arg(memory_budget::size_text(needed), memory_budget::size_text(*free)),
-                          8000);
+        _host.show_status(
+            tr("Edit needs about %1 of memory to load the whole file, and %2 are "
+               "free")
+                .arg(memory_budget::size_text(needed), memory_budget::size_text(*free)),
+            8000);
         return;
     }
     QTabWidget *pane = _host.workspace().pane_of_page(view);

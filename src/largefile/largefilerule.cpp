@@ -44,7 +44,8 @@ std::optional<FileFacts> file_facts(const QString &path, const LargeFileLimits &
         if (n == 0)
             break;
         const char *data = buffer.constData();
-        for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', data + n - p)));
+        for (const char *p = data;
+             (p = static_cast<const char *>(std::memchr(p, '\n', data + n - p)));
              ++p) {
             const qint64 offset = at + (p - data);
             facts.longest_line = std::max(facts.longest_line, offset - line_start);

@@ -137,11 +137,11 @@ void LargeFileView::_update_scroll_ranges()
     v->setPageStep(std::max<int>(1, int(visible_lines() / _scale)));
     v->setSingleStep(1);
     v->setRange(0, int(std::max<qint64>(0, count - visible_lines()) / _scale));
-    const int unit = _file->line_codec().startsWith(QLatin1String("utf-32")) ? 4
+    const int unit = _file->line_codec().startsWith(QLatin1String("utf-32"))   ? 4
                      : _file->line_codec().startsWith(QLatin1String("utf-16")) ? 2
-                                                                                 : 1;
-    const qint64 longest = std::max<qint64>(_file->longest_line_bytes() / unit,
-                                            _line_text(_cursor.line).size());
+                                                                               : 1;
+    const qint64 longest
+        = std::max<qint64>(_file->longest_line_bytes() / unit, _line_text(_cursor.line).size());
     QScrollBar *h = horizontalScrollBar();
     const int columns = viewport()->width() / std::max(1, fontMetrics().averageCharWidth());
     h->setPageStep(std::max(1, columns));
@@ -179,14 +179,12 @@ void LargeFileView::_reset()
 
 void LargeFileView::_scroll_to(qint64 top)
 {
-    top = std::clamp<qint64>(top, 0, std::max<qint64>(0, _line_count() - 1));
+    _update_scroll_ranges();
+    _top = std::clamp<qint64>(top, 0, std::max<qint64>(0, _line_count() - visible_lines()));
     QScrollBar *v = verticalScrollBar();
-    const int value = int(top / _scale);
+    const int value = int(_top / _scale);
     if (v->value() != value)
-        v->setValue(value); // scrollContentsBy() follows
-    _top = std::min<qint64>(top, std::max<qint64>(0, qint64(v->maximum()) * _scale));
-    if (value == v->maximum())
-        _top = std::max<qint64>(0, std::min(top, _line_count() - 1));
+        v->setValue(value); // scrollContentsBy() keeps _top, which matches the value
     viewport()->update();
     _ruler->update();
 }
@@ -202,8 +200,12 @@ void LargeFileView::scrollContentsBy(int, int)
 
 const QStringList &LargeFileView::_screen() const
 {
-    if (_screen_first != _top) {
-        _screen_lines = _file->lines(_top, visible_lines() + 1);
+    const int wanted = visible_lines() + 1;
+    // A screen that ended at the end of the index is read again once the index has grown.
+    if (_screen_first != _top
+        || (_screen_lines.size() < wanted && _file->line_count() != _screen_known)) {
+        _screen_known = _file->line_count();
+        _screen_lines = _file->lines(_top, wanted);
         _screen_first = _top;
     }
     return _screen_lines;
@@ -228,7 +230,8 @@ int LargeFileView::_x_of(const QString &line, qint64 column) const
 TextPlace LargeFileView::_place_at(const QPoint &point) const
 {
     const int pitch = std::max(1, fontMetrics().height());
-    const qint64 line = std::clamp<qint64>(_top + std::max(0, point.y()) / pitch, 0, _line_count() - 1);
+    const qint64 line
+        = std::clamp<qint64>(_top + std::max(0, point.y()) / pitch, 0, _line_count() - 1);
     const QString text = _line_text(line);
     const qint64 first = horizontalScrollBar()->value();
     qint64 column = std::min<qint64>(first, text.size());
@@ -264,7 +267,8 @@ void LargeFileView::paintEvent(QPaintEvent *)
     if (!_matches.empty() && !screen.isEmpty()) {
         const std::vector<qint64> starts = _file->line_starts(_top, screen.size() + 1);
         if (!starts.empty()) {
-            const qint64 end = qint64(starts.size()) > screen.size() ? starts.back() : _file->size();
+            const qint64 end
+                = qint64(starts.size()) > screen.size() ? starts.back() : _file->size();
             auto it = std::lower_bound(_matches.cbegin(), _matches.cend(), starts.front());
             for (int n = 0; it != _matches.cend() && *it < end && n < 2000; ++it, ++n) {
                 const LargeFile::Place place = _file->place_of(*it);
@@ -353,7 +357,8 @@ void LargeFileView::_ensure_visible(TextPlace place)
     else if (place.line >= _top + rows)
         _scroll_to(place.line - rows + 1);
     QScrollBar *h = horizontalScrollBar();
-    const int columns = std::max(4, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));
+    const int columns
+        = std::max(4, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));
     if (place.column > h->maximum())
         h->setMaximum(int(std::min<qint64>(place.column, INT_MAX)));
     if (place.column < h->value())
@@ -426,7 +431,8 @@ QString LargeFileView::visible_text() const
 int LargeFileView::visible_cursor_offset() const
 {
     const QStringList &screen = _screen();
-    if (_cursor.line < _top || _cursor.line >= _top + std::min<qint64>(screen.size(), visible_lines()))
+    if (_cursor.line < _top
+        || _cursor.line >= _top + std::min<qint64>(screen.size(), visible_lines()))
         return -1;
     qint64 offset = 0;
     for (qint64 line = _top; line < _cursor.line; ++line)
@@ -526,8 +532,7 @@ void LargeFileView::mousePressEvent(QMouseEvent *event)
     emit activated(this);
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton)
-        set_cursor(_place_at(event->position().toPoint()),
-                   event->modifiers() & Qt::ShiftModifier);
+        set_cursor(_place_at(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void LargeFileView::mouseMoveEvent(QMouseEvent *event)

@@ -121,4 +121,5 @@ private:
     // The lines on screen, read once per scroll.
     mutable qint64 _screen_first = -1;
     mutable QStringList _screen_lines;
+    mutable qint64 _screen_known = -1; // lines known when they were read
 };
