@@ -9,7 +9,7 @@ class CommandHost;
 // The Edit menu's clipboard and undo commands on the target editor.
 class EditCommands
 {
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    Q_DECLARE_TR_FUNCTIONS(editor)
 
 public:
     explicit EditCommands(CommandHost &host);

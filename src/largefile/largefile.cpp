@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "largefile/largefile.h"
 
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -324,8 +324,8 @@ QString LargeFile::line_codec() const
 QString LargeFile::decode(QByteArrayView bytes) const
 {
     const QString codec = line_codec();
-    if (textcodec::is_known(codec)) {
-        auto decoded = textcodec::decode(bytes.toByteArray(), codec);
+    if (text_codec::is_known(codec)) {
+        auto decoded = text_codec::decode(bytes.toByteArray(), codec);
         return decoded ? decoded->text : QString();
     }
     // The legacy encodings beyond the eleven, through Qt's codecs.
@@ -336,8 +336,8 @@ QString LargeFile::decode(QByteArrayView bytes) const
 QByteArray LargeFile::encode(const QString &text) const
 {
     const QString codec = line_codec();
-    if (textcodec::is_known(codec))
-        return textcodec::encode(text, codec).value_or(QByteArray());
+    if (text_codec::is_known(codec))
+        return text_codec::encode(text, codec).value_or(QByteArray());
     QStringEncoder encoder(codec.toLatin1().constData());
     return encoder.isValid() ? QByteArray(encoder(text)) : text.toLatin1();
 }

@@ -2,16 +2,16 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "largefile/largefilecommands.h"
 
+#include "codecs/encodingdetect.h"
+#include "codecs/encodingnames.h"
 #include "documents/documentcommands.h"
-#include "documents/encodingdetect.h"
-#include "documents/encodingnames.h"
 #include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "largefile/largefile.h"
 #include "largefile/largefileview.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -18,7 +18,7 @@ class QTabWidget;
 // into an editor after all when the memory allows.
 class LargeFileCommands
 {
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    Q_DECLARE_TR_FUNCTIONS(largefile)
 
 public:
     // Opens large files from `documents`' open path in a view instead of an editor.

@@ -4,10 +4,10 @@
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "largefile/largefile.h"
 #include "largefile/largefileview.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,12 +63,16 @@ LargeFileView *open_view(EditorMain &w, const QString &path)
 
 std::function<void(QWidget *)> type_text(const QString &text)
 {
-    return [text](QWidget *w) { qobject_cast<QInputDialog *>(w)->setTextValue(text); };
+    return [text](QWidget *w) {
+        qobject_cast<QInputDialog *>(w)->setTextValue(text);
+    };
 }
 
 std::function<void(QWidget *)> type_number(int n)
 {
-    return [n](QWidget *w) { qobject_cast<QInputDialog *>(w)->setIntValue(n); };
+    return [n](QWidget *w) {
+        qobject_cast<QInputDialog *>(w)->setIntValue(n);
+    };
 }
 
 bool append_to(const QString &path, const QByteArray &bytes)
@@ -81,7 +85,8 @@ bool append_to(const QString &path, const QByteArray &bytes)
 
 char *toString(const TextPlace &place)
 {
-    return qstrdup((QByteArray::number(place.line) + ':' + QByteArray::number(place.column)).constData());
+    return qstrdup(
+        (QByteArray::number(place.line) + ':' + QByteArray::number(place.column)).constData());
 }
 
 class TestLargeFileView : public QObject
@@ -150,7 +155,8 @@ void TestLargeFileView::numbers_scrolls_and_goes_to_line()
 {
     QTemporaryDir dir;
     auto w = window_with_low_limits();
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
     QVERIFY(view);
     QCOMPARE(view->file().line_count(), 1000);
     QVERIFY(view->visible_text().startsWith(QStringLiteral("line 1\nline 2\n")));
@@ -183,7 +189,8 @@ void TestLargeFileView::selects_and_copies()
 {
     QTemporaryDir dir;
     auto w = window_with_low_limits();
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
     QVERIFY(view);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Right);
@@ -196,7 +203,8 @@ void TestLargeFileView::selects_and_copies()
     const int pitch = view->fontMetrics().height();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(0, pitch / 2));
     QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 2, pitch * 3 / 2));
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 2, pitch * 3 / 2));
+    QTest::mouseRelease(
+        view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() - 2, pitch * 3 / 2));
     QCOMPARE(view->selected_text(), QStringLiteral("line 1\nline 2"));
 }
 
@@ -204,7 +212,8 @@ void TestLargeFileView::finds_and_visits_occurrences()
 {
     QTemporaryDir dir;
     auto w = window_with_low_limits();
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
     QVERIFY(view);
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"), type_text(QStringLiteral("line 99")));
@@ -236,7 +245,8 @@ void TestLargeFileView::end_of_a_long_line_comes_into_view()
     QTemporaryDir dir;
     auto w = window_with_low_limits();
     const QByteArray line = QByteArray(300000, 'x') + "END";
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("one.json"), "{\n" + line + "\n}"));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("one.json"), "{\n" + line + "\n}"));
     QVERIFY(view);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
@@ -244,7 +254,8 @@ void TestLargeFileView::end_of_a_long_line_comes_into_view()
     QCOMPARE(view->cursor(), (TextPlace{1, line.size()}));
     const int first = view->horizontalScrollBar()->value();
     const int columns = view->viewport()->width() / view->fontMetrics().averageCharWidth();
-    QVERIFY2(first > line.size() - columns && first < line.size(), QByteArray::number(first).constData());
+    QVERIFY2(first > line.size() - columns && first < line.size(),
+             QByteArray::number(first).constData());
     QTest::keyClick(view, Qt::Key_Home);
     QCOMPARE(view->horizontalScrollBar()->value(), 0);
 }
@@ -299,7 +310,8 @@ void TestLargeFileView::edit_loads_the_file_into_an_editor()
     QTemporaryDir dir;
     auto w = window_with_low_limits();
     const QString text = numbered(1000);
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), text.toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), text.toUtf8()));
     QVERIFY(view);
     QTest::mouseClick(view->findChild<QPushButton *>(), Qt::LeftButton);
     QCOMPARE(w->workspace().left()->count(), 1);
@@ -315,7 +327,8 @@ void TestLargeFileView::edit_says_what_memory_it_needs()
     QTemporaryDir dir;
     auto w = window_with_low_limits();
     w->set_memory_free([] { return std::optional<qint64>(1000); });
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
     QVERIFY(view);
     emit view->edit_requested(view);
     QVERIFY2(w->statusBar()->currentMessage().startsWith(QStringLiteral("Edit needs about ")),
@@ -327,10 +340,11 @@ void TestLargeFileView::whole_text_commands_are_refused()
 {
     QTemporaryDir dir;
     auto w = window_with_low_limits();
-    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
     QVERIFY(view);
-    for (const char *id : {"replace_act", "compare_run_act", "syntax_check_act", "print_act",
-                           "fix_garbled_act"}) {
+    for (const char *id :
+         {"replace_act", "compare_run_act", "syntax_check_act", "print_act", "fix_garbled_act"}) {
         const QString text = w->action(QString::fromLatin1(id))->text().remove(QLatin1Char('&'));
         w->action(QString::fromLatin1(id))->trigger();
         QCOMPARE(w->statusBar()->currentMessage(),
