@@ -3,6 +3,9 @@
 #include "largefile/largefileview.h"
 
 #include "largefile/largefile.h"
+#include "largefile/largefileaccessible.h"
+
+#include <QAccessible>
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,6 +54,11 @@ LargeFileView::LargeFileView(std::unique_ptr<LargeFile> file, QWidget *parent)
     : QAbstractScrollArea(parent)
     , _file(std::move(file))
 {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(&LargeFileAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(factory_installed)
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -377,6 +385,7 @@ void LargeFileView::set_cursor(TextPlace place, bool keep_anchor)
     _ensure_visible(place);
     _following = _file->indexed() && place.line == _line_count() - 1;
     viewport()->update();
+    _announce_cursor();
     emit cursor_moved(this);
 }
 
@@ -385,6 +394,20 @@ void LargeFileView::go_to_line(qint64 line)
     const qint64 target = std::clamp<qint64>(line - 1, 0, _line_count() - 1);
     _scroll_to(target - visible_lines() / 2);
     set_cursor({target, 0});
+}
+
+void LargeFileView::_announce_cursor()
+{
+    if (!QAccessible::isActive())
+        return;
+    // The text is the screen: a scroll changes it, a move within it only moves the cursor.
+    if (_top != _announced_top) {
+        _announced_top = _top;
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
+    QAccessibleTextCursorEvent moved(this, std::max(0, visible_cursor_offset()));
+    QAccessible::updateAccessibility(&moved);
 }
 
 void LargeFileView::select_all()

@@ -90,6 +90,7 @@ protected:
 private:
     friend class LargeFileRuler;
     void _paint_ruler(QPaintEvent *event);
+    void _announce_cursor();
     void _grown();
     void _reset();
     void _layout_margins();
@@ -109,6 +110,7 @@ private:
     QPushButton *_edit = nullptr;
     QWidget *_ruler = nullptr;
     qint64 _top = 0;
+    qint64 _announced_top = -1;
     qint64 _scale = 1; // lines per step of the vertical scroll bar
     TextPlace _cursor;
     TextPlace _anchor;

@@ -9,6 +9,7 @@
 #include "testenv.h"
 #include "workspace/workspace.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -107,6 +108,7 @@ private slots:
     void whole_text_commands_are_refused();
     void document_digest_is_that_of_the_text();
     void go_to_line_in_the_editor();
+    void screen_readers_read_the_lines_on_screen();
 };
 
 void TestLargeFileView::opens_in_the_view_past_a_limit_data()
@@ -379,6 +381,28 @@ void TestLargeFileView::go_to_line_in_the_editor()
     w->action(QStringLiteral("goto_line_act"))->trigger();
     QCOMPARE(ed->textCursor().blockNumber(), 41);
     QCOMPARE(ed->textCursor().positionInBlock(), 0);
+}
+
+void TestLargeFileView::screen_readers_read_the_lines_on_screen()
+{
+    QTemporaryDir dir;
+    auto w = window_with_low_limits();
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    QVERIFY(view);
+    QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(a11y);
+    QCOMPARE(a11y->role(), QAccessible::EditableText);
+    QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("f.txt"));
+    QVERIFY(a11y->state().readOnly);
+    QAccessibleTextInterface *text = a11y->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), view->visible_text());
+    QVERIFY(text->text(0, 14) == QStringLiteral("line 1\nline 2\n"));
+    view->set_cursor({1, 3});
+    QCOMPARE(text->cursorPosition(), 7 + 3);
+    view->go_to_line(500);
+    QVERIFY(text->text(0, text->characterCount()).contains(QStringLiteral("line 500\n")));
 }
 
 VEXLIN_TEST_MAIN(TestLargeFileView)
