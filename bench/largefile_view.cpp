@@ -142,12 +142,17 @@ void bench_text(EditorMain &w, const QString &path, int runs, const QByteArray &
         best.view = o.view;
     }
     LargeFileView *view = best.view;
-    const double wc = best_of(runs, [&] { return run_ms(QStringLiteral("wc"), {QStringLiteral("-l"), path}); });
+    const double wc = best_of(runs, [&] {
+        return run_ms(QStringLiteral("wc"), {QStringLiteral("-l"), path});
+    });
     std::printf("  first screen            %9.1f ms\n", best.first_screen_ms);
     std::printf("  complete index          %9.1f ms   wc -l %9.1f ms   ratio %.2f\n",
-                best.indexed_ms, wc, best.indexed_ms / wc);
+                best.indexed_ms,
+                wc,
+                best.indexed_ms / wc);
     std::printf("  lines                   %9lld        index %lld bytes (%.4f bytes per byte)\n",
-                view->file().line_count(), view->file().index_memory(),
+                view->file().line_count(),
+                view->file().index_memory(),
                 double(view->file().index_memory()) / double(view->file().size()));
     std::printf("  longest stall, opening  %9.1f ms\n", best.stall_ms);
 
@@ -176,27 +181,38 @@ void bench_text(EditorMain &w, const QString &path, int runs, const QByteArray &
         return double(t.nsecsElapsed()) / 1e6;
     });
     const double grep = best_of(runs, [&] {
-        return run_ms(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-c"), QString::fromLatin1(needle), path});
+        return run_ms(
+            QStringLiteral("grep"),
+            {QStringLiteral("-F"), QStringLiteral("-c"), QString::fromLatin1(needle), path});
     });
-    std::printf("  Find (%lld found)        %9.1f ms   %.2f GB/s   grep -F -c %9.1f ms   ratio %.2f\n",
-                total, find, double(view->file().size()) / find / 1e6, grep, find / grep);
+    std::printf(
+        "  Find (%lld found)        %9.1f ms   %.2f GB/s   grep -F -c %9.1f ms   ratio %.2f\n",
+        total,
+        find,
+        double(view->file().size()) / find / 1e6,
+        grep,
+        find / grep);
     StallProbe probe;
     probe.start();
     w.large_files().find_text(view, QString::fromLatin1(needle));
     probe.stop();
     std::printf("  Find command            %9.1f ms   longest stall %.1f ms (found at line %lld)\n",
-                probe.elapsed_ms(), probe.longest_ms(), view->cursor().line + 1);
+                probe.elapsed_ms(),
+                probe.longest_ms(),
+                view->cursor().line + 1);
     const qint64 hwm = status_kib("VmHWM:");
     std::printf("  peak resident memory    %9.1f MiB beyond the %.1f MiB before opening (%.2f%% of "
                 "the file); the view reads with pread, so the page cache is not in it\n",
-                double(hwm - rss_before) / 1024, double(rss_before) / 1024,
+                double(hwm - rss_before) / 1024,
+                double(rss_before) / 1024,
                 100.0 * double(hwm - rss_before) * 1024 / double(view->file().size()));
     close_all(w);
 }
 
 void bench_one_line(EditorMain &w, const QString &path, int runs)
 {
-    std::printf("\n%s (%.1f MB, one line)\n", qPrintable(QFileInfo(path).fileName()),
+    std::printf("\n%s (%.1f MB, one line)\n",
+                qPrintable(QFileInfo(path).fileName()),
                 double(QFileInfo(path).size()) / 1e6);
     Opened best;
     best.first_screen_ms = best.stall_ms = std::numeric_limits<double>::max();
@@ -213,15 +229,18 @@ void bench_one_line(EditorMain &w, const QString &path, int runs)
     }
     LargeFileView *view = best.view;
     std::printf("  first screen            %9.1f ms   longest stall %.1f ms\n",
-                best.first_screen_ms, best.stall_ms);
+                best.first_screen_ms,
+                best.stall_ms);
     view->setFocus();
     const double end = best_of(runs, [&] {
         key(view, Qt::Key_Home);
         view->repaint();
         return timed_ms(view, [&] { key(view, Qt::Key_End); });
     });
-    std::printf("  End                     %9.1f ms   (column %lld, scrolled to %d)\n", end,
-                view->cursor().column, view->horizontalScrollBar()->value());
+    std::printf("  End                     %9.1f ms   (column %lld, scrolled to %d)\n",
+                end,
+                view->cursor().column,
+                view->horizontalScrollBar()->value());
 
     // Edit: the normal editor, with its whole layout of the one line.
     QElapsedTimer t;
@@ -237,11 +256,11 @@ void bench_one_line(EditorMain &w, const QString &path, int runs)
     std::printf("  Edit, to the editor's first paint %9.1f ms\n", double(t.nsecsElapsed()) / 1e6);
     ed->setFocus();
     ed->moveCursor(QTextCursor::End);
-    const double typed = best_of(runs, [&] {
-        return timed_ms(ed, [&] { key(ed, Qt::Key_X, {}, QStringLiteral("x")); });
-    });
+    const double typed = best_of(
+        runs, [&] { return timed_ms(ed, [&] { key(ed, Qt::Key_X, {}, QStringLiteral("x")); }); });
     std::printf("  a key in the editor     %9.1f ms   (the normal editor lays the whole line out "
-                "again)\n", typed);
+                "again)\n",
+                typed);
     close_all(w);
 }
 
@@ -258,7 +277,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_largefile NEEDLE FILE...\n");
         return 2;
     }
-    const int runs = qEnvironmentVariableIsSet("RUNS") ? std::max(1, qEnvironmentVariableIntValue("RUNS")) : 3;
+    const int runs
+        = qEnvironmentVariableIsSet("RUNS") ? std::max(1, qEnvironmentVariableIntValue("RUNS")) : 3;
     if (qEnvironmentVariableIsSet("LARGE_FILE_BYTES")) // smaller files for a quick try
         QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
             .setValue(QStringLiteral("large_file_bytes"), qgetenv("LARGE_FILE_BYTES").toLongLong());

@@ -51,7 +51,7 @@ fi
 import json, random, sys
 random.seed(3)
 items = [{"id": i, "name": f"item-{i}", "tags": ["a", "b", str(i % 7)], "price": round(random.random() * 100, 2),
-          "in_stock": i % 3 == 0} for i in range(62000)]
+          "in_stock": i % 3 == 0} for i in range(68000)]
 with open(sys.argv[1], "w") as f:
     json.dump({"items": items}, f, separators=(",", ":"))
 PY

@@ -133,7 +133,9 @@ void LargeFileView::_layout_margins()
     const int bar = _bar->sizeHint().height();
     setViewportMargins(_ruler_width(), bar, 0, 0);
     const QRect cr = contentsRect();
-    _bar->setGeometry(cr.left(), cr.top(), cr.width(), bar);
+    // Beside the vertical scroll bar, which runs the whole height.
+    const int scroll = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
+    _bar->setGeometry(cr.left(), cr.top(), cr.width() - scroll, bar);
     _ruler->setGeometry(cr.left(), cr.top() + bar, _ruler_width(), viewport()->height());
 }
 

@@ -39,18 +39,24 @@ LineIndex::LineIndex(LineFormat format, qint64 lines_per_point, qint64 bytes_per
     , _bytes_per_point(std::max<qint64>(1, bytes_per_point))
 {
     _points.push_back({0, format.start});
+    _until_point = _lines_per_point;
+    _last_point = format.start;
     _line_start = format.start;
     _offset = format.start;
 }
 
 void LineIndex::_break_at(qint64 next_line_start)
 {
+    // Runs once a line: a countdown rather than a division keeps the index near the speed of
+    // counting the breaks alone.
     _longest = std::max(_longest, next_line_start - _format.unit - _line_start);
     _line_start = next_line_start;
     ++_breaks;
-    if (_breaks % _lines_per_point == 0
-        || next_line_start - _points.back().offset >= _bytes_per_point)
+    if (--_until_point == 0 || next_line_start - _last_point >= _bytes_per_point) {
         _points.push_back({_breaks, next_line_start});
+        _until_point = _lines_per_point;
+        _last_point = next_line_start;
+    }
 }
 
 void LineIndex::add(QByteArrayView bytes)

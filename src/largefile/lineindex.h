@@ -20,9 +20,9 @@ struct LineFormat
     bool operator==(const LineFormat &) const = default;
 };
 
-// Where the lines of a file start, kept sparse: one point every `lines_per_point` lines, and
-// one at the first line start after every `bytes_per_point` bytes, so that reaching any line
-// reads at most that many lines or bytes past a point, whatever the lines' lengths. Every
+// Where the lines of a file start, kept sparse: a point after every `lines_per_point` lines, or
+// sooner at the first line start `bytes_per_point` bytes past the last point, so that reaching any
+// line reads at most that many lines or bytes past a point, whatever the lines' lengths. Every
 // point is a line start, so it is also a place where a decoder of any stateless encoding
 // can start. Fed the file's bytes in order, as they are read; a line is known once its break
 // has been seen, and the last one when finish() says the data ended.
@@ -79,6 +79,8 @@ private:
     qint64 _breaks = 0;
     qint64 _line_start = 0;
     qint64 _longest = 0;
+    qint64 _until_point = 0; // lines until the next point by count
+    qint64 _last_point = 0;
     bool _finished = false;
     // The bytes of a code unit cut by the end of a piece.
     unsigned char _partial[4] = {};
