@@ -160,9 +160,14 @@ void LargeFileView::_update_scroll_ranges()
 
 void LargeFileView::_grown()
 {
-    // Showing the end of a file read to its end: it stays in sight as the file grows.
-    const bool at_end = _indexed_once && (_following || _top + visible_lines() >= _known);
+    // After Ctrl+End, or showing the end of a file read to its end: the end stays in sight as
+    // the index grows, and the cursor with it.
+    const bool at_end = _following || (_indexed_once && _top + visible_lines() >= _known);
     _known = _file->line_count();
+    if (_following && !has_selection()) {
+        const qint64 last = _line_count() - 1;
+        _cursor = _anchor = {last, _file->line(last).size()};
+    }
     if (_screen_lines.size() <= visible_lines())
         _screen_first = -1;
     _update_scroll_ranges();

@@ -12,8 +12,10 @@ LineFormat LineFormat::of(const QString &encoding, QByteArrayView head)
     const auto starts = [head](const char *bom, qsizetype size) {
         return head.size() >= size && std::memcmp(head.data(), bom, size) == 0;
     };
+    // A byte-order mark is no part of the first line: loading a file into an editor drops
+    // U+FEFF too, whichever identifier read it.
     LineFormat f;
-    if (encoding == QLatin1String("utf-8-sig")) {
+    if (encoding == QLatin1String("utf-8-sig") || encoding == QLatin1String("utf-8")) {
         f.start = starts("\xEF\xBB\xBF", 3) ? 3 : 0;
     } else if (encoding == QLatin1String("utf-16")) {
         f.unit = 2;
@@ -22,6 +24,7 @@ LineFormat LineFormat::of(const QString &encoding, QByteArrayView head)
     } else if (encoding == QLatin1String("utf-16-le") || encoding == QLatin1String("utf-16-be")) {
         f.unit = 2;
         f.big_endian = encoding.endsWith(QLatin1String("be"));
+        f.start = starts(f.big_endian ? "\xFE\xFF" : "\xFF\xFE", 2) ? 2 : 0;
     } else if (encoding == QLatin1String("utf-32")) {
         f.unit = 4;
         f.big_endian = starts("\x00\x00\xFE\xFF", 4);
@@ -29,6 +32,7 @@ LineFormat LineFormat::of(const QString &encoding, QByteArrayView head)
     } else if (encoding == QLatin1String("utf-32-le") || encoding == QLatin1String("utf-32-be")) {
         f.unit = 4;
         f.big_endian = encoding.endsWith(QLatin1String("be"));
+        f.start = starts(f.big_endian ? "\x00\x00\xFE\xFF" : "\xFF\xFE\x00\x00", 4) ? 4 : 0;
     }
     return f;
 }
@@ -70,10 +74,28 @@ void LineIndex::add(QByteArrayView bytes)
     _offset += size;
     const int unit = _format.unit;
     if (unit == 1) {
+        // The hot loop of indexing: locals instead of members, a point only now and then.
         const char *end = data + size;
+        qint64 line_start = _line_start;
+        qint64 longest = _longest;
+        qint64 breaks = _breaks;
+        qint64 until_point = _until_point;
         for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
-             ++p)
-            _break_at(base + (p - data) + 1);
+             ++p) {
+            const qint64 next = base + (p - data) + 1;
+            longest = std::max(longest, next - 1 - line_start);
+            line_start = next;
+            ++breaks;
+            if (--until_point == 0 || next - _last_point >= _bytes_per_point) {
+                _points.push_back({breaks, next});
+                until_point = _lines_per_point;
+                _last_point = next;
+            }
+        }
+        _line_start = line_start;
+        _longest = longest;
+        _breaks = breaks;
+        _until_point = until_point;
         return;
     }
     // In a wide unit the break's 0A byte sits first (little-endian) or last (big-endian),

@@ -6,6 +6,7 @@
 #include "editor/codeeditor.h"
 #include "largefile/largefile.h"
 #include "largefile/largefileview.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
 #include "workspace/workspace.h"
 
@@ -109,6 +110,8 @@ private slots:
     void document_digest_is_that_of_the_text();
     void go_to_line_in_the_editor();
     void screen_readers_read_the_lines_on_screen();
+    void utf16_file_and_reopen_with_encoding();
+    void cancelled_find_keeps_the_matches();
 };
 
 void TestLargeFileView::opens_in_the_view_past_a_limit_data()
@@ -403,6 +406,53 @@ void TestLargeFileView::screen_readers_read_the_lines_on_screen()
     QCOMPARE(text->cursorPosition(), 7 + 3);
     view->go_to_line(500);
     QVERIFY(text->text(0, text->characterCount()).contains(QStringLiteral("line 500\n")));
+}
+
+void TestLargeFileView::utf16_file_and_reopen_with_encoding()
+{
+    QTemporaryDir dir;
+    auto w = window_with_low_limits();
+    const QString text = numbered(300) + QStringLiteral("\n\u65e5\u672c\u8a9e");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("wide.txt"), bytes));
+    QVERIFY(view);
+    QCOMPARE(view->file().encoding(), QStringLiteral("utf-16-le"));
+    QCOMPARE(w->encoding_label()->text(), QStringLiteral("UTF-16"));
+    QCOMPARE(view->file().line_count(), 301);
+    QVERIFY(view->visible_text().startsWith(QStringLiteral("line 1\nline 2\n")));
+    view->go_to_line(301);
+    QCOMPARE(view->file().line(300), QStringLiteral("\u65e5\u672c\u8a9e"));
+
+    w->set_encoding(QStringLiteral("latin-1"));
+    QCOMPARE(view->file().encoding(), QStringLiteral("latin-1"));
+    QCOMPARE(w->encoding_label()->text(), QStringLiteral("LATIN-1"));
+    QTRY_VERIFY(view->file().indexed());
+    // Read as single bytes, the UTF-16 text shows its zero bytes between the letters.
+    QString spread;
+    for (const QChar c : QStringLiteral("line 2"))
+        spread += QChar(0) + QString(c);
+    QCOMPARE(view->file().line(1), spread + QChar(0));
+}
+
+void TestLargeFileView::cancelled_find_keeps_the_matches()
+{
+    QTemporaryDir dir;
+    auto w = window_with_low_limits();
+    LargeFileView *view
+        = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), numbered(1000).toUtf8()));
+    QVERIFY(view);
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"), type_text(QStringLiteral("line 7")));
+    w->action(QStringLiteral("find_act"))->trigger();
+    const size_t found = view->matches().size();
+    QVERIFY(found > 1);
+    LongTask::set_report_hook([](LongTask &task) { task.cancel(); });
+    answerer.answer(QStringLiteral("OK"), type_text(QStringLiteral("line 8")));
+    w->action(QStringLiteral("find_act"))->trigger();
+    LongTask::set_report_hook({});
+    QCOMPARE(view->matches().size(), found);
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 VEXLIN_TEST_MAIN(TestLargeFileView)

@@ -100,8 +100,12 @@ void TestLineIndex::format_follows_the_byte_order_mark_data()
         << QStringLiteral("utf-16") << QByteArray("a\0", 2) << 2 << false << 0;
     QTest::newRow("utf-16 FE FF") << QStringLiteral("utf-16") << QByteArray("\xFE\xFF\0a", 4) << 2
                                   << true << 2;
-    QTest::newRow("utf-16-le keeps a leading FF FE as text")
-        << QStringLiteral("utf-16-le") << QByteArray("\xFF\xFE", 2) << 2 << false << 0;
+    QTest::newRow("utf-16-le skips its mark, as loading drops U+FEFF")
+        << QStringLiteral("utf-16-le") << QByteArray("\xFF\xFE", 2) << 2 << false << 2;
+    QTest::newRow("utf-16-le without a mark")
+        << QStringLiteral("utf-16-le") << QByteArray("a\0", 2) << 2 << false << 0;
+    QTest::newRow("utf-8 skips a mark too")
+        << QStringLiteral("utf-8") << QByteArray("\xEF\xBB\xBFx") << 1 << false << 3;
     QTest::newRow("utf-32 00 00 FE FF")
         << QStringLiteral("utf-32") << QByteArray("\0\0\xFE\xFF", 4) << 4 << true << 4;
     QTest::newRow("cp1252") << QStringLiteral("cp1252") << QByteArray("ab") << 1 << false << 0;
