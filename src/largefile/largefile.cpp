@@ -159,8 +159,26 @@ void LargeFile::_run()
     QMetaObject::invokeMethod(this, &LargeFile::lines_added, Qt::QueuedConnection);
 }
 
+namespace {
+
+struct PassGuard
+{
+    explicit PassGuard(std::atomic<int> &passes)
+        : _passes(passes)
+    {
+        ++_passes;
+    }
+    ~PassGuard() { --_passes; }
+    std::atomic<int> &_passes;
+};
+
+} // namespace
+
 void LargeFile::_look()
 {
+    // A change seen after a Find or a digest has read the file is handled then.
+    if (_passes.load() > 0)
+        return;
     const bool exists = QFileInfo::exists(_path);
     if (!exists) {
         if (!_deleted) {
@@ -274,6 +292,7 @@ std::vector<LargeFile::Span> LargeFile::_spans(qint64 first, qint64 count) const
 
 QStringList LargeFile::lines(qint64 first, qint64 count) const
 {
+    const PassGuard guard(_passes); // Copy reads a selection on a worker
     QStringList out;
     const int unit = [this] {
         std::lock_guard guard(_lock);
@@ -347,6 +366,7 @@ std::optional<std::vector<qint64>> LargeFile::find(const QByteArray &needle,
                                                    qint64 *total,
                                                    const Progress &progress) const
 {
+    const PassGuard guard(_passes);
     std::vector<qint64> found;
     qint64 count = 0;
     if (total)
@@ -431,6 +451,7 @@ qint64 LargeFile::offset_of(qint64 line, qint64 column) const
 bool LargeFile::stream_text(const std::function<void(const QString &)> &sink,
                             const Progress &progress) const
 {
+    const PassGuard guard(_passes);
     LineFormat format;
     {
         std::lock_guard guard(_lock);

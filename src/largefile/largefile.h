@@ -132,5 +132,7 @@ private:
     std::unique_ptr<QThread> _worker;
     std::atomic<bool> _stop = false;
     std::atomic<bool> _working = false;
+    // Whole-file passes running on other threads: the file is not reopened under them.
+    mutable std::atomic<int> _passes = 0;
     QTimer _watch;
 };
