@@ -21,6 +21,7 @@ struct Settings
         Geometry,
         WindowState,
         Splitter,
+        KeepLineEndings,
     };
 
     bool word_wrap_on = false;
@@ -32,6 +33,8 @@ struct Settings
     QByteArray geometry;
     QByteArray window_state;
     QByteArray splitter;
+    // Save each file with the line endings it had (CR LF or CR), not LF.
+    bool keep_line_endings = false;
     // A file opens read-only in the large-file view at this size, beyond this many lines or
     // with a line longer than this; read from the store ("large_file_bytes", "large_file_lines",
     // "large_file_line_bytes") and never written, so that tests and users may lower them.
@@ -41,7 +44,7 @@ struct Settings
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);
-    // What the window writes as it closes: every key but RunWithSyntaxErrors.
+    // What the window writes as it closes: every key but RunWithSyntaxErrors and KeepLineEndings.
     void save(QSettings &store) const;
     void save(QSettings &store, Key key) const;
     // The key's name in the store.
