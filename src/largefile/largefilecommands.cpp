@@ -99,7 +99,16 @@ bool LargeFileCommands::open_if_large(QTabWidget *pane, const QString &path)
     if (path == _editing || !QFileInfo(path).isFile())
         return false;
     const LargeFileLimits limits = this->limits();
-    const std::optional<FileFacts> facts = file_facts(path, limits);
+    // Counting the lines of a file of some hundred megabytes takes a while: on a worker, the
+    // window painting meanwhile.
+    std::optional<FileFacts> facts;
+    {
+        LongTask task(_host.dialog_parent(),
+                      tr("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+        // Cancelled: the file opens nowhere.
+        if (!task.run_in_worker([&](LongTask &) { facts = file_facts(path, limits); }))
+            return true;
+    }
     if (!facts)
         return false;
     const LargeFileReason reason = large_file_reason(*facts, limits);

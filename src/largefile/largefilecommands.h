@@ -26,6 +26,7 @@ public:
 
     LargeFileLimits limits() const;
     // Opens `path` in a view in `pane` when the limits say so; false leaves it to the editor.
+    // True too when the user cancelled reading the file's lines: it opens nowhere.
     bool open_if_large(QTabWidget *pane, const QString &path);
     // Opens `path` in a view whatever its size; null (after the "Open Error" box) when it
     // cannot be read.
