@@ -306,6 +306,15 @@ void LargeFileCommands::copy(LargeFileView *view)
     if (!view->has_selection())
         return;
     const qint64 bytes = view->selection_bytes();
+    // A text holds at most about two thousand million characters, and a byte of the file is
+    // at most one of them.
+    if (bytes > memory_budget::max_characters) {
+        QMessageBox::warning(_host.dialog_parent(),
+                             tr("Copy"),
+                             tr("The selection is too large to copy: it holds about %1 of text.")
+                                 .arg(memory_budget::size_text(bytes)));
+        return;
+    }
     if (bytes > large_copy_bytes) {
         // The clipboard holds the text as UTF-16, and the system takes its own copies.
         const qint64 needed = bytes * 6;

@@ -112,6 +112,7 @@ private slots:
     void screen_readers_read_the_lines_on_screen();
     void utf16_file_and_reopen_with_encoding();
     void cancelled_find_keeps_the_matches();
+    void a_very_large_selection_asks_before_copying();
 };
 
 void TestLargeFileView::opens_in_the_view_past_a_limit_data()
@@ -453,6 +454,29 @@ void TestLargeFileView::cancelled_find_keeps_the_matches()
     LongTask::set_report_hook({});
     QCOMPARE(view->matches().size(), found);
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void TestLargeFileView::a_very_large_selection_asks_before_copying()
+{
+    QTemporaryDir dir;
+    auto w = window_with_low_limits();
+    QByteArray line(999, 'x');
+    line += '\n';
+    QByteArray bytes;
+    bytes.reserve(70 << 20);
+    while (bytes.size() < (70 << 20))
+        bytes += line;
+    LargeFileView *view = open_view(*w, vexlin_write_file(dir, QStringLiteral("big.txt"), bytes));
+    QVERIFY(view);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    w->action(QStringLiteral("select_all_act"))->trigger();
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("No"));
+    w->action(QStringLiteral("copy_act"))->trigger();
+    QCOMPARE(answerer.last().title, QStringLiteral("Copy"));
+    QVERIFY2(answerer.last().text.startsWith(QStringLiteral("The selection holds about 70")),
+             qPrintable(answerer.last().text));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 VEXLIN_TEST_MAIN(TestLargeFileView)
