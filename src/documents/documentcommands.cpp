@@ -265,6 +265,9 @@ bool DocumentCommands::save(CodeEditor *ed)
     // the write has begun it finishes, and the file is whole either way.
     const QString path = state.path();
     const QString encoding = state.encoding();
+    // The file as the user agreed to replace it: a change after this, while the text is read
+    // and written, is asked about before the new bytes take its place.
+    const FileStamp agreed = file_stamp(path);
     SavedText saved;
     {
         LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(QFileInfo(path).fileName()));
@@ -276,8 +279,17 @@ bool DocumentCommands::save(CodeEditor *ed)
             saved = save_text_file(path,
                                    document_text::for_saving(std::exchange(*raw, QString())),
                                    encoding,
-                                   keep_mark);
+                                   keep_mark,
+                                   agreed);
         });
+    }
+    if (saved.waiting) {
+        if (!_watcher->ask_overwrite(path)) {
+            saved.waiting.reset();
+            _watcher->set_writing(ed, false);
+            return false;
+        }
+        finish_save(saved);
     }
     if (!saved.ok) {
         _watcher->set_writing(ed, false);

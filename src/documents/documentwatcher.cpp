@@ -90,11 +90,16 @@ bool DocumentWatcher::may_overwrite(CodeEditor *ed)
     const FileStamp now = file_stamp(it->path);
     if (!now.exists || now == it->stamp)
         return true;
+    return ask_overwrite(it->path);
+}
+
+bool DocumentWatcher::ask_overwrite(const QString &path)
+{
     QMessageBox box(QMessageBox::Warning,
                     tr("Overwrite Changed File"),
                     tr("%1 was changed by another program since it was last opened or saved "
                        "here.\n\nOverwrite it with your version?")
-                        .arg(CodeEditor::title_for(it->path, false)),
+                        .arg(CodeEditor::title_for(path, false)),
                     QMessageBox::NoButton,
                     _host.dialog_parent());
     QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::AcceptRole);

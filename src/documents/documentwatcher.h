@@ -36,6 +36,8 @@ public:
     // Asked before a save writes `ed`'s file: true when the file is as `ed` last read or wrote
     // it, when it is gone, or when the user chooses to overwrite another program's change.
     bool may_overwrite(CodeEditor *ed);
+    // The question itself: true when the user chooses to overwrite `path`.
+    bool ask_overwrite(const QString &path);
     // While `ed`'s own save writes its file (on a worker, with the window's events going on),
     // the file's changes are that save's: adopt() or set_writing(false) end that.
     void set_writing(CodeEditor *ed, bool writing);

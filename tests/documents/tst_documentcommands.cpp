@@ -12,6 +12,7 @@
 #include "editor/longtask.h"
 #include "editor/workspace.h"
 #include "loading.h"
+#include "smalldisk.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -132,6 +133,9 @@ private slots:
     void marks_of_utf16_and_utf32_files_are_kept();
     void save_failure_keeps_document_modified();
     void save_failure_on_full_file_system_keeps_old_file();
+    void save_as_into_full_disk_fails_with_the_reason();
+    void save_asks_when_the_file_changes_while_it_is_written_data();
+    void save_asks_when_the_file_changes_while_it_is_written();
     void cancelled_save_writes_nothing();
     void save_failure_in_read_only_folder();
     void file_open_several_files_into_target_pane();
@@ -519,6 +523,78 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     QVERIFY(ed->document()->isModified());
     QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("keep.txt")});
+}
+
+// A small file fits in the write buffer: a write into a full disk fails only when it is flushed,
+// and that failure too must stop the save before the file takes its place.
+void TestDocumentCommands::save_as_into_full_disk_fails_with_the_reason()
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("full")), QStringLiteral("64k"));
+    if (!disk.mounted()) {
+        // Only root may mount; the test command in CI runs as root, where this must work.
+        QVERIFY2(::geteuid() != 0, disk.reason().constData());
+        QSKIP("mounting a small file system needs root: run as root to cover a full disk");
+    }
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    const QString path = disk.path(QStringLiteral("saved.txt"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("precious work\n"));
+    answerer.answer_file(path);
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w.documents().save_as(ed));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("Failed to save file:\n%1: No space left on device").arg(path));
+    QVERIFY(ed->document()->isModified());
+    QCOMPARE(ed->state().path(), path);
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*saved.txt"));
+    QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("filler")});
+}
+
+void TestDocumentCommands::save_asks_when_the_file_changes_while_it_is_written_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("overwrite: the new text replaces the other program's") << "Overwrite" << true;
+    QTest::newRow("cancel: the other program's text stays, the work stays unsaved")
+        << "Cancel" << false;
+}
+
+// Another program writes the file after the save looked at it and before the new bytes take its
+// place (here: while the save reads the document's text).
+void TestDocumentCommands::save_asks_when_the_file_changes_while_it_is_written()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("a.txt"), QByteArray("old\n"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("mine\n"));
+    bool written = false;
+    LongTask::set_report_hook([&](LongTask &) {
+        if (!std::exchange(written, true))
+            vexlin_write_file(dir, QStringLiteral("a.txt"), QByteArray("theirs, a bit longer\n"));
+    });
+    const auto unhook = qScopeGuard([] { LongTask::set_report_hook({}); });
+    answerer.answer(answer);
+    if (!replaced) // the file changed under unsaved work: the watcher asks about that too
+        answerer.answer(QStringLiteral("Keep Mine"));
+    QCOMPARE(w.documents().save(ed), replaced);
+    QVERIFY(written);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Overwrite Changed File"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QCOMPARE(vexlin_read_file(path),
+             replaced ? QByteArray("mine\n") : QByteArray("theirs, a bit longer\n"));
+    QCOMPARE(ed->document()->isModified(), !replaced);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.txt")});
 }
 
 // A save cancelled while it reads the document's text leaves the file and the document as they
