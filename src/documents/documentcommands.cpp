@@ -241,10 +241,11 @@ void DocumentCommands::open_path_or_placeholder(const QString &path)
 {
     const QFileInfo info(path);
     QTabWidget *pane = _host.workspace().left();
-    if (info.isFile())
-        open_in(pane, path);
-    else if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink())
         _host.workspace().new_tab(pane, QString())->state().set_path(path);
+    else if (!info.isDir())
+        // A named pipe, a device or a link that leads nowhere is not read: open_in() says why.
+        open_in(pane, path);
 }
 
 bool DocumentCommands::save(CodeEditor *ed)

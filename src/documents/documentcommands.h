@@ -54,7 +54,8 @@ public:
     void load_document(const QString &path,
                        const QTextDocument *like,
                        std::function<void(DocumentLoad &)> done);
-    // An existing file opens; a missing path gets an empty tab that saves to it.
+    // An existing file opens; a missing path gets an empty tab that saves to it; a folder is
+    // passed over; anything else (a named pipe, a link that leads nowhere) is refused with a box.
     void open_path_or_placeholder(const QString &path);
     bool save(CodeEditor *ed);
     // `ed`'s file holds a version its text never saw: a save asks before overwriting it.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/encodingdetect.h"
 
+#include "documents/regularfile.h"
 #include "documents/textcodec.h"
 
 #include <QByteArrayView>
@@ -75,8 +76,8 @@ QString detect_encoding(const QByteArray &bytes)
 
 QString detect_file_encoding(const QString &path, const QString &fallback)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!open_regular_file(file, path).isEmpty())
         return fallback;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -87,8 +87,7 @@ bool FileReplacement::write(const QByteArray &bytes)
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         _temporary = info.dir().filePath(
             QStringLiteral(".%1.%2.tmp")
-                .arg(info.fileName(),
-                     QString::number(QRandomGenerator::global()->generate(), 36)));
+                .arg(info.fileName(), QString::number(QRandomGenerator::global()->generate(), 36)));
         // 0666 as any new file gets it, less the umask; an existing file's mode is copied below.
         fd = ::open(QFile::encodeName(_temporary).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -162,14 +161,14 @@ bool FileReplacement::write(const QByteArray &bytes)
     const QFileInfo info(_target);
     if (info.exists() && !info.isWritable())
         return _fail(_target, EACCES);
-    _temporary = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                         .arg(info.fileName(),
-                                              QString::number(QRandomGenerator::global()->generate(),
-                                                              36)));
+    _temporary = info.dir().filePath(
+        QStringLiteral(".%1.%2.tmp")
+            .arg(info.fileName(), QString::number(QRandomGenerator::global()->generate(), 36)));
     QFile file(_temporary);
-    if (!file.open(QIODevice::NewOnly | QIODevice::Unbuffered)
-        || file.write(bytes) != bytes.size() || !file.flush()) {
-        _error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(_target), file.errorString());
+    if (!file.open(QIODevice::NewOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.flush()) {
+        _error
+            = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(_target), file.errorString());
         file.close();
         discard();
         return false;

@@ -5,6 +5,7 @@
 #include "documents/encodingdetect.h"
 #include "documents/hugepages.h"
 #include "documents/normalize.h"
+#include "documents/regularfile.h"
 #include "documents/textcodec.h"
 
 #include <QCoreApplication>
@@ -65,9 +66,9 @@ ReadBytes _read_all(QFile &file, const ReadProgress &progress)
 
 QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile file;
+    if (QString refusal = open_regular_file(file, path); !refusal.isEmpty())
+        return refusal;
     const qint64 least = memory_budget::needed_at_least(file.size());
     if (memory_free && least > *memory_free)
         return memory_budget::too_large_message(least, *memory_free);
@@ -83,11 +84,10 @@ LoadedText load_text_file(const QString &path,
     loaded.encoding = default_encoding;
     ReadBytes read;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            loaded.error = file.errorString();
+        QFile file;
+        loaded.error = open_regular_file(file, path);
+        if (!loaded.error.isEmpty())
             return loaded;
-        }
         const qint64 least = memory_budget::needed_at_least(file.size());
         if (memory_free && least > *memory_free) {
             loaded.error = memory_budget::too_large_message(least, *memory_free);
@@ -100,7 +100,7 @@ LoadedText load_text_file(const QString &path,
             return loaded;
         }
         if (file.error() != QFileDevice::NoError) {
-            loaded.error = file.errorString();
+            loaded.error = QStringLiteral("%1: %2").arg(path, file.errorString());
             return loaded;
         }
     }

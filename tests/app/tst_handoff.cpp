@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace {
@@ -86,6 +88,7 @@ private slots:
     void oversized_or_stalled_sender_is_dropped_data();
     void oversized_or_stalled_sender_is_dropped();
     void first_instance_command_line();
+    void command_line_pipe_and_link_loop_say_why();
 };
 
 void TestHandoff::initTestCase()
@@ -478,6 +481,31 @@ void TestHandoff::first_instance_command_line()
     QCOMPARE(w.workspace().left()->currentIndex(), 2);
     QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(1))->state().path(),
              dir.filePath(QStringLiteral("missing/deeper/two.txt")));
+}
+
+// Nothing that is not a regular file is read, and nothing is passed over in silence but a folder.
+void TestHandoff::command_line_pipe_and_link_loop_say_why()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile::link(loop, loop));
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"));
+    w.open_command_line({QStringLiteral("pipe"), QStringLiteral("loop")}, dir.path());
+    QTRY_COMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(0).text,
+             pipe
+                 + QStringLiteral(": It is a named pipe (FIFO), not a regular file: it is not "
+                                  "read."));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(1).text,
+             loop + QStringLiteral(": Too many levels of symbolic links"));
+    QCOMPARE(w.workspace().left()->count(), 0);
 }
 
 VEXLIN_TEST_MAIN(TestHandoff)

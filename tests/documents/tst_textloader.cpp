@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString units(std::initializer_list<char16_t> list)
@@ -112,26 +114,38 @@ void TestTextLoader::file_without_a_size_is_read_whole()
 void TestTextLoader::unreadable_file_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << QStringLiteral("missing.txt");
-    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QStringLiteral("missing.txt")
+                                  << QStringLiteral("No such file or directory");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+    QTest::newRow("a symbolic link to itself")
+        << QStringLiteral("loop") << QStringLiteral("Too many levels of symbolic links");
+    // Opening it the ordinary way would wait for a writer for ever.
+    QTest::newRow("a named pipe without a writer")
+        << QStringLiteral("fifo")
+        << QStringLiteral("It is a named pipe (FIFO), not a regular file: it is not read.");
 }
 
 void TestTextLoader::unreadable_file()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+             0);
 
-    const LoadedText loaded = load_text_file(dir.filePath(name), QStringLiteral("cp1252"));
+    const QString path = dir.filePath(name);
+    const LoadedText loaded = load_text_file(path, QStringLiteral("cp1252"));
     QVERIFY(!loaded.ok);
-    QVERIFY(!loaded.error.isEmpty());
     QVERIFY(loaded.text.isEmpty());
     QCOMPARE(loaded.encoding, QStringLiteral("cp1252"));
-    // The platform's own words, as QFile reports them for the same path.
-    QFile probe(dir.filePath(name));
-    if (!probe.open(QIODevice::ReadOnly))
-        QCOMPARE(loaded.error, probe.errorString());
+    // The file named, and why: the system's own words where it refused.
+    QCOMPARE(loaded.error, QStringLiteral("%1: %2").arg(path, reason));
+    QCOMPARE(refusal_before_reading(path, std::nullopt), loaded.error);
 }
 
 void TestTextLoader::too_large_for_memory_data()
