@@ -44,16 +44,16 @@ QString not_regular(const QString &path, mode_t mode)
 QString open_regular_file(QFile &file, const QString &path, QIODevice::OpenMode extra)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return named(path, qt_error_string(errno));
     struct stat status;
     const bool known = ::fstat(fd, &status) == 0;
     const int reason = errno;
     if (!known || !S_ISREG(status.st_mode)) {
-        const QString refusal = known ? not_regular(path, status.st_mode)
-                                      : named(path, qt_error_string(reason));
+        const QString refusal
+            = known ? not_regular(path, status.st_mode) : named(path, qt_error_string(reason));
         ::close(fd);
         return refusal;
     }

@@ -136,6 +136,35 @@ LoadedText load_text_file(const QString &path,
                   .arg(memory_budget::max_characters);
         return loaded;
     }
+    if (const qsizetype line = first_overlong_line(loaded.text)) {
+        loaded = LoadedText{};
+        loaded.encoding = default_encoding;
+        loaded.overlong_line = line;
+        loaded.error = QCoreApplication::translate(
+                           "documents",
+                           "The file cannot be shown: line %L1 holds more than %L2 characters, "
+                           "more than the editor can lay out in one line.")
+                           .arg(line)
+                           .arg(max_line_characters);
+        return loaded;
+    }
     loaded.ok = true;
     return loaded;
+}
+
+qsizetype first_overlong_line(QStringView text)
+{
+    qsizetype line = 1;
+    qsizetype start = 0;
+    for (;;) {
+        // indexOf() of one character runs at memchr speed: 100 MB take a few tens of ms.
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        if (stop - start > max_line_characters)
+            return line;
+        if (end < 0)
+            return 0;
+        start = end + 1;
+        ++line;
+    }
 }

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "diskwatch/filestamp.h"
 #include "documents/filereplacement.h"
-#include "documents/filestamp.h"
 
 #include <QByteArray>
 #include <QString>

@@ -237,23 +237,33 @@ void TestDocumentCommands::open_bad_input_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a missing file") << "missing";
+    QTest::newRow("a line longer than the editor lays out") << "long line";
 }
 
 void TestDocumentCommands::open_bad_input()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    const QString path
+    QString path
         = kind == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone.txt"));
+    if (kind == QLatin1String("long line"))
+        path = vexlin_write_file(dir, QStringLiteral("long.txt"), QByteArray(2'000'000, 'x'));
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
-    QCOMPARE(w.documents().open_in(w.workspace().left(), path), nullptr);
-    QCOMPARE(w.workspace().left()->count(), 0);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    // A file that is read first gets its tab, which goes when the load refuses the text.
+    if (ed)
+        QTRY_COMPARE(w.workspace().left()->count(), 0);
+    else
+        QCOMPARE(w.workspace().left()->count(), 0);
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(!answerer.last().text.isEmpty());
+    if (kind == QLatin1String("long line"))
+        QVERIFY(answerer.last().text.contains(QLatin1String("line 1 holds more than 1,000,000")));
 }
 
 void TestDocumentCommands::open_binary_and_empty_files()
