@@ -58,6 +58,18 @@ EditorMain::EditorMain()
     _python_tools = std::make_unique<PythonTools>(*this);
     _keeper = std::make_unique<RecoveryKeeper>(*_workspace, RecoverySession::default_root());
     _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper, _documents.get());
+    // Stays on the status bar while backups fail: a crash then would lose the work.
+    _backup_warning = new QLabel(this);
+    _backup_warning->setObjectName(QStringLiteral("backup_warning"));
+    _backup_warning->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; color: #c00000; }"));
+    _backup_warning->hide();
+    statusBar()->addPermanentWidget(_backup_warning);
+    connect(_keeper.get(), &RecoveryKeeper::failing_changed, this, [this](const QString &reason) {
+        _backup_warning->setText(
+            tr("\u26a0 Unsaved work is not backed up: %1. Trying again\u2026").arg(reason));
+        _backup_warning->setAccessibleName(_backup_warning->text());
+        _backup_warning->setVisible(!reason.isEmpty());
+    });
 
     _actions = std::make_unique<ActionTable>(this, *this, _settings.default_encoding);
     _actions->build_menus(menuBar());

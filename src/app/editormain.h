@@ -141,6 +141,7 @@ private:
     Settings _settings;
     std::function<std::optional<qint64>()> _memory_free;
     QLabel *_encoding_label = nullptr;
+    QLabel *_backup_warning = nullptr;
     Workspace *_workspace = nullptr;
     std::unique_ptr<ActionTable> _actions;
     std::unique_ptr<DocumentCommands> _documents;
