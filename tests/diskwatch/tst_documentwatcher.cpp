@@ -38,6 +38,11 @@ QString other_program(const QString &how,
         {QStringLiteral("move aside"),
          QStringLiteral("mv -f \"$2\" \"$2.old\" && sleep 0.2 && printf \"$1\" > \"$2\"")},
         {QStringLiteral("delete"), QStringLiteral("rm -f \"$2\"")},
+        // How many programs save: the old file goes, the new one is written beside it and
+        // renamed into place a moment later.
+        {QStringLiteral("delete, then write anew"),
+         QStringLiteral("rm -f \"$2\" && sleep 0.2 && printf \"$1\" > \"$2.new\" && sleep 0.25 "
+                        "&& mv -f \"$2.new\" \"$2\"")},
         {QStringLiteral("rename away"), QStringLiteral("mv -f \"$2\" \"$2.moved\"")},
         {QStringLiteral("replace by a named pipe"),
          QStringLiteral("rm -f \"$2\" && mkfifo \"$2\"")},
@@ -211,6 +216,7 @@ void TestDocumentWatcher::unmodified_document_reloads_data()
     QTest::newRow("plain write") << "write";
     QTest::newRow("written beside, renamed over") << "rename";
     QTest::newRow("old moved aside, new one written") << "move aside";
+    QTest::newRow("deleted, written anew within half a second") << "delete, then write anew";
 }
 
 void TestDocumentWatcher::unmodified_document_reloads()
