@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -82,6 +84,7 @@ private slots:
     void second_launch_missing_file_in_existing_folder();
     void second_launch_without_usable_paths();
     void second_launch_relative_path_uses_its_own_folder();
+    void second_launch_with_a_line_break_in_a_name_opens_its_own_window();
     void connection_during_splash_is_served_later();
     void message_in_two_parts_is_one_message();
     void invalid_utf8_changes_nothing();
@@ -346,6 +349,51 @@ void TestHandoff::second_launch_relative_path_uses_its_own_folder()
     QTRY_COMPARE(w.workspace().left()->count(), 1);
     QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(0))->state().path(),
              dir.filePath(QStringLiteral("sub/rel.txt")));
+}
+
+// "a\nb.txt" would arrive as the two paths "a" and "b.txt".
+void TestHandoff::second_launch_with_a_line_break_in_a_name_opens_its_own_window()
+{
+    NEEDS_PROGRAM();
+    QVERIFY(!handoff::can_carry({QStringLiteral("/tmp/a\nb.txt")}));
+    QVERIFY(!handoff::can_carry({QStringLiteral("/tmp/a.txt\r")}));
+    QVERIFY(handoff::can_carry({QStringLiteral("/tmp/a b.txt "), QStringLiteral("/tmp/c")}));
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("a\nb.txt"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    QFile(good).open(QIODevice::WriteOnly);
+    QList<QStringList> handled;
+    InstanceServer server;
+    QVERIFY(server.listen(handoff::socket_path()));
+    server.set_handler([&handled](const QStringList &paths) { handled.append(paths); });
+
+    QProcess own;
+    own.start(program(), {broken});
+    // Its window is up once its own run holds a recovery folder, named after its process id.
+    const QDir recovery(qEnvironmentVariable("XDG_DATA_HOME")
+                        + QStringLiteral("/Quorvel Software/Vexlin/recovery"));
+    const QString suffix = QLatin1Char('-') + QString::number(own.processId());
+    const auto stop = qScopeGuard([&] {
+        own.kill();
+        own.waitForFinished();
+        // What the killed run leaves is no work of later tests.
+        for (const QString &name : recovery.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name.contains(suffix)) {
+                QDir(recovery.filePath(name)).removeRecursively();
+                QFile::remove(recovery.filePath(name));
+            }
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::ranges::any_of(recovery.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                            [&](const QString &name) { return name.endsWith(suffix); }),
+        30000);
+    QCOMPARE(own.state(), QProcess::Running);
+    // The socket is still the running window's: the next launch hands over as usual.
+    QCOMPARE(second_launch({good}), 0);
+    QTRY_COMPARE(handled.size(), 1);
+    QCOMPARE(handled, QList<QStringList>{QStringList{good}});
 }
 
 void TestHandoff::connection_during_splash_is_served_later()
