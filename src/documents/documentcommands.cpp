@@ -67,12 +67,14 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
         slot = ++_last_slot;
         _held_boxes.append({slot, true, {}, {}});
     }
-    DocumentLoad *load = _start_load(path, ed, [this, editor, slot, stamp](DocumentLoad &load) {
-        if (editor && !load.cancelled())
-            _finish_open(load, editor, slot, stamp);
-        else
-            _critical(QString(), QString(), slot);
-    });
+    const int order = ++_opens_asked;
+    DocumentLoad *load
+        = _start_load(path, ed, [this, editor, slot, order, stamp](DocumentLoad &load) {
+              if (editor && !load.cancelled())
+                  _finish_open(load, editor, slot, order, stamp);
+              else
+                  _critical(QString(), QString(), slot);
+          });
     // The first lines show while the rest is built; the tab stays read-only.
     QObject::connect(load, &DocumentLoad::first_screen, ed, [ed](const QString &text) {
         if (!ed->state().loading() || text.isEmpty())
@@ -163,11 +165,11 @@ DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
     return {};
 }
 
-void DocumentCommands::_finish_open(DocumentLoad &load,
-                                    CodeEditor *ed,
-                                    int slot,
-                                    const FileStamp &stamp)
+void DocumentCommands::_finish_open(
+    DocumentLoad &load, CodeEditor *ed, int slot, int order, const FileStamp &stamp)
 {
+    const bool latest = order > _opens_told;
+    _opens_told = qMax(_opens_told, order);
     const LoadedText &loaded = load.result();
     if (!loaded.ok) {
         _drop_tab(ed);
@@ -184,7 +186,8 @@ void DocumentCommands::_finish_open(DocumentLoad &load,
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
     _watcher->adopt(ed, stamp);
-    if (loaded.encoding != QLatin1String("utf-8") && loaded.encoding != settings.default_encoding)
+    if (latest && loaded.encoding != QLatin1String("utf-8")
+        && loaded.encoding != settings.default_encoding)
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
 }
 

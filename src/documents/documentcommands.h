@@ -101,7 +101,8 @@ private:
                               const QTextDocument *like = nullptr);
     void _cancel(DocumentLoad *load);
     Loading _forget(DocumentLoad *load);
-    void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, const FileStamp &stamp);
+    void
+    _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, int order, const FileStamp &stamp);
     QWidget *_progress_widget(DocumentLoad *load, const QString &name);
     void _drop_tab(CodeEditor *ed);
 
@@ -112,6 +113,10 @@ private:
     int _last_slot = 0;
     bool _showing_held_boxes = false;
     QList<Loading> _loads;
+    // Opens are numbered as they are asked for; a load that ends after a later one has ended
+    // keeps its status message to itself, so that the messages keep the order of the paths.
+    int _opens_asked = 0;
+    int _opens_told = 0;
     // The parent of every load, the cancelled ones draining too: going first, it stops them
     // all and cuts their ties to these commands.
     std::unique_ptr<QObject> _load_owner;

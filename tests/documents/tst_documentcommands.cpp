@@ -153,6 +153,7 @@ private slots:
     void command_on_loading_tab_says_still_loading_data();
     void command_on_loading_tab_says_still_loading();
     void two_files_load_at_once();
+    void messages_keep_the_order_of_the_paths();
 };
 
 void TestDocumentCommands::mode_by_extension_data()
@@ -1060,6 +1061,30 @@ void TestDocumentCommands::two_files_load_at_once()
     QCOMPARE(two->toPlainText().toUtf8(), vexlin_read_file(second));
     QCOMPARE(w.workspace().left()->tabText(1), QStringLiteral("second.txt"));
     QTRY_VERIFY(w.documents().running_loads().isEmpty());
+}
+
+// The file given first ends its load last; the status bar still ends with the last file's news.
+void TestDocumentCommands::messages_keep_the_order_of_the_paths()
+{
+    QTemporaryDir dir;
+    QByteArray utf16 = QByteArray::fromHex("feff");
+    for (int i = 0; i < 60000; ++i) {
+        for (const char c : QByteArray("line of a large UTF-16 file\n"))
+            utf16 += QByteArray(1, '\0') + c;
+    }
+    const QString first = vexlin_write_file(dir, QStringLiteral("first.txt"), utf16);
+    const QString last = vexlin_write_file(dir, QStringLiteral("last.txt"), "caf\xe9 \x80\n");
+    EditorMain w;
+    CodeEditor *one = w.documents().open_in(w.workspace().left(), first);
+    LoadPause pause(only_load(w.documents()));
+    QTRY_VERIFY(pause.reached());
+    CodeEditor *two = w.documents().open_in(w.workspace().left(), last);
+    QVERIFY(vexlin_loaded(two));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Opened with CP1252 encoding"));
+    pause.resume();
+    QVERIFY(vexlin_loaded(one));
+    QCOMPARE(one->state().encoding(), QStringLiteral("utf-16-be"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Opened with CP1252 encoding"));
 }
 
 VEXLIN_TEST_MAIN(TestDocumentCommands)
