@@ -379,16 +379,18 @@ void EditorMain::help_user_guide()
 
 void EditorMain::open_command_line(const QStringList &arguments, const QString &cwd)
 {
+    QStringList paths;
     for (const QString &argument : arguments)
-        _documents->open_path_or_placeholder(handoff::make_absolute(argument, cwd));
+        paths.append(handoff::make_absolute(argument, cwd));
+    _documents->open_paths(paths);
 }
 
 void EditorMain::receive_handoff(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    for (const QString &path : paths)
-        _documents->open_path_or_placeholder(path);
+    if (!_documents->open_paths(paths))
+        return;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();

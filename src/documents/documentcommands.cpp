@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -249,6 +250,45 @@ void DocumentCommands::open_path_or_placeholder(const QString &path)
     else if (!info.isDir())
         // A named pipe, a device or a link that leads nowhere is not read: open_in() says why.
         open_in(pane, path);
+}
+
+bool DocumentCommands::open_paths(const QStringList &paths)
+{
+    if (paths.size() > many_paths_question) {
+        QMessageBox box(QMessageBox::Question,
+                        tr("Open Many Files"),
+                        tr("%L1 files are to be opened, each in a tab of its own.\n\nOpen them "
+                           "all?")
+                            .arg(paths.size()),
+                        QMessageBox::NoButton,
+                        _host.dialog_parent());
+        QPushButton *open = box.addButton(tr("Open All"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() != open)
+            return false;
+    }
+    if (paths.size() <= many_paths_question) {
+        for (const QString &path : paths)
+            open_path_or_placeholder(path);
+        return true;
+    }
+    // A few milliseconds of tabs between the window's events: it keeps painting and the
+    // progress dialog answers.
+    constexpr qint64 slice_ns = 8'000'000;
+    LongTask task(_host.dialog_parent(), tr("Opening %L1 files\u2026").arg(paths.size()));
+    qsizetype next = 0;
+    task.run_in_slices([&](LongTask &task) {
+        QElapsedTimer slice;
+        slice.start();
+        while (next < paths.size() && slice.nsecsElapsed() < slice_ns)
+            open_path_or_placeholder(paths.at(next++));
+        task.report(next, paths.size());
+        return next == paths.size();
+    });
+    return true;
 }
 
 bool DocumentCommands::save(CodeEditor *ed)

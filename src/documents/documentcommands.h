@@ -57,6 +57,11 @@ public:
     // An existing file opens; a missing path gets an empty tab that saves to it; a folder is
     // passed over; anything else (a named pipe, a link that leads nowhere) is refused with a box.
     void open_path_or_placeholder(const QString &path);
+    // open_path_or_placeholder() for each of `paths`, in order. More than
+    // many_paths_question at once asks first; many are opened a slice at a time under a
+    // progress dialog whose Cancel keeps the rest unopened. False when the user declined.
+    bool open_paths(const QStringList &paths);
+    static constexpr qsizetype many_paths_question = 100;
     bool save(CodeEditor *ed);
     // `ed`'s file holds a version its text never saw: a save asks before overwriting it.
     void mark_file_unseen(CodeEditor *ed);

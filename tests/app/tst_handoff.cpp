@@ -91,6 +91,8 @@ private slots:
     void oversized_or_stalled_sender_is_dropped_data();
     void oversized_or_stalled_sender_is_dropped();
     void first_instance_command_line();
+    void many_paths_at_once_ask_first_data();
+    void many_paths_at_once_ask_first();
     void command_line_pipe_and_link_loop_say_why();
 };
 
@@ -529,6 +531,42 @@ void TestHandoff::first_instance_command_line()
     QCOMPARE(w.workspace().left()->currentIndex(), 2);
     QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(1))->state().path(),
              dir.filePath(QStringLiteral("missing/deeper/two.txt")));
+}
+
+void TestHandoff::many_paths_at_once_ask_first_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("answer"); // empty: no question
+    QTest::newRow("a hundred: no question") << 100 << QString();
+    QTest::newRow("more than a hundred, declined: nothing opens") << 150 << "Cancel";
+    QTest::newRow("more than a hundred, accepted: all open in order") << 150 << "Open All";
+}
+
+void TestHandoff::many_paths_at_once_ask_first()
+{
+    QFETCH(int, count);
+    QFETCH(QString, answer);
+    QTemporaryDir dir;
+    QStringList paths;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names.append(QStringLiteral("missing-%1.txt").arg(i));
+        paths.append(dir.filePath(names.last()));
+    }
+    EditorMain w;
+    DialogAnswerer answerer;
+    if (!answer.isEmpty())
+        answerer.answer(answer);
+    w.receive_handoff(paths);
+    if (!answer.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.last().title, QStringLiteral("Open Many Files"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("150 files are to be opened, each in a tab of its own.\n\nOpen "
+                                "them all?"));
+    }
+    QCOMPARE(titles(w.workspace().left()),
+             answer == QLatin1String("Cancel") ? QStringList() : names);
 }
 
 // Nothing that is not a regular file is read, and nothing is passed over in silence but a folder.
