@@ -47,6 +47,7 @@ int main(int argc, char **argv)
         if ((done / batch) % 10 == 0 || done + batch >= tabs)
             std::printf("tabs %5d..%5d: %8.2f ms per 100 tabs\n", done, done + batch, ms);
     }
-    std::printf("per-tab cost with %d open / with 0 open: %.1fx\n", tabs - batch, last_ms / first_ms);
+    std::printf(
+        "per-tab cost with %d open / with 0 open: %.1fx\n", tabs - batch, last_ms / first_ms);
     return 0;
 }
