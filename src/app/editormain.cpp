@@ -73,6 +73,18 @@ EditorMain::EditorMain()
     _python_tools = std::make_unique<PythonTools>(*this);
     _keeper = std::make_unique<RecoveryKeeper>(*_workspace, RecoverySession::default_root());
     _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper, _documents.get());
+    // Stays on the status bar while backups fail: a crash then would lose the work.
+    _backup_warning = new QLabel(this);
+    _backup_warning->setObjectName(QStringLiteral("backup_warning"));
+    _backup_warning->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; color: #c00000; }"));
+    _backup_warning->hide();
+    statusBar()->addPermanentWidget(_backup_warning);
+    connect(_keeper.get(), &RecoveryKeeper::failing_changed, this, [this](const QString &reason) {
+        _backup_warning->setText(
+            tr("\u26a0 Unsaved work is not backed up: %1. Trying again\u2026").arg(reason));
+        _backup_warning->setAccessibleName(_backup_warning->text());
+        _backup_warning->setVisible(!reason.isEmpty());
+    });
 
     _actions = std::make_unique<ActionTable>(this, *this, _settings.default_encoding);
     _actions->build_menus(menuBar());
@@ -497,16 +509,18 @@ void EditorMain::help_user_guide()
 
 void EditorMain::open_command_line(const QStringList &arguments, const QString &cwd)
 {
+    QStringList paths;
     for (const QString &argument : arguments)
-        _documents->open_path_or_placeholder(handoff::make_absolute(argument, cwd));
+        paths.append(handoff::make_absolute(argument, cwd));
+    _documents->open_paths(paths);
 }
 
 void EditorMain::receive_handoff(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    for (const QString &path : paths)
-        _documents->open_path_or_placeholder(path);
+    if (!_documents->open_paths(paths))
+        return;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();

@@ -159,6 +159,7 @@ private:
     Settings _settings;
     std::function<std::optional<qint64>()> _memory_free;
     QLabel *_encoding_label = nullptr;
+    QLabel *_backup_warning = nullptr;
     QLabel *_line_ending_label = nullptr;
     bool _shown_once = false;
     Workspace *_workspace = nullptr;

@@ -4,6 +4,8 @@
 
 #include "output/digest.h"
 
+#include "documents/regularfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -73,10 +75,10 @@ HashResult hash_file(const QString &algorithm, const QString &path, const Progre
     std::optional<Digest> digest = Digest::create(algorithm);
     if (!digest)
         return _unknown_algorithm(algorithm);
-    QFile file(path);
+    QFile file;
     // Unbuffered: each chunk goes straight from the system into our buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {QString(), file.errorString()};
+    if (QString refusal = open_regular_file(file, path, QIODevice::Unbuffered); !refusal.isEmpty())
+        return {QString(), refusal};
     QByteArray buffer(chunk_size, Qt::Uninitialized);
     const qint64 size = file.size();
     qint64 done = 0;
