@@ -16,13 +16,16 @@ namespace {
 
 // One language's model, as bench/detect_data.py writes it: costs are -ln P in units of
 // cost_unit nats. A bigram cost is that of the second character after the first; a pair the
-// table lacks costs the second character's unigram cost plus `backoff`.
+// table lacks costs the second character's unigram cost plus `backoff`, adjusted by how often
+// the language steps from the first character's class to the second's (a Latin letter next to
+// a Cyrillic one is rare in Russian, a capital after a small letter in any language).
 struct RawModel
 {
     const char *language;
     const char *encodings;
     int floor;
     int backoff;
+    int adjust[25];
     const char *unigrams;
     const char *bigrams;
 };
@@ -35,11 +38,22 @@ constexpr double cost_unit = 0.3;
 // A byte the encoding cannot read, or a C1 control: real text has neither.
 constexpr int error_cost = 90;
 
+// The classes of the model's steps: 0 space or other ASCII, 1 ASCII letter, 2 small letter,
+// 3 capital, 4 anything else.
+int _class(char16_t token)
+{
+    if (token < 0x80)
+        return token == u' ' ? 0 : 1;
+    const QChar c(token);
+    return c.isLower() ? 2 : c.isUpper() ? 3 : 4;
+}
+
 struct Model
 {
     QString language;
     int floor = 0;
     int backoff = 0;
+    std::array<int, 25> adjust{};
     QHash<char16_t, quint8> unigrams;
     QHash<quint32, quint8> bigrams;
 
@@ -48,7 +62,8 @@ struct Model
         const auto pair = bigrams.constFind(quint32(previous) << 16 | current);
         if (pair != bigrams.cend())
             return *pair;
-        return unigrams.value(current, quint8(floor)) + backoff;
+        return std::max(0, unigrams.value(current, quint8(floor)) + backoff
+                               + adjust[_class(previous) * 5 + _class(current)]);
     }
 };
 
@@ -70,6 +85,7 @@ Model _load(const RawModel &raw)
     model.language = QString::fromLatin1(raw.language);
     model.floor = raw.floor;
     model.backoff = raw.backoff;
+    std::copy(std::begin(raw.adjust), std::end(raw.adjust), model.adjust.begin());
     const QString unigrams = QString::fromUtf8(raw.unigrams);
     for (qsizetype i = 0; i + 1 < unigrams.size(); i += 2)
         model.unigrams.insert(unigrams[i].unicode(), quint8(unigrams[i + 1].unicode() - '!'));
@@ -140,15 +156,18 @@ QString _decode(QByteArrayView bytes, const QString &id)
     QStringDecoder decoder(encoding->icu_name.toLatin1().constData());
     if (!decoder.isValid())
         return QString();
+    // A sequence cut short at the end is an error too, but ICU's decoder keeps it silently as
+    // state: a line feed after it makes it show.
     QString text = decoder(bytes);
-    // A sequence cut short at the end is an error too.
-    text += decoder(QByteArrayView());
+    text += decoder(QByteArrayView("\n", 1));
+    text.chop(1);
     return text;
 }
 
+// Private-use characters count too: ICU reads some user-defined areas into them.
 bool _is_error(char16_t c)
 {
-    return c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F);
+    return c == 0xFFFD || c == 0x1A || (c >= 0x80 && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF);
 }
 
 // Case stays: a capital inside a word is what gives many wrong readings away. Romanian files
@@ -259,7 +278,6 @@ struct Ranking
 {
     QList<Ranked> readings; // every distinct reading, best first
     int fallback_cost = 0;  // the cost of the Western rule's reading
-    double high_bytes = 1;
 };
 
 Ranking _rank_all(QByteArrayView bytes)
@@ -305,7 +323,7 @@ Ranking _rank_all(QByteArrayView bytes)
     std::stable_sort(out.begin(), out.end(), [](const Ranked &a, const Ranked &b) {
         return a.cost < b.cost;
     });
-    Ranking ranking{out, std::numeric_limits<int>::max(), high};
+    Ranking ranking{out, std::numeric_limits<int>::max()};
     for (const Ranked &ranked : out) {
         if (ranked.guess.id == fallback)
             ranking.fallback_cost = ranked.cost;
@@ -313,10 +331,11 @@ Ranking _rank_all(QByteArrayView bytes)
     return ranking;
 }
 
-// How much likelier than the Western reading (in nats, per byte above 7F and at least in total)
-// another reading must be to replace it, and how good a reading must score to convince at all.
-constexpr double margin_per_byte = 0.0;
-constexpr double margin_total = 3.0;
+// How much likelier than the Western reading (in nats) another reading must be to replace it,
+// and how good a reading must score (per byte above 7F) to convince at all. Measured on the
+// benchmark corpus: a margin of 3 lost Latin-1 files to the languages of other code pages, one
+// of 8 lost a tenth of the short DOS and Mac files.
+constexpr double margin_total = 5.0;
 constexpr double convincing_score = -14.0;
 
 } // namespace
@@ -356,7 +375,7 @@ std::optional<QString> best(QByteArrayView bytes)
     if (top.guess.id == fallback)
         return fallback;
     const double gain = (double(ranking.fallback_cost) - top.cost) * cost_unit;
-    if (gain < std::max(margin_total, margin_per_byte * ranking.high_bytes))
+    if (gain < margin_total)
         return std::nullopt;
     return top.guess.id;
 }
