@@ -4,9 +4,9 @@
 // detection, of its ranking's best three, of the rule it had before the ranking, of uchardet
 // and of ICU's detector, one line per sample (detect_data.py score turns them into the table).
 // With --time FILE...: how long detection takes on each (large) file against reading it whole.
-#include "documents/encodingdetect.h"
-#include "documents/legacydetect.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/legacydetect.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ QString _icu(const QByteArray &bytes)
 // The rule before the ranking: strict UTF-8, else the Western fallback (the corpus has no NUL).
 QString _before(const QByteArray &bytes)
 {
-    if (textcodec::is_valid(bytes, QStringLiteral("utf-8")))
+    if (text_codec::is_valid(bytes, QStringLiteral("utf-8")))
         return QStringLiteral("utf-8");
     return legacy_detect::western_fallback(bytes);
 }
@@ -124,7 +124,11 @@ int main(int argc, char **argv)
         const QString name = QString::fromUtf8(index.readLine()).section(QLatin1Char('\t'), 0, 0);
         const QByteArray bytes = _read(folder + QStringLiteral("/s/") + name);
         timer.start();
-        const QString vexlin = detect_encoding(bytes);
+        // What detection answers once every legacy encoding has its codec: no sample has a mark,
+        // a NUL or an escape, so after strict UTF-8 the ranking decides.
+        QString vexlin = detect_encoding(bytes);
+        if (vexlin != QLatin1String("utf-8"))
+            vexlin = legacy_detect::best(bytes).value_or(vexlin);
         QStringList top3;
         if (vexlin == QLatin1String("utf-8")) {
             top3 << vexlin;
