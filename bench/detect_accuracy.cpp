@@ -78,8 +78,13 @@ double _best_ms(F work)
 
 int _time(const QStringList &paths)
 {
-    std::printf("%-28s %10s %12s %12s %8s  %s\n", "file", "MB", "detect ms", "decode ms",
-                "ratio", "detected");
+    std::printf("%-28s %10s %12s %12s %8s  %s\n",
+                "file",
+                "MB",
+                "detect ms",
+                "decode ms",
+                "ratio",
+                "detected");
     for (const QString &path : paths) {
         const QByteArray bytes = _read(path);
         QString id;
@@ -93,8 +98,13 @@ int _time(const QStringList &paths)
             length = QString(decoder(bytes)).size();
         });
         std::printf("%-28s %10.1f %12.2f %12.2f %8.4f  %s (%lld chars)\n",
-                    qPrintable(path.section(QLatin1Char('/'), -1)), bytes.size() / 1e6, detect,
-                    decode, detect / decode, qPrintable(id), qlonglong(length));
+                    qPrintable(path.section(QLatin1Char('/'), -1)),
+                    bytes.size() / 1e6,
+                    detect,
+                    decode,
+                    detect / decode,
+                    qPrintable(id),
+                    qlonglong(length));
     }
     return 0;
 }
@@ -107,6 +117,16 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args.first() == QLatin1String("--time"))
         return _time(args.mid(1));
+    if (args.size() == 2 && args.first() == QLatin1String("--rank")) {
+        for (const legacy_detect::Guess &guess : legacy_detect::rank(_read(args[1]), 5)) {
+            std::printf("%-12s %-6s %8.2f %d\n",
+                        qPrintable(guess.id),
+                        qPrintable(guess.language),
+                        guess.score,
+                        guess.errors);
+        }
+        return 0;
+    }
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: bench_detect CORPUS_DIR | --time FILE...\n");
         return 2;
@@ -142,7 +162,9 @@ int main(int argc, char **argv)
             << _before(bytes) << '\t' << _uchardet(bytes) << '\t' << _icu(bytes) << '\n';
     }
     out.flush();
-    std::fprintf(stderr, "%d samples, %.2f ms per sample for Vexlin's detection and ranking\n",
-                 samples, ranking_ns / 1e6 / std::max(1, samples));
+    std::fprintf(stderr,
+                 "%d samples, %.2f ms per sample for Vexlin's detection and ranking\n",
+                 samples,
+                 ranking_ns / 1e6 / std::max(1, samples));
     return 0;
 }

@@ -123,6 +123,20 @@ for cp in range(0xFF61, 0xFFA0):
     full = unicodedata.normalize("NFKC", chr(cp))
     if len(full) == 1:
         HALFWIDTH[full] = chr(cp)
+HALFWIDTH["\u3099"] = "\uff9e"
+HALFWIDTH["\u309a"] = "\uff9f"
+
+
+def halfwidth(text):
+    """Katakana in their half-width forms, voiced ones as a letter and a separate mark."""
+    out = []
+    for ch in text:
+        if "\u30a1" <= ch <= "\u30fc":
+            out.extend(HALFWIDTH.get(c, c) for c in unicodedata.normalize("NFD", ch))
+        else:
+            out.append(ch)
+    return "".join(out)
+
 
 STEP = 0.3  # nats per unit of a stored cost
 MAXQ = 93  # costs are one printable character each: '!' + q, q in 0..MAXQ
@@ -157,11 +171,8 @@ def train(lang):
         if lang == "vi":
             toks_list = [toks, [token(c) for c in to_cp1258(text)]]
         elif lang == "ja":
-            half = [HALFWIDTH.get(t, t) for t in toks]
-            if half != toks:
-                toks_list = [toks, half]
-            else:
-                toks_list = [toks]
+            half = halfwidth(text)
+            toks_list = [toks, [token(c) for c in half]] if half != text else [toks]
         else:
             toks_list = [toks]
         for k, seq in enumerate(toks_list):

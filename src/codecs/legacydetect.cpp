@@ -62,8 +62,9 @@ struct Model
         const auto pair = bigrams.constFind(quint32(previous) << 16 | current);
         if (pair != bigrams.cend())
             return *pair;
-        return std::max(0, unigrams.value(current, quint8(floor)) + backoff
-                               + adjust[_class(previous) * 5 + _class(current)]);
+        return std::max(0,
+                        unigrams.value(current, quint8(floor)) + backoff
+                            + adjust[_class(previous) * 5 + _class(current)]);
     }
 };
 
@@ -128,15 +129,14 @@ const Catalogue &_catalogue()
 
 // ISO 8859-16 bytes A0-FF (ICU as Qt ships it lacks the encoding); 00-9F read as themselves.
 constexpr std::array<char16_t, 96> iso_8859_16_high = {
-    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218,
-    0x00AB, 0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D,
-    0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0,
-    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB,
-    0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6,
-    0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1,
-    0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC,
-    0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x015B,
-    0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
+    0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
+    0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
+    0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB,
+    0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
 
 QString _decode(QByteArrayView bytes, const QString &id)
 {
@@ -278,17 +278,19 @@ struct Ranking
 {
     QList<Ranked> readings; // every distinct reading, best first
     int fallback_cost = 0;  // the cost of the Western rule's reading
+    qsizetype high_bytes = 0;
+    int fallback_errors = 0;
 };
 
 Ranking _rank_all(QByteArrayView bytes)
 {
     const QList<QByteArrayView> pieces = _sample(bytes);
-    const double high = std::max<qsizetype>(1, _high_bytes(pieces));
+    const qsizetype high_bytes = _high_bytes(pieces);
+    const double high = std::max<qsizetype>(1, high_bytes);
     const QString fallback = legacy_detect::western_fallback(bytes);
     QList<Candidate> order = _catalogue().candidates;
-    std::stable_partition(order.begin(), order.end(), [&](const Candidate &c) {
-        return c.id == fallback;
-    });
+    std::stable_partition(
+        order.begin(), order.end(), [&](const Candidate &c) { return c.id == fallback; });
 
     QHash<QString, qsizetype> seen; // reading -> index in `out`
     QList<Ranked> out;
@@ -298,9 +300,8 @@ Ranking _rank_all(QByteArrayView bytes)
             const QString text = _decode(piece, candidate.id);
             reading.text += text;
             reading.text += QLatin1Char('\n');
-            reading.errors += int(std::count_if(text.begin(), text.end(), [](QChar c) {
-                return _is_error(c.unicode());
-            }));
+            reading.errors += int(std::count_if(
+                text.begin(), text.end(), [](QChar c) { return _is_error(c.unicode()); }));
         }
         const auto same = seen.constFind(reading.text);
         if (same != seen.cend()) {
@@ -320,13 +321,14 @@ Ranking _rank_all(QByteArrayView bytes)
     }
     for (Ranked &ranked : out)
         ranked.guess.score = -ranked.cost * cost_unit / high;
-    std::stable_sort(out.begin(), out.end(), [](const Ranked &a, const Ranked &b) {
-        return a.cost < b.cost;
-    });
-    Ranking ranking{out, std::numeric_limits<int>::max()};
+    std::stable_sort(
+        out.begin(), out.end(), [](const Ranked &a, const Ranked &b) { return a.cost < b.cost; });
+    Ranking ranking{out, std::numeric_limits<int>::max(), high_bytes, 0};
     for (const Ranked &ranked : out) {
-        if (ranked.guess.id == fallback)
+        if (ranked.guess.id == fallback) {
             ranking.fallback_cost = ranked.cost;
+            ranking.fallback_errors = ranked.guess.errors;
+        }
     }
     return ranking;
 }
@@ -336,6 +338,11 @@ Ranking _rank_all(QByteArrayView bytes)
 // benchmark corpus: a margin of 3 lost Latin-1 files to the languages of other code pages, one
 // of 8 lost a tenth of the short DOS and Mac files.
 constexpr double margin_total = 5.0;
+// Two bytes above 7F are too little evidence to overrule the Western rule in a tiny file, or
+// where the rule's reading holds a control (so that its cost says little): a stray byte in an
+// ASCII file keeps the reading it always had.
+constexpr qsizetype thin_evidence = 2;
+constexpr qsizetype tiny_file = 16;
 constexpr double convincing_score = -14.0;
 
 } // namespace
@@ -344,9 +351,8 @@ namespace legacy_detect {
 
 QString western_fallback(QByteArrayView bytes)
 {
-    const bool c1 = std::any_of(bytes.begin(), bytes.end(), [](char b) {
-        return uchar(b - 0x80) < 0x20;
-    });
+    const bool c1
+        = std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b - 0x80) < 0x20; });
     return c1 && text_codec::is_valid(bytes.toByteArray(), QStringLiteral("cp1252"))
                ? QStringLiteral("cp1252")
                : QStringLiteral("latin-1");
@@ -370,6 +376,9 @@ std::optional<QString> best(QByteArrayView bytes)
         return std::nullopt;
     const Ranked &top = ranking.readings.first();
     if (top.guess.errors > 0 || top.guess.score < convincing_score)
+        return std::nullopt;
+    if (ranking.high_bytes <= thin_evidence
+        && (bytes.size() < tiny_file || ranking.fallback_errors > 0))
         return std::nullopt;
     const QString fallback = western_fallback(bytes);
     if (top.guess.id == fallback)
