@@ -78,17 +78,20 @@ double _best_ms(F work)
 
 int _time(const QStringList &paths)
 {
-    std::printf("%-28s %10s %12s %12s %8s  %s\n",
+    std::printf("%-20s %6s %10s %10s %10s %8s  %s\n",
                 "file",
                 "MB",
                 "detect ms",
+                "ranking ms",
                 "decode ms",
                 "ratio",
-                "detected");
+                "detected (ranked first)");
     for (const QString &path : paths) {
         const QByteArray bytes = _read(path);
         QString id;
         const double detect = _best_ms([&] { id = detect_encoding(bytes); });
+        QString first;
+        const double ranking = _best_ms([&] { first = legacy_detect::rank(bytes, 1).value(0).id; });
         const QString decoder_name = path.contains(QLatin1String("sjis"))
                                          ? QStringLiteral("Shift_JIS")
                                          : QStringLiteral("windows-1251");
@@ -97,13 +100,15 @@ int _time(const QStringList &paths)
             QStringDecoder decoder(decoder_name.toLatin1().constData());
             length = QString(decoder(bytes)).size();
         });
-        std::printf("%-28s %10.1f %12.2f %12.2f %8.4f  %s (%lld chars)\n",
+        std::printf("%-20s %6.1f %10.2f %10.2f %10.2f %8.3f  %s (%s), %lld characters\n",
                     qPrintable(path.section(QLatin1Char('/'), -1)),
                     bytes.size() / 1e6,
                     detect,
+                    ranking,
                     decode,
                     detect / decode,
                     qPrintable(id),
+                    qPrintable(first),
                     qlonglong(length));
     }
     return 0;

@@ -10,6 +10,7 @@ trains the models, the other makes the benchmark corpus and the test sentences.
   detect_data.py model OUT.inc      writes the models as a C++ table
   detect_data.py corpus DIR         writes benchmark samples under DIR (index.tsv + files)
   detect_data.py score DIR ANSWERS  prints the accuracy table of the detectors' answers
+  detect_data.py large DIR OUT MB   writes two large legacy files from the corpus in DIR
 """
 
 import codecs
@@ -446,11 +447,27 @@ def score(folder, answers_path):
         print(row)
 
 
+def write_large(corpus, folder, megabytes):
+    """Two large legacy files from the corpus's samples: Russian in Windows-1251 and Japanese
+    in Shift_JIS, each about `megabytes` MB."""
+    for lang, enc, name in (("ru", "cp1251", "large-cp1251.txt"), ("ja", "shift_jis", "large-sjis.txt")):
+        pieces = []
+        for sample in sorted(os.listdir(os.path.join(corpus, "s"))):
+            if sample.startswith("%s.%s." % (lang, enc)):
+                with open(os.path.join(corpus, "s", sample), "rb") as f:
+                    pieces.append(f.read().rstrip(b"\n") + b"\n")
+        block = b"".join(pieces)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(block * (megabytes * 1024 * 1024 // len(block) + 1))
+
+
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "model":
         write_model(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "corpus":
         write_corpus(sys.argv[2])
+    elif len(sys.argv) >= 5 and sys.argv[1] == "large":
+        write_large(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     elif len(sys.argv) >= 4 and sys.argv[1] == "score":
         score(sys.argv[2], sys.argv[3])
     else:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -150,12 +151,20 @@ QString _decode(QByteArrayView bytes, const QString &id)
         }
         return text;
     }
-    const LegacyEncoding *encoding = find_legacy_encoding(id);
-    if (!encoding)
-        return QString();
-    QStringDecoder decoder(encoding->icu_name.toLatin1().constData());
+    // Opening an ICU converter costs more than reading a short file with it: each thread keeps
+    // its own.
+    thread_local QHash<QString, std::shared_ptr<QStringDecoder>> decoders;
+    std::shared_ptr<QStringDecoder> &slot = decoders[id];
+    if (!slot) {
+        const LegacyEncoding *encoding = find_legacy_encoding(id);
+        if (!encoding)
+            return QString();
+        slot = std::make_shared<QStringDecoder>(encoding->icu_name.toLatin1().constData());
+    }
+    QStringDecoder &decoder = *slot;
     if (!decoder.isValid())
         return QString();
+    decoder.resetState();
     // A sequence cut short at the end is an error too, but ICU's decoder keeps it silently as
     // state: a line feed after it makes it show.
     QString text = decoder(bytes);
@@ -205,8 +214,8 @@ struct Reading
 // after a line feed so that no multibyte character is split (LF is never a trail byte).
 QList<QByteArrayView> _sample(QByteArrayView bytes)
 {
-    constexpr qsizetype head = 48 * 1024;
-    constexpr qsizetype piece = 4 * 1024;
+    constexpr qsizetype head = 24 * 1024;
+    constexpr qsizetype piece = 2 * 1024;
     constexpr int pieces = 4;
     if (bytes.size() <= head + pieces * piece)
         return {bytes};
@@ -234,9 +243,13 @@ struct Scored
 
 // The cost of a reading under the best of the candidate's languages; only the steps into or out
 // of a character above 7F count, so ASCII stretches weigh the same in every reading.
-Scored _score(const QString &text, int errors, const QList<const Model *> &models)
+// Scoring stops once the cost reaches `limit`: the result is then a cost of at least `limit`.
+Scored _score(QStringView text,
+              int errors,
+              const QList<const Model *> &models,
+              int limit = std::numeric_limits<int>::max())
 {
-    Scored best{std::numeric_limits<int>::max(), nullptr};
+    Scored best{limit, models.first()};
     for (const Model *model : models) {
         int cost = errors * error_cost;
         char16_t previous = u' ';
@@ -260,10 +273,21 @@ Scored _score(const QString &text, int errors, const QList<const Model *> &model
     return best;
 }
 
+// How far behind the best reading so far the first round stops scoring another: far enough
+// that the order of the readings that matter does not change.
+int _hopeless(int best_cost)
+{
+    constexpr int floor = 200;
+    return best_cost > std::numeric_limits<int>::max() / 2
+               ? std::numeric_limits<int>::max()
+               : best_cost + std::max(floor, best_cost / 4);
+}
+
 struct Ranked
 {
     legacy_detect::Guess guess;
     int cost = 0;
+    qsizetype reading = 0; // index among the distinct readings
 };
 
 qsizetype _high_bytes(const QList<QByteArrayView> &pieces)
@@ -280,6 +304,21 @@ struct Ranking
     int fallback_cost = 0;  // the cost of the Western rule's reading
     qsizetype high_bytes = 0;
     int fallback_errors = 0;
+    QString fallback;
+};
+
+// A long reading is first scored on its start only; the readings that do best there (and the
+// Western rule's) are then scored whole. Six of them leave the benchmark's answers as they are
+// and cut the time on a large file to a fraction.
+constexpr qsizetype first_round = 4096;
+constexpr qsizetype finalists = 6;
+
+struct Distinct
+{
+    QString id;
+    QString text;
+    int errors = 0;
+    QList<const Model *> models; // of every candidate that reads the bytes into this text
 };
 
 Ranking _rank_all(QByteArrayView bytes)
@@ -292,10 +331,12 @@ Ranking _rank_all(QByteArrayView bytes)
     std::stable_partition(
         order.begin(), order.end(), [&](const Candidate &c) { return c.id == fallback; });
 
-    QHash<QString, qsizetype> seen; // reading -> index in `out`
-    QList<Ranked> out;
+    // Candidates that read the bytes into the same text count once, under the preferred
+    // identifier, scored by the languages of all of them.
+    QHash<QString, qsizetype> seen;
+    QList<Distinct> readings;
     for (const Candidate &candidate : order) {
-        Reading reading;
+        Distinct reading{candidate.id, QString(), 0, candidate.models};
         for (const QByteArrayView piece : pieces) {
             const QString text = _decode(piece, candidate.id);
             reading.text += text;
@@ -305,25 +346,54 @@ Ranking _rank_all(QByteArrayView bytes)
         }
         const auto same = seen.constFind(reading.text);
         if (same != seen.cend()) {
-            // The same text: keep the preferred identifier, but let a language of this
-            // encoding score it if one does better.
-            Ranked &ranked = out[*same];
-            const Scored scored = _score(reading.text, reading.errors, candidate.models);
-            if (scored.cost < ranked.cost) {
-                ranked.cost = scored.cost;
-                ranked.guess.language = scored.model->language;
-            }
+            readings[*same].models << candidate.models;
             continue;
         }
-        const Scored scored = _score(reading.text, reading.errors, candidate.models);
-        seen.insert(reading.text, out.size());
-        out.append({{candidate.id, scored.model->language, 0, reading.errors}, scored.cost});
+        seen.insert(reading.text, readings.size());
+        readings << reading;
+    }
+
+    QList<Ranked> out;
+    int best_cost = std::numeric_limits<int>::max();
+    for (qsizetype r = 0; r < readings.size(); ++r) {
+        const Distinct &reading = readings[r];
+        // The Western rule's reading comes first and is always scored in full.
+        const Scored scored
+            = _score(QStringView(reading.text).first(std::min(first_round, reading.text.size())),
+                     reading.errors,
+                     reading.models,
+                     r == 0 ? std::numeric_limits<int>::max() : _hopeless(best_cost));
+        best_cost = std::min(best_cost, scored.cost);
+        out.append({{reading.id, scored.model->language, 0, reading.errors}, scored.cost, r});
+    }
+    const auto by_cost = [](const Ranked &a, const Ranked &b) {
+        return a.cost < b.cost;
+    };
+    std::stable_sort(out.begin(), out.end(), by_cost);
+    const bool long_reading
+        = std::any_of(readings.cbegin(), readings.cend(), [](const Distinct &r) {
+              return r.text.size() > first_round;
+          });
+    if (long_reading) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (i >= finalists && out[i].guess.id != fallback)
+                continue;
+            const Distinct &reading = readings[out[i].reading];
+            const Scored scored = _score(reading.text, reading.errors, reading.models);
+            out[i].cost = scored.cost;
+            out[i].guess.language = scored.model->language;
+            out.move(i, kept++);
+        }
+        std::stable_sort(out.begin(), out.begin() + kept, by_cost);
+        // The others were scored on less text: they stay behind the finalists.
+        const int last = kept > 0 ? out[kept - 1].cost : 0;
+        for (qsizetype i = kept; i < out.size(); ++i)
+            out[i].cost = std::max(out[i].cost, last);
     }
     for (Ranked &ranked : out)
         ranked.guess.score = -ranked.cost * cost_unit / high;
-    std::stable_sort(
-        out.begin(), out.end(), [](const Ranked &a, const Ranked &b) { return a.cost < b.cost; });
-    Ranking ranking{out, std::numeric_limits<int>::max(), high_bytes, 0};
+    Ranking ranking{out, std::numeric_limits<int>::max(), high_bytes, 0, fallback};
     for (const Ranked &ranked : out) {
         if (ranked.guess.id == fallback) {
             ranking.fallback_cost = ranked.cost;
@@ -353,7 +423,10 @@ QString western_fallback(QByteArrayView bytes)
 {
     const bool c1
         = std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b - 0x80) < 0x20; });
-    return c1 && text_codec::is_valid(bytes.toByteArray(), QStringLiteral("cp1252"))
+    // A view of the bytes, not a copy: the file may be large.
+    return c1
+                   && text_codec::is_valid(QByteArray::fromRawData(bytes.data(), bytes.size()),
+                                           QStringLiteral("cp1252"))
                ? QStringLiteral("cp1252")
                : QStringLiteral("latin-1");
 }
@@ -380,9 +453,8 @@ std::optional<QString> best(QByteArrayView bytes)
     if (ranking.high_bytes <= thin_evidence
         && (bytes.size() < tiny_file || ranking.fallback_errors > 0))
         return std::nullopt;
-    const QString fallback = western_fallback(bytes);
-    if (top.guess.id == fallback)
-        return fallback;
+    if (top.guess.id == ranking.fallback)
+        return ranking.fallback;
     const double gain = (double(ranking.fallback_cost) - top.cost) * cost_unit;
     if (gain < margin_total)
         return std::nullopt;

@@ -132,13 +132,15 @@ void TestLegacyDetect::best_data()
     row("Vietnamese in Windows-1258",
         "6769742066736d6f6e69746f722d2d6461656d6f6e2072756e205b3c63e1632074f9792063686ff26e3e5d",
         "cp1258");
-    // 関数 '%s' を含むファイル または 関数 '%s' を含むファイルは -fpic/-fPIC 付きでコンパイルされていません
+    // 関数 '%s' を含むファイル または 関数 '%s' を含むファイルは -fpic/-fPIC
+    // 付きでコンパイルされていません
     row("Japanese in Shift_JIS",
         "8ad6909420272573272082f08adc82de837483408343838b2082dc82bd82cd208ad6909420272573272082f0"
         "8adc82de837483408343838b82cd202d667069632f2d6650494320957482ab82c58352839383708343838b82"
         "b382ea82c482a282dc82b982f1",
         "shift_jis");
-    // 関数 '%s' を含むファイル または 関数 '%s' を含むファイルは -fpic/-fPIC 付きでコンパイルされていません
+    // 関数 '%s' を含むファイル または 関数 '%s' を含むファイルは -fpic/-fPIC
+    // 付きでコンパイルされていません
     row("Japanese in EUC-JP",
         "b4d8bff4202725732720a4f2b4dea4e0a5d5a5a1a5a4a5eb20a4dea4bfa4cf20b4d8bff4202725732720a4f2"
         "b4dea4e0a5d5a5a1a5a4a5eba4cf202d667069632f2d6650494320c9d5a4ada4c7a5b3a5f3a5d1a5a4a5eba4"
@@ -171,7 +173,9 @@ void TestLegacyDetect::best_data()
         "8376838d836f8343835f20838d834f834183458367208376838c835683878374",
         "shift_jis");
     // ﾛｸﾞｱｳﾄ ﾊﾞｽｴﾗｰ ﾌﾟﾚｼｮﾌ
-    row("half-width Katakana only in Shift_JIS", "dbb8deb1b3c420cadebdb4d7b020ccdfdabcaecc", "shift_jis");
+    row("half-width Katakana only in Shift_JIS",
+        "dbb8deb1b3c420cadebdb4d7b020ccdfdabcaecc",
+        "shift_jis");
 }
 
 void TestLegacyDetect::best()
@@ -233,7 +237,8 @@ void TestLegacyDetect::western_files_detect_as_before()
 void TestLegacyDetect::rank_lists_distinct_catalogue_readings()
 {
     // некорректное выравнивание: Windows-1251
-    const QByteArray bytes = QByteArray::fromHex("ede5eaeef0f0e5eaf2edeee520e2fbf0e0e2ede8e2e0ede8e5");
+    const QByteArray bytes
+        = QByteArray::fromHex("ede5eaeef0f0e5eaf2edeee520e2fbf0e0e2ede8e2e0ede8e5");
     const QList<legacy_detect::Guess> guesses = legacy_detect::rank(bytes, 100);
     QStringList ids;
     for (const legacy_detect::Guess &guess : guesses) {
@@ -253,7 +258,8 @@ void TestLegacyDetect::rank_lists_distinct_catalogue_readings()
 void TestLegacyDetect::large_input_is_sampled()
 {
     // A 50 MB Windows-1251 file whose middle is Windows-1251 too: the answer holds, quickly.
-    const QByteArray line = QByteArray::fromHex("ede5eaeef0f0e5eaf2edeee520e2fbf0e0e2ede8e2e0ede8e50a");
+    const QByteArray line
+        = QByteArray::fromHex("ede5eaeef0f0e5eaf2edeee520e2fbf0e0e2ede8e2e0ede8e50a");
     const QByteArray bytes = line.repeated(50 * 1024 * 1024 / line.size());
     QElapsedTimer timer;
     timer.start();
