@@ -167,6 +167,12 @@ void TestLegacyDetect::best_data()
         "20b7ceb1d72857414c29b8a620bad0bcaec7d5b4cfb4d92e",
         "euc-kr");
 
+    // Инициализация, обновление или просмотр подмодулей
+    row("Russian in Mac Cyrillic, not Windows-1251",
+        "88ede8f6e8e0ebe8e7e0f6e8df2c20eee1edeee2ebe5ede8e520e8ebe820eff0eef1eceef2f020efeee4ec"
+        "eee4f3ebe5e9",
+        "mac-cyrillic");
+
     // Katakana alone, full width and half width: no kana or kanji to give Japanese away.
     // プロバイダ ログアウト バスエラー
     row("full-width Katakana only in Shift_JIS",
