@@ -3,10 +3,12 @@
 # SPDX-FileCopyrightText: Quorvel Software
 """Real translated text for the legacy-encoding detector: its language models and its benchmark.
 
-The text is the translations that Debian packages install under /usr/share/locale (.mo files).
+The text is the translations that Debian packages install under /usr/share/locale (.mo files),
+of the packages and catalogues that detect_sources.txt lists.
 Each language's message catalogues are split by catalogue name into two disjoint halves: one
 trains the models, the other makes the benchmark corpus and the test sentences.
 
+  detect_data.py install            installs the packages whose translations it reads
   detect_data.py model OUT.inc      writes the models as a C++ table
   detect_data.py corpus DIR         writes benchmark samples under DIR (index.tsv + files)
   detect_data.py score DIR ANSWERS  prints the accuracy table of the detectors' answers
@@ -74,6 +76,39 @@ LANGUAGES = {
     "ko": ["euc-kr", "cp949"],
 }
 
+def _sources():
+    packages, domains = [], set()
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "detect_sources.txt")) as f:
+        target = packages
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if line == "domains:":
+                target = None
+                continue
+            if target is None:
+                domains.add(line)
+            else:
+                target.append(line)
+    return packages, domains
+
+
+# The text comes from a fixed list of packages and catalogues, so that the models and the corpus
+# come out the same on every machine that has them (detect_data.py install).
+PACKAGES, DOMAINS = _sources()
+
+
+def install():
+    import subprocess
+    missing = [p for p in PACKAGES
+               if subprocess.run(["dpkg-query", "-W", "-f=${Status}", p], capture_output=True,
+                                 text=True).stdout.strip() != "install ok installed"]
+    if missing:
+        subprocess.run(["apt-get", "install", "-y", "--no-install-recommends"] + missing, check=True)
+
+
 # Languages whose alphabets are large: their models keep more entries.
 LARGE = {"ja", "zh_CN", "zh_TW", "ko"}
 
@@ -83,7 +118,7 @@ def messages(lang, half):
     folder = os.path.join(LOCALE, lang, "LC_MESSAGES")
     out = []
     for name in sorted(os.listdir(folder)):
-        if not name.endswith(".mo") or zlib.crc32(name.encode()) % 2 != half:
+        if name not in DOMAINS or zlib.crc32(name.encode()) % 2 != half:
             continue
         try:
             with open(os.path.join(folder, name), "rb") as f:
@@ -462,7 +497,9 @@ def write_large(corpus, folder, megabytes):
 
 
 def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == "model":
+    if len(sys.argv) == 2 and sys.argv[1] == "install":
+        install()
+    elif len(sys.argv) >= 3 and sys.argv[1] == "model":
         write_model(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "corpus":
         write_corpus(sys.argv[2])

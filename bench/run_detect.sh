@@ -15,6 +15,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLIN_TESTS=
 ninja -C "$build" -j2 bench_detect
 rm -rf "$work"
 mkdir -p "$work"
+python3 "$root/bench/detect_data.py" install
 python3 "$root/bench/detect_data.py" corpus "$work/corpus"
 "$build/bench/bench_detect" "$work/corpus" >"$work/answers.tsv"
 python3 "$root/bench/detect_data.py" score "$work/corpus" "$work/answers.tsv"
