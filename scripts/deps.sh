@@ -13,6 +13,8 @@ test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
 
 # The accessibility test switches Qt's accessibility on through Qt's platform layer.
 test_packages+=(qt6-base-private-dev)
+# The detection benchmark compares with uchardet and ICU's detector (bench/run_detect.sh).
+test_packages+=(libuchardet-dev libicu-dev)
 
 packages=("${run_packages[@]}")
 [ "$want" = test ] && packages+=("${test_packages[@]}")
