@@ -10,9 +10,9 @@
 #include "documents/memorybudget.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textloader.h"
 
-#include "documents/encodingdetect.h"
-#include "documents/hugepages.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/hugepages.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,11 +118,11 @@ LoadedText load_text_file(const QString &path,
         if (!read.ascii.normalised)
             normalize_ascii_in_place(read.bytes);
         loaded.encoding = QStringLiteral("utf-8");
-        loaded.text = std::move(textcodec::decode(read.bytes, loaded.encoding)->text);
+        loaded.text = std::move(text_codec::decode(read.bytes, loaded.encoding)->text);
         read.bytes = QByteArray();
     } else {
         loaded.encoding = detect_encoding(read.bytes);
-        auto decoded = textcodec::decode(read.bytes, loaded.encoding);
+        auto decoded = text_codec::decode(read.bytes, loaded.encoding);
         read.bytes = QByteArray();
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));

@@ -110,7 +110,7 @@ Tally _tally(const QString &text)
     const char16_t *const end = begin + text.size();
     const char16_t *p = begin;
 #if defined(__SSE2__)
-    using namespace unitmask;
+    using namespace unit_mask;
     for (; end - p >= width; p += width) {
         const __m128i v = load(p);
         tally.lf += units(bits(equal(v, u'\n')));
@@ -262,7 +262,7 @@ QList<EncodingIssue> detect(const QString &text)
     }
     const QList<qsizetype> suspicious = suspicious_units(text);
     if (!suspicious.isEmpty() && suspicious.size() < suspicious_limit) {
-        const qsizetype position = codepoints::count(QStringView(text).first(suspicious.first()));
+        const qsizetype position = code_points::count(QStringView(text).first(suspicious.first()));
         issues.append(
             {QCoreApplication::translate("repair", "Suspicious Characters"),
              QCoreApplication::translate("repair",

@@ -70,7 +70,7 @@ Removals _remove_and_join_lines(QString &text)
     while (p < end) {
         if (!after_cr) {
 #if defined(__SSE2__)
-            using namespace unitmask;
+            using namespace unit_mask;
             for (; end - p >= width; p += width, out += width) {
                 const __m128i v = load(p);
                 const unsigned found = bits(_mm_or_si128(
@@ -140,7 +140,7 @@ Replaced _replace_mojibake(QString &text)
     };
     while (p < end) {
 #if defined(__SSE2__)
-        using namespace unitmask;
+        using namespace unit_mask;
         for (; end - p >= width; p += width, out += width) {
             const __m128i v = load(p);
             const unsigned found = bits(_mm_or_si128(equal(v, 0x00E2), equal(v, 0x00C3)));
@@ -212,7 +212,7 @@ void _remove_units(QString &text, const QList<qsizetype> &at)
 Repaired repair(QString text)
 {
     Repaired repaired;
-    repaired.old_length = codepoints::count(text);
+    repaired.old_length = code_points::count(text);
     text.detach();
 
     const Removals removals = _remove_and_join_lines(text);
@@ -275,7 +275,7 @@ Repaired repair(QString text)
     const qsizetype capacity = text.capacity();
     if (capacity - text.size() > capacity / 8)
         text.squeeze();
-    repaired.new_length = codepoints::count(text);
+    repaired.new_length = code_points::count(text);
     repaired.text = std::move(text);
     return repaired;
 }

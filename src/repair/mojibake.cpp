@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/mojibake.h"
 
-#include "documents/encodingnames.h"
+#include "codecs/encodingnames.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quorvel Software
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The eleven text encodings by identifier: replacing decode and encode, and strict trials.
+namespace text_codec {
+
+struct Decoded
+{
+    QString text;
+    bool strict_valid = false; // no sequence had to be replaced
+};
+
+bool is_known(const QString &id);
+
+// Decodes with replacement: every undecodable sequence becomes U+FFFD (maximal subparts).
+// An unknown identifier yields nothing.
+std::optional<Decoded> decode(const QByteArray &bytes, const QString &id);
+
+// Decodes only when every sequence is valid in `id`; nothing otherwise.
+std::optional<QString> decode_strict(const QByteArray &bytes, const QString &id);
+
+// Whether decode_strict would succeed, without building the text: a single read-only pass,
+// several times faster than decoding. False for an unknown identifier.
+bool is_valid(const QByteArray &bytes, const QString &id);
+
+// Encodes with replacement ("?" for what `id` cannot represent), with the byte-order mark the
+// identifier writes. An unknown identifier yields nothing.
+std::optional<QByteArray> encode(const QString &text, const QString &id);
+
+} // namespace text_codec
