@@ -316,6 +316,23 @@ int _oddity(QStringView word)
     return oddity(word);
 }
 
+// Whether `word`, whose characters have the table indices `indices` (-1 for none), holds a lead
+// byte followed by a continuation byte in encoding `e`: a check without allocation that rules out
+// most encodings for most words.
+bool _may_hold(const Tables &t, int e, const std::vector<int> &indices)
+{
+    const std::vector<int> &bytes = t.byte[size_t(e)];
+    for (size_t k = 0; k + 1 < indices.size(); ++k) {
+        if (indices[k] < 0 || indices[k + 1] < 0)
+            continue;
+        const int lead = bytes[size_t(indices[k])];
+        const int next = bytes[size_t(indices[k + 1])];
+        if (lead >= 0xC2 && lead <= 0xF4 && next >= 0x80 && next <= 0xBF)
+            return true;
+    }
+    return false;
+}
+
 // `word` with every sequence of encoding `e` decoded; `places` counts them, and `whole` says
 // whether every non-ASCII character of the word went into one.
 QString _decoded(const Tables &t, int e, QStringView word, int *places, bool *whole)
@@ -386,6 +403,7 @@ bool _round(QString &text, std::vector<int> &origin, Chains &chains)
         std::vector<Candidate> readings; // those that do not raise its oddity
     };
 
+    std::vector<int> indices; // of the word looked at, reused
     qsizetype line_start = 0;
     while (line_start < text.size()) {
         qsizetype line_end = text.indexOf(QLatin1Char('\n'), line_start);
@@ -403,8 +421,20 @@ bool _round(QString &text, std::vector<int> &origin, Chains &chains)
                 continue;
             Word word{start, i, {}};
             const QStringView view = QStringView(text).sliced(start, i - start);
+            indices.clear();
+            bool any_index = false;
+            for (const QChar c : view) {
+                const auto found
+                    = c.unicode() < 0x80 ? t.index.cend() : t.index.constFind(c.unicode());
+                indices.push_back(found == t.index.cend() ? -1 : *found);
+                any_index |= found != t.index.cend();
+            }
+            if (!any_index)
+                continue;
             int before = -1;
             for (int e = 0; e < encodings; ++e) {
+                if (!_may_hold(t, e, indices))
+                    continue;
                 int places = 0;
                 bool whole = false;
                 const QString decoded = _decoded(t, e, view, &places, &whole);
