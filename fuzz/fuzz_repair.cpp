@@ -155,14 +155,20 @@ encoding_repair::Repaired _reference_repair(const QString &original)
     for (size_t i = 0; i < _patterns().size(); ++i) {
         const Pattern &p = _patterns()[i];
         if (i == 2) {
-            // "â€" that begins a longer Windows-1252 sequence is that sequence, decoded whole.
-            for (qsizetype at = text.indexOf(p.pattern); at >= 0 && at + 2 < text.size();
+            // "â€" that begins a longer Windows-1252 sequence stays for the reversals.
+            qsizetype n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
                  at = text.indexOf(p.pattern, at + 1)) {
-                if (const auto whole = mojibake::windows_1252_punctuation(text[at + 2])) {
-                    text.replace(at, 3, QChar(*whole));
-                    ++longer;
-                }
+                if (at + 2 < text.size() && mojibake::continues_sequence(text[at + 2]))
+                    continue;
+                text.replace(at, 2, p.replacement);
+                ++n;
             }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed ") + QString::number(n)
+                             + QStringLiteral(" mojibake: ") + p.pattern
+                             + QStringLiteral(u" \u2192 ") + p.replacement);
+            continue;
         }
         if (const qsizetype n = text.count(p.pattern)) {
             text.replace(p.pattern, p.replacement);
@@ -172,6 +178,15 @@ encoding_repair::Repaired _reference_repair(const QString &original)
         }
     }
     mojibake::Reversed reversed = mojibake::reverse(text);
+    text = reversed.text;
+    // What the reversals left of them is decoded whole.
+    for (qsizetype at = text.indexOf(_patterns()[2].pattern); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(_patterns()[2].pattern, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(text[at + 2])) {
+            text.replace(at, 3, QChar(*whole));
+            ++longer;
+        }
+    }
     if (longer > 0) {
         auto found = std::find_if(
             reversed.accidents.begin(), reversed.accidents.end(), [](const mojibake::Accident &a) {
@@ -182,7 +197,6 @@ encoding_repair::Repaired _reference_repair(const QString &original)
                                               {QStringLiteral("cp1252"), QString(), 0});
         found->places += longer;
     }
-    text = reversed.text;
     for (const mojibake::Accident &accident : std::as_const(reversed.accidents))
         lines.append(QStringLiteral("Fixed ") + QString::number(accident.places)
                      + QStringLiteral(" mojibake: ") + mojibake::accident_name(accident));

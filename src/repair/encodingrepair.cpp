@@ -120,8 +120,23 @@ Removals _remove_and_join_lines(QString &text)
 struct Replaced
 {
     std::array<qsizetype, 6> patterns{};
-    qsizetype longer = 0; // "â€" sequences decoded whole
 };
+
+// What the reversals left of the "â€" sequences that begin a longer Windows-1252 sequence:
+// each is decoded whole. Returns how many.
+qsizetype _decode_longer(QString &text)
+{
+    qsizetype decoded = 0;
+    const QString lead = encoding_issues::mojibake_patterns()[2].pattern;
+    for (qsizetype at = text.indexOf(lead); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(lead, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(text[at + 2])) {
+            text.replace(at, 3, QChar(*whole));
+            ++decoded;
+        }
+    }
+    return decoded;
+}
 
 // Step 5's patterns, in place. A replacement never creates, breaks or overlaps another pattern,
 // so one left-to-right pass gives what six replace-alls in a row give.
@@ -168,14 +183,11 @@ Replaced _replace_mojibake(QString &text)
         if (c == 0x00E2 && next(1) == 0x20AC) {
             pattern = next(2) == 0x2122 ? 0 : next(2) == 0x0153 ? 1 : 2;
             taken = pattern == 2 ? 2 : 3;
-            if (pattern == 2 && p + 2 < end) {
-                // "â€—" is an em dash, not a quote and a stray "—".
-                if (const auto whole = mojibake::windows_1252_punctuation(QChar(next(2)))) {
-                    pattern = -1;
-                    written = *whole;
-                    taken = 3;
-                    ++replaced.longer;
-                }
+            // "â€—" is an em dash, not a quote and a stray "—": it is left whole for the
+            // reversals, which may find it inside a text read wrongly twice over.
+            if (pattern == 2 && p + 2 < end && mojibake::continues_sequence(QChar(next(2)))) {
+                pattern = -1;
+                taken = 1;
             }
         } else if (c == 0x00C3) {
             const char16_t second = next(1);
@@ -244,7 +256,9 @@ Repaired repair(QString text)
 
     mojibake::Reversed reversed = mojibake::reverse(text);
     repaired.accidents = std::move(reversed.accidents);
-    if (replaced.longer > 0) {
+    text = std::move(reversed.text);
+    const qsizetype longer = _decode_longer(text);
+    if (longer > 0) {
         const mojibake::Accident windows{QStringLiteral("cp1252"), QString(), 0};
         auto found = std::find_if(repaired.accidents.begin(),
                                   repaired.accidents.end(),
@@ -253,9 +267,8 @@ Repaired repair(QString text)
                                   });
         if (found == repaired.accidents.end())
             found = repaired.accidents.insert(repaired.accidents.begin(), windows);
-        found->places += replaced.longer;
+        found->places += longer;
     }
-    text = std::move(reversed.text);
     for (const mojibake::Accident &accident : std::as_const(repaired.accidents)) {
         repaired.lines.append(
             QCoreApplication::translate("repair", "Fixed %1 mojibake: %2")

@@ -608,6 +608,19 @@ QStringList encodings()
     return _tables().ids;
 }
 
+bool continues_sequence(QChar c)
+{
+    const Tables &t = _tables();
+    for (int e = 0; e < int(t.ids.size()); ++e) {
+        if (_byte(t, e, 0x00E2) != 0xE2 || _byte(t, e, 0x20AC) != 0x80)
+            continue;
+        const int b = _byte(t, e, c.unicode());
+        if (b >= 0x80 && b <= 0xBF)
+            return true;
+    }
+    return false;
+}
+
 std::optional<char16_t> windows_1252_punctuation(QChar third)
 {
     const Tables &t = _tables();

@@ -59,6 +59,10 @@ int oddity(QStringView word);
 // The legacy encodings looked at, in the order ties between them are settled.
 QStringList encodings();
 
+// Whether "â€" followed by `c` spells E2 80 and a continuation byte (0x80 to 0xBF) in one of
+// the encodings (Windows-1250, -1252, -1254, ...): the start of a longer sequence then.
+bool continues_sequence(QChar c);
+
 // What the three bytes E2 80 xx are when xx, spelled `third`, is a Windows-1252 continuation
 // byte: the General Punctuation character they encode, or nothing.
 std::optional<char16_t> windows_1252_punctuation(QChar third);

@@ -54,16 +54,22 @@ Reference reference(QString t)
     qsizetype longer = 0;
     const auto &patterns = encoding_issues::mojibake_patterns();
     for (int i = 0; i < patterns.size(); ++i) {
-        if (i == 2) {
-            for (qsizetype at = t.indexOf(patterns[2].pattern); at >= 0 && at + 2 < t.size();
-                 at = t.indexOf(patterns[2].pattern, at + 1)) {
-                if (const auto whole = mojibake::windows_1252_punctuation(t[at + 2])) {
-                    t.replace(at, 3, QChar(*whole));
-                    ++longer;
-                }
-            }
-        }
         const auto &pattern = patterns[i];
+        if (i == 2) {
+            // "â€" that begins a longer Windows-1252 sequence stays for the reversals.
+            qsizetype n = 0;
+            for (qsizetype at = t.indexOf(pattern.pattern); at >= 0;
+                 at = t.indexOf(pattern.pattern, at + 1)) {
+                if (at + 2 < t.size() && mojibake::continues_sequence(t[at + 2]))
+                    continue;
+                t.replace(at, 2, pattern.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
+                                 .arg(QString::number(n), pattern.pattern, pattern.replacement));
+            continue;
+        }
         if (const qsizetype n = t.count(pattern.pattern)) {
             t.replace(pattern.pattern, pattern.replacement);
             lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
@@ -71,6 +77,15 @@ Reference reference(QString t)
         }
     }
     mojibake::Reversed reversed = mojibake::reverse(t);
+    t = reversed.text;
+    // What the reversals left of them is decoded whole.
+    for (qsizetype at = t.indexOf(patterns[2].pattern); at >= 0 && at + 2 < t.size();
+         at = t.indexOf(patterns[2].pattern, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(t[at + 2])) {
+            t.replace(at, 3, QChar(*whole));
+            ++longer;
+        }
+    }
     if (longer > 0) {
         auto found = std::find_if(
             reversed.accidents.begin(), reversed.accidents.end(), [](const mojibake::Accident &a) {
@@ -81,7 +96,6 @@ Reference reference(QString t)
                                               {QStringLiteral("cp1252"), QString(), 0});
         found->places += longer;
     }
-    t = reversed.text;
     for (const mojibake::Accident &accident : std::as_const(reversed.accidents))
         lines.append(QStringLiteral("Fixed %1 mojibake: %2")
                          .arg(QString::number(accident.places), mojibake::accident_name(accident)));
@@ -350,15 +364,15 @@ void TestEncodingRepair::families_data()
     } rows[] = {
         {"French as Windows-1252", french, "windows-1252", "Windows-1252"},
         {"German as Windows-1252", german, "windows-1252", "Windows-1252"},
-        // Twice over, the "â€" of "ł" is decoded whole first, and the layer underneath no longer
-        // reads whole in one encoding: the benchmark counts such partial repairs.
-        {"Polish as Windows-1250", polish, "windows-1250", "Windows-1250", 1},
+        {"Polish as Windows-1250", polish, "windows-1250", "Windows-1250"},
         {"Russian as Windows-1251", russian, "windows-1251", "Windows-1251"},
         {"Russian as Windows-1252", russian, "windows-1252", "Windows-1252"},
         {"Greek as Windows-1253", greek, "windows-1253", "Windows-1253"},
         // Turkish letters are C3, C4 and C5 and a continuation byte, where Windows-1254 and
         // Windows-1252 agree: the bytes cannot tell them apart, and the earlier one is named.
         {"Turkish as Windows-1254", turkish, "windows-1254", "Windows-1252"},
+        // Twice over, MacRoman's "é" is "‚àö¬©": its three-byte "√" leaves "¬©" with no
+        // reading of its own in the first round. The benchmark counts such partial repairs.
         {"French as MacRoman", french, "macintosh", "MacRoman", 1},
         {"German as CP437", german, "IBM437", "CP437"},
         {"Russian as KOI8-R", russian, "KOI8-R", "KOI8-R"},

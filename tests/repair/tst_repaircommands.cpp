@@ -803,6 +803,7 @@ void TestRepairCommands::fix_text_matches_auto_repair()
     QProcess process;
     process.start(qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin"),
                   {QStringLiteral("--fix-text"), path});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     QVERIFY2(process.waitForFinished(20000), "vexlin --fix-text did not finish in 20 s");
     QCOMPARE(process.exitCode(), 0);
     const QString printed = QString::fromUtf8(process.readAllStandardOutput());
