@@ -13,20 +13,30 @@
 //
 // A place is one UTF-8 sequence spelled in the legacy encoding's characters ("Ã©" for "é" read
 // as Windows-1252, "Рџ" for "П" read as Windows-1251). The text is looked at word by word (runs
-// between spaces, tabs and line breaks): a word is reversed under the encoding that lowers its
-// oddity the most, and only when the oddity falls. A word whose oddity stays the same is
-// reversed too when another word of its line was reversed under the same encoding: one accident
-// usually struck the whole line. Clean text has no lower-oddity reading, so it stays as it is.
+// between spaces, tabs and line breaks) and each word is read through every encoding: a reading
+// decodes the word's sequences and is whole when every non-ASCII character went into one. A word
+// is reversed when a reading lowers its oddity; among such readings a whole one beats a partial
+// one, then the encoding that reads more words of the line whole and better, then the larger
+// fall. A whole reading that keeps the oddity is taken too when its encoding reads other words of
+// the line (one accident usually struck the whole line); a partial one only when no whole one
+// exists. Real text has no reading that lowers its oddity, so clean text stays as it is. Rounds
+// repeat while anything changes, up to three: a text read wrongly twice comes back in two.
 //
 // The oddity of a word counts what real text seldom holds and mojibake is made of:
-// - C1 controls, unassigned and private-use characters (2 each);
-// - rare letters: Latin Extended-B and IPA (but for Romanian and Vietnamese letters), spacing
-//   modifiers, Armenian and the scripts from Syriac to Samaritan (1 each);
-// - two adjacent letters of different scripts ("ĳя"), and a lower-case letter followed by a
-//   non-ASCII capital ("dÃ") (1 each);
-// - a non-ASCII symbol or punctuation mark right after a non-ASCII letter ("Ã©", "Ð°"; closing
-//   quotes, dashes and the ellipsis excepted) or between two letters ("Р”Р"), and a box-drawing
-//   character next to a letter ("├⌐") (1 each).
+// - 2 for a C1 control, an unassigned or a private-use character;
+// - 1 for a rare character: Latin Extended-B, IPA and spacing modifiers (but for Romanian and
+//   Vietnamese letters), Armenian, the scripts from Syriac to Samaritan, Quranic signs, combining
+//   marks other than the common accents;
+// - 1 for a combining mark that sits on no letter, or on a letter of another script;
+// - 1 for two adjacent letters of different scripts ("ĳя"), and for a lower-case letter followed
+//   by a non-ASCII capital ("dÃ");
+// - 1 for a no-break space after a non-ASCII capital or between two non-ASCII letters;
+// - 1 for a non-ASCII symbol or punctuation mark (ª, º and µ count as such) right after a
+//   non-ASCII letter ("Ã©", "Ð°"), unless it closes a word (closing quotes, dashes, the ellipsis,
+//   Arabic and Hebrew punctuation after a word, not after a lone capital as in "Â»"); else 1 for
+//   one between two letters ("Р”Р"), closing marks excepted;
+// - 1 for a run of two or more such marks none of which closes ("√©", "¬´"), and 1 for a
+//   box-drawing character next to a letter ("├⌐").
 namespace mojibake {
 
 // One accident: UTF-8 decoded as `encoding`, or for two rounds first as `first` and then, the
