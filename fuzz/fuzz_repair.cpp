@@ -109,7 +109,15 @@ QList<EncodingIssue> _reference_issues(const QString &text)
         issues.append(
             {QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1});
     for (const Pattern &p : _patterns()) {
-        if (const qsizetype n = text.count(p.pattern)) {
+        qsizetype n = text.count(p.pattern);
+        if (&p == &_patterns()[5]) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
+                 at = text.indexOf(p.pattern, at + 1))
+                n += at == 0 || !text[at - 1].isUpper();
+        }
+        if (n > 0) {
             issues.append({QStringLiteral("Mojibake"),
                            p.description + QStringLiteral(": ") + number(n)
                                + QStringLiteral(" instances of \"") + p.pattern + QLatin1Char('"'),
@@ -160,6 +168,22 @@ encoding_repair::Repaired _reference_repair(const QString &original)
             for (qsizetype at = text.indexOf(p.pattern); at >= 0;
                  at = text.indexOf(p.pattern, at + 1)) {
                 if (at + 2 < text.size() && mojibake::continues_sequence(text[at + 2]))
+                    continue;
+                text.replace(at, 2, p.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed ") + QString::number(n)
+                             + QStringLiteral(" mojibake: ") + p.pattern
+                             + QStringLiteral(u" \u2192 ") + p.replacement);
+            continue;
+        }
+        if (i == 5) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            qsizetype n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
+                 at = text.indexOf(p.pattern, at + 1)) {
+                if (at > 0 && text[at - 1].isUpper())
                     continue;
                 text.replace(at, 2, p.replacement);
                 ++n;

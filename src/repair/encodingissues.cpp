@@ -60,7 +60,7 @@ struct Tally
 
 // Counts what the unit at `p` starts. No pattern can overlap an occurrence of itself, so looking
 // at every unit independently counts occurrences without overlap.
-void _look_at(const char16_t *p, const char16_t *end, Tally &tally)
+void _look_at(const char16_t *p, const char16_t *begin, const char16_t *end, Tally &tally)
 {
     const auto next = [&](qsizetype ahead) {
         return p + ahead < end ? p[ahead] : char16_t(0xFFFF);
@@ -91,8 +91,8 @@ void _look_at(const char16_t *p, const char16_t *end, Tally &tally)
             ++tally.mojibake[3];
         else if (next(1) == 0x00A8)
             ++tally.mojibake[4];
-        else if (next(1) == u' ')
-            ++tally.mojibake[5];
+        else if (next(1) == u' ' && (p == begin || !QChar(p[-1]).isUpper()))
+            ++tally.mojibake[5]; // after a capital, a word in capitals ("ĐÃ ")
         break;
     case marker_first:
         if (next(1) == marker_second)
@@ -120,11 +120,11 @@ Tally _tally(const QString &text)
         const __m128i markers = equal(v, marker_first);
         for (unsigned found = bits(_mm_or_si128(lead, markers)); found != 0;
              found &= ~(3u << (2 * first(found))))
-            _look_at(p + first(found), end, tally);
+            _look_at(p + first(found), begin, end, tally);
     }
 #endif
     for (; p < end; ++p)
-        _look_at(p, end, tally);
+        _look_at(p, begin, end, tally);
     return tally;
 }
 

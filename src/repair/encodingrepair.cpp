@@ -192,6 +192,10 @@ Replaced _replace_mojibake(QString &text)
         } else if (c == 0x00C3) {
             const char16_t second = next(1);
             pattern = second == 0x00A9 ? 3 : second == 0x00A8 ? 4 : second == u' ' ? 5 : -1;
+            // "Ã " after a capital is the last letter of a word in capitals ("ĐÃ " in
+            // Vietnamese): "à" read wrongly follows a small letter or stands alone.
+            if (pattern == 5 && out > begin && QChar(out[-1]).isUpper())
+                pattern = -1;
             taken = pattern < 0 ? 1 : 2;
         }
         if (pattern >= 0) {

@@ -69,7 +69,15 @@ QStringList reference(const QString &text)
     if (text.startsWith(QChar(0xFEFF)))
         add(QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1);
     for (const auto &pattern : encoding_issues::mojibake_patterns()) {
-        if (const qsizetype n = text.count(pattern.pattern))
+        qsizetype n = text.count(pattern.pattern);
+        if (pattern.pattern == QStringLiteral("\u00C3 ")) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            n = 0;
+            for (qsizetype at = text.indexOf(pattern.pattern); at >= 0;
+                 at = text.indexOf(pattern.pattern, at + 1))
+                n += at == 0 || !text[at - 1].isUpper();
+        }
+        if (n > 0)
             add(QStringLiteral("Mojibake"),
                 QStringLiteral("%1: %2 instances of \"%3\"")
                     .arg(pattern.description, QString::number(n), pattern.pattern),

@@ -70,6 +70,21 @@ Reference reference(QString t)
                                  .arg(QString::number(n), pattern.pattern, pattern.replacement));
             continue;
         }
+        if (i == 5) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            qsizetype n = 0;
+            for (qsizetype at = t.indexOf(pattern.pattern); at >= 0;
+                 at = t.indexOf(pattern.pattern, at + 1)) {
+                if (at > 0 && t[at - 1].isUpper())
+                    continue;
+                t.replace(at, 2, pattern.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
+                                 .arg(QString::number(n), pattern.pattern, pattern.replacement));
+            continue;
+        }
         if (const qsizetype n = t.count(pattern.pattern)) {
             t.replace(pattern.pattern, pattern.replacement);
             lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
@@ -418,6 +433,8 @@ void TestEncodingRepair::clean_text_stays_data()
         << QStringLiteral("list \u0428\u0410\u0411\u041B\u041E\u041D\u201C");
     QTest::newRow("Arabic comma after a letter") << QStringLiteral(
         "\u0627\u0644\u0631\u0633\u063A\u060C \u0639\u0627\u0644\u0645\u064A\u0629");
+    QTest::newRow("Vietnamese in capitals: \"\u00C3 \" after a capital is a letter")
+        << QStringLiteral("TOC \u0110\u00C3 T\u00CCM, --to-code=M\u00C3  b\u1ED9");
     QTest::newRow("Hebrew maqaf and quotes") << QStringLiteral("\u05DC\u05BE\u201EA\u201D");
 }
 
