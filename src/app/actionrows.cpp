@@ -66,6 +66,8 @@ const std::array rows = {
               shown, false},
     ActionRow{"replace_act", T("R&eplace"), none, "Ctrl+H", [](EditorMain &w) { w.edit_replace(); },
               {MenuId::Edit, 2}, {}, 33, shown, false},
+    ActionRow{"goto_line_act", T("G&o to Line\u2026"), none, "Ctrl+G",
+              [](EditorMain &w) { w.edit_go_to_line(); }, {MenuId::Edit, 2}, {}, 0, shown, false},
     // Offered in the menu so that its shortcut works: an action in no menu is dead.
     ActionRow{"clear_search_highlight_act", T("Clear &Search Highlight"), none, "Ctrl+Shift+K",
               [](EditorMain &w) { w.clear_search_highlight(); }, {MenuId::Edit, 3}, {}, 0, shown,
@@ -167,6 +169,29 @@ const std::array rows = {
               61, shown, false},
     ActionRow{"compare_run_act", T("Run Co&mpare"), none, "F5",
               [](EditorMain &w) { w.run_compare(); }, {MenuId::Compare, 1}, {}, 62, shown, false},
+    ActionRow{"compare_align_act", T("A&lign Matching Lines"), none, "",
+              [](EditorMain &w) { w.toggle_compare_option(Settings::Key::CompareAlign); },
+              {MenuId::Compare, 1}, {}, 0, false, checkable},
+    ActionRow{"compare_sync_scroll_act", T("&Synchronised Scrolling"), none, "",
+              [](EditorMain &w) { w.toggle_compare_option(Settings::Key::CompareSyncScroll); },
+              {MenuId::Compare, 1}, {}, 0, false, checkable},
+    ActionRow{"compare_next_act", T("&Next Difference"), none, "F7",
+              [](EditorMain &w) { w.next_difference(); }, {MenuId::Compare, 2}, {}, 0, shown,
+              false},
+    ActionRow{"compare_prev_act", T("&Previous Difference"), none, "Shift+F7",
+              [](EditorMain &w) { w.previous_difference(); }, {MenuId::Compare, 2}, {}, 0, shown,
+              false},
+    ActionRow{"compare_ignore_space_act", T("Ignore All &White Space"), none, "",
+              [](EditorMain &w) { w.toggle_compare_option(Settings::Key::CompareIgnoreAllSpace); },
+              {MenuId::CompareOptions, 0}, {}, 0, false, checkable},
+    ActionRow{"compare_ignore_case_act", T("Ignore &Case"), none, "",
+              [](EditorMain &w) { w.toggle_compare_option(Settings::Key::CompareIgnoreCase); },
+              {MenuId::CompareOptions, 0}, {}, 0, false, checkable},
+    ActionRow{"compare_ignore_blank_act", T("Ignore &Blank Lines"), none, "",
+              [](EditorMain &w) {
+                  w.toggle_compare_option(Settings::Key::CompareIgnoreBlankLines);
+              },
+              {MenuId::CompareOptions, 0}, {}, 0, false, checkable},
 
     ActionRow{"help_act", T("&Help"), none, "", [](EditorMain &w) { w.help_user_guide(); },
               {MenuId::Help, 0}, {}, 0, false, false},
@@ -187,6 +212,7 @@ const std::array menus = {
     MenuRow{MenuId::HashFile, T("Hash &File..."), MenuId::Tools},
     MenuRow{MenuId::Mode, T("&Mode"), MenuId::None},
     MenuRow{MenuId::Compare, T("&Compare"), MenuId::None},
+    MenuRow{MenuId::CompareOptions, T("Compare Op&tions"), MenuId::Compare, 3},
     MenuRow{MenuId::Help, T("&Help"), MenuId::None},
 };
 
@@ -212,6 +238,11 @@ const std::array independent_of_the_document = {
     "hash_file_sha512_act",
     "run_with_errors_act",
     "compare_toggle_act",
+    "compare_align_act",
+    "compare_sync_scroll_act",
+    "compare_ignore_space_act",
+    "compare_ignore_case_act",
+    "compare_ignore_blank_act",
     "help_act",
     "about_act",
 };

@@ -94,7 +94,10 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         }
         const auto handler = row.handler;
         const bool gated = !runs_while_loading(row.id);
-        QObject::connect(action, &QAction::triggered, owner, [&window, handler, gated] {
+        const char *id = row.id;
+        QObject::connect(action, &QAction::triggered, owner, [&window, handler, gated, id, action] {
+            if (window.divert_to_view(id, action->text()))
+                return;
             if (gated && window.refuse_while_loading())
                 return;
             handler(window);
@@ -176,7 +179,7 @@ void ActionTable::build_menus(QMenuBar *bar)
         return;
     _menus_built = true;
     // Each menu's entries as (group, action), in table order; generated lists and submenus
-    // lead their menu as its group 0.
+    // lead their menu as its group 0 unless a submenu names its group.
     QHash<MenuId, QMenu *> built;
     QHash<MenuId, QList<QPair<int, QAction *>>> entries;
     for (const MenuRow &entry : menu_rows()) {

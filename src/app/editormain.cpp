@@ -12,6 +12,9 @@
 #include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
 #include "editor/editcommands.h"
+#include "largefile/largefile.h"
+#include "largefile/largefilecommands.h"
+#include "largefile/largefileview.h"
 #include "output/outputcommands.h"
 #include "pytools/consolecommandlines.h"
 #include "pytools/pythontools.h"
@@ -63,6 +66,7 @@ EditorMain::EditorMain()
     _edit = std::make_unique<EditCommands>(*this);
     _search = std::make_unique<SearchCommands>(*this);
     _compare = std::make_unique<CompareCommands>(*this, *_documents);
+    _large = std::make_unique<LargeFileCommands>(*this, *_documents);
     _appearance = std::make_unique<AppearanceCommands>(*this);
     _repair = std::make_unique<RepairCommands>(*this);
     _output = std::make_unique<OutputCommands>(*this);
@@ -77,6 +81,10 @@ EditorMain::EditorMain()
     action(QStringLiteral("run_with_errors_act"))->setChecked(_settings.run_with_syntax_errors);
     action(QStringLiteral("keep_line_endings_act"))->setChecked(_settings.keep_line_endings);
     _show_line_endings(nullptr);
+    for (const Settings::Key key : CompareCommands::option_keys()) {
+        action(QString::fromLatin1(CompareCommands::action_for(key)))
+            ->setChecked(CompareCommands::option(_settings, key));
+    }
     // F10 opens the first menu, as in the desktops' own programs; the letters then lead on.
     auto *menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menu_key, &QShortcut::activated, this, [this] {
@@ -87,6 +95,10 @@ EditorMain::EditorMain()
     _workspace->set_context_actions(_actions->context_actions());
 
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_encoding);
+    connect(_workspace, &Workspace::target_page_changed, this, [this](QWidget *page) {
+        if (auto *view = qobject_cast<LargeFileView *>(page))
+            show_encoding(view->file().encoding());
+    });
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_line_endings);
     connect(_workspace, &Workspace::line_endings_changed, this, [this](CodeEditor *ed) {
         if (ed == _workspace->target())
@@ -136,6 +148,17 @@ void EditorMain::set_status_style(const QString &style_sheet)
 void EditorMain::show_status_widget(QWidget *widget)
 {
     statusBar()->insertPermanentWidget(0, widget);
+}
+
+void EditorMain::show_encoding(const QString &encoding)
+{
+    _check_encoding(encoding_menu_id(encoding));
+    _encoding_label->setText(encoding_label_text(encoding));
+}
+
+bool EditorMain::divert_to_view(const char *id, const QString &text)
+{
+    return _large->run(id, text);
 }
 
 bool EditorMain::refuse_while_loading()
@@ -281,6 +304,11 @@ void EditorMain::edit_select_all()
 {
     _edit->edit_select_all();
 }
+
+void EditorMain::edit_go_to_line()
+{
+    _edit->edit_go_to_line();
+}
 void EditorMain::edit_find()
 {
     _search->edit_find();
@@ -335,6 +363,13 @@ void EditorMain::tools_encoding_diagnostics()
 }
 void EditorMain::compute_hash(const QString &a, bool f)
 {
+    if (LargeFileView *view = f ? nullptr : _large->target_view()) {
+        const LargeFile &file = view->file();
+        _output->hash_text_stream(a, [&file](const auto &sink, const auto &progress) {
+            return file.stream_text(sink, progress);
+        });
+        return;
+    }
     _output->compute_hash(a, f);
 }
 void EditorMain::syntax_check_current()
@@ -356,6 +391,19 @@ void EditorMain::compare_with_open_tab_picker()
 void EditorMain::run_compare()
 {
     _compare->run_compare();
+}
+void EditorMain::toggle_compare_option(Settings::Key key)
+{
+    _compare->set_option(
+        key, action(QString::fromLatin1(CompareCommands::action_for(key)))->isChecked());
+}
+void EditorMain::next_difference()
+{
+    _compare->next_difference(true);
+}
+void EditorMain::previous_difference()
+{
+    _compare->next_difference(false);
 }
 void EditorMain::hold_boxes()
 {
@@ -404,6 +452,10 @@ void EditorMain::toggle_run_with_errors(bool checked)
 
 void EditorMain::set_encoding(const QString &encoding)
 {
+    if (LargeFileView *view = _large->target_view()) {
+        _large->reopen_with_encoding(view, encoding);
+        return;
+    }
     _documents->set_encoding(encoding);
     _show_encoding(target());
     _check_encoding(encoding);

@@ -49,6 +49,8 @@ void DocumentCommands::file_new()
 
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
+    if (_divert && _divert(pane, path))
+        return nullptr;
     // Taken before the read: a change made while reading shows as a change afterwards.
     const FileStamp stamp = file_stamp(path);
     // What can be refused without reading is refused before a tab appears.

@@ -53,6 +53,12 @@ public:
     // state().loading() turns false when its text has arrived. An error found before reading
     // is reported and gives null; one found while loading closes the tab and is reported then.
     CodeEditor *open_in(QTabWidget *pane, const QString &path);
+    // Asked first by open_in() with the pane and the path; true means it opened the file in a
+    // view of its own (a file too large for an editor), and open_in() then gives null.
+    void set_open_diversion(std::function<bool(QTabWidget *, const QString &)> divert)
+    {
+        _divert = std::move(divert);
+    }
     // Stops the load of `ed` and closes its tab; false when `ed` is not loading.
     bool cancel_load(CodeEditor *ed);
     // Reads `path` as open_in() does, into a document laid out like `like` (null: a plain
@@ -112,6 +118,7 @@ private:
     void _drop_tab(CodeEditor *ed);
 
     CommandHost &_host;
+    std::function<bool(QTabWidget *, const QString &)> _divert;
     std::unique_ptr<DocumentWatcher> _watcher;
     bool _holding_boxes = false;
     QList<HeldBox> _held_boxes;

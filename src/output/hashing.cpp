@@ -55,6 +55,19 @@ HashResult hash_text(const QString &algorithm, const QString &text, const Progre
     return _finish(*digest, algorithm);
 }
 
+HashResult hash_stream(const QString &algorithm, const TextStream &stream, const Progress &progress)
+{
+    std::optional<Digest> digest = Digest::create(algorithm);
+    if (!digest)
+        return _unknown_algorithm(algorithm);
+    const bool whole
+        = stream([&digest](const QString &piece) { digest->add_data(piece.toUtf8()); }, progress);
+    if (!whole)
+        return {QString(),
+                QCoreApplication::translate("output", "The file could not be read to its end.")};
+    return _finish(*digest, algorithm);
+}
+
 HashResult hash_file(const QString &algorithm, const QString &path, const Progress &progress)
 {
     std::optional<Digest> digest = Digest::create(algorithm);

@@ -22,6 +22,12 @@ struct Settings
         WindowState,
         Splitter,
         KeepLineEndings,
+        // The comparison's choices.
+        CompareAlign,
+        CompareSyncScroll,
+        CompareIgnoreAllSpace,
+        CompareIgnoreCase,
+        CompareIgnoreBlankLines,
     };
 
     bool word_wrap_on = false;
@@ -35,6 +41,17 @@ struct Settings
     QByteArray splitter;
     // Save each file with the line endings it had (CR LF or CR), not LF.
     bool keep_line_endings = false;
+    bool compare_align = false;
+    bool compare_sync_scroll = true;
+    bool compare_ignore_all_space = false;
+    bool compare_ignore_case = false;
+    bool compare_ignore_blank_lines = false;
+    // A file opens read-only in the large-file view at this size, beyond this many lines or
+    // with a line longer than this; read from the store ("large_file_bytes", "large_file_lines",
+    // "large_file_line_bytes") and never written, so that tests and users may lower them.
+    qint64 large_file_bytes = qint64(256) << 20;
+    qint64 large_file_lines = 5'000'000;
+    qint64 large_file_line_bytes = qint64(1) << 20;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);

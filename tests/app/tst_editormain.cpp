@@ -161,6 +161,7 @@ void TestEditorMain::action_table_data()
     row("find_next_act", "Find Next", portable("F3"), true);
     row("find_prev_act", "Find Previous", portable("Shift+F3"), true);
     row("replace_act", "Replace", portable("Ctrl+H"), true);
+    row("goto_line_act", "Go to Line\u2026", portable("Ctrl+G"), true);
     row("clear_search_highlight_act", "Clear Search Highlight", portable("Ctrl+Shift+K"), true);
     row("clear_all_highlights_act", "Clear All Highlights", portable("Ctrl+Alt+K"), true);
     row("move_tab_left_act", "Move Tab Left", portable("Ctrl+Shift+,"), true);
@@ -197,6 +198,13 @@ void TestEditorMain::action_table_data()
     row("compare_file_act", "Compare\u2026", portable("Ctrl+Alt+D"), true);
     row("compare_with_tab_act", "Compare with open tab\u2026", portable("Ctrl+Shift+D"), true);
     row("compare_run_act", "Run Compare", portable("F5"), true);
+    row("compare_align_act", "Align Matching Lines", K(), false);
+    row("compare_sync_scroll_act", "Synchronised Scrolling", K(), false);
+    row("compare_next_act", "Next Difference", portable("F7"), true);
+    row("compare_prev_act", "Previous Difference", portable("Shift+F7"), true);
+    row("compare_ignore_space_act", "Ignore All White Space", K(), false);
+    row("compare_ignore_case_act", "Ignore Case", K(), false);
+    row("compare_ignore_blank_act", "Ignore Blank Lines", K(), false);
 }
 
 void TestEditorMain::action_table()
@@ -288,6 +296,7 @@ void TestEditorMain::menus_data()
                                    "Find Next",
                                    "Find Previous",
                                    "Replace",
+                                   "Go to Line\u2026",
                                    "\u2014",
                                    "Clear Search Highlight",
                                    "Clear All Highlights",
@@ -328,7 +337,14 @@ void TestEditorMain::menus_data()
                                       "\u2014",
                                       "Compare\u2026",
                                       "Compare with open tab\u2026",
-                                      "Run Compare"});
+                                      "Run Compare",
+                                      "Align Matching Lines",
+                                      "Synchronised Scrolling",
+                                      "\u2014",
+                                      "Next Difference",
+                                      "Previous Difference",
+                                      "\u2014",
+                                      "Compare Options >"});
     QTest::newRow("Help") << QStringLiteral("Help") << list({"Help", "About"});
     Q_UNUSED(sep)
 }
@@ -360,6 +376,12 @@ void TestEditorMain::menus()
                  w.action(QStringLiteral("hash_sha256_act")));
         QCOMPARE(m->actions().at(1)->menu()->actions().at(2),
                  w.action(QStringLiteral("hash_file_sha256_act")));
+    }
+    if (menu == QLatin1String("Compare")) {
+        QCOMPARE(entries(m->actions().last()->menu()),
+                 (QStringList{QStringLiteral("Ignore All White Space"),
+                              QStringLiteral("Ignore Case"),
+                              QStringLiteral("Ignore Blank Lines")}));
     }
 }
 
