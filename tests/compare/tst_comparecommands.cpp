@@ -9,6 +9,7 @@
 #include "loading.h"
 #include "tasks/longtask.h"
 #include "testenv.h"
+#include "widgetreads.h"
 #include "workspace/draggabletabbar.h"
 #include "workspace/dragtext.h"
 #include "workspace/workspace.h"
@@ -29,15 +30,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
-namespace {
+using test_widgets::titles;
 
-QStringList titles(const QTabWidget *tabs)
-{
-    QStringList out;
-    for (int i = 0; i < tabs->count(); ++i)
-        out.append(tabs->tabText(i));
-    return out;
-}
+namespace {
 
 QList<int> diff_lines(const CodeEditor *ed)
 {

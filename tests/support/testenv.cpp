@@ -57,6 +57,11 @@ QString vexlin_test_root()
     return QString::fromStdString(root_path());
 }
 
+QString vexlin_program()
+{
+    return qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
+}
+
 bool vexlin_dependencies_required()
 {
     return qEnvironmentVariableIntValue("VEXLIN_REQUIRE_DEPENDENCIES") != 0;
