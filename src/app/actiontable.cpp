@@ -34,6 +34,39 @@ QString mode_text(const QString &name)
     return name;
 }
 
+// `text` with the mnemonic on the first `letter` in it (in either case); as it was when the
+// letter is missing, as a translation may make it.
+QString with_mnemonic(QString text, QChar letter)
+{
+    const qsizetype at = text.indexOf(letter, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.insert(at, QLatin1Char('&'));
+    return text;
+}
+
+// The letter of each generated entry, chosen to differ from every other entry of its menu; the
+// encodings go by what tells them apart (the 8 of UTF-8, the B of big-endian).
+QChar encoding_letter(const QString &id)
+{
+    static const QHash<QString, QChar> letters = {
+        {QStringLiteral("utf-8"), u'8'},
+        {QStringLiteral("utf-8-sig"), u'O'},
+        {QStringLiteral("utf-16"), u'6'},
+        {QStringLiteral("utf-16-le"), u'L'},
+        {QStringLiteral("utf-16-be"), u'B'},
+        {QStringLiteral("utf-32"), u'3'},
+        {QStringLiteral("ascii"), u'S'},
+        {QStringLiteral("latin-1"), u'I'},
+        {QStringLiteral("cp1252"), u'C'},
+    };
+    return letters.value(id);
+}
+
+QChar mode_letter(const QString &name)
+{
+    return name == QLatin1String("Python") ? u'y' : name.front();
+}
+
 } // namespace
 
 QString ActionTable::encoding_id(const QString &encoding)
@@ -68,6 +101,12 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         });
         _actions.insert(QString::fromLatin1(row.id), action);
     }
+    for (const std::span<const char *const> ids : exclusive_rows()) {
+        auto *group = new QActionGroup(owner);
+        group->setExclusive(true);
+        for (const char *id : ids)
+            group->addAction(action(QString::fromLatin1(id)));
+    }
 
     auto *encodings = new QActionGroup(owner);
     encodings->setExclusive(true);
@@ -75,7 +114,8 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
     const QString checked
         = ids.contains(default_encoding) ? default_encoding : QStringLiteral("utf-8");
     for (const QString &id : ids) {
-        auto *action = new QAction(encoding_menu_text(id), owner);
+        auto *action
+            = new QAction(with_mnemonic(encoding_menu_text(id), encoding_letter(id)), owner);
         action->setCheckable(true);
         action->setChecked(id == checked);
         encodings->addAction(action);
@@ -90,7 +130,7 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
     auto *modes = new QActionGroup(owner);
     modes->setExclusive(true);
     for (const QString &name : LANG_MODES) {
-        auto *action = new QAction(mode_text(name), owner);
+        auto *action = new QAction(with_mnemonic(mode_text(name), mode_letter(name)), owner);
         action->setCheckable(true);
         action->setChecked(name == QLatin1String("Plain Text"));
         modes->addAction(action);
@@ -140,12 +180,13 @@ void ActionTable::build_menus(QMenuBar *bar)
     QHash<MenuId, QMenu *> built;
     QHash<MenuId, QList<QPair<int, QAction *>>> entries;
     for (const MenuRow &entry : menu_rows()) {
+        // A submenu takes its place among its parent's entries below.
         QMenu *menu = entry.parent == MenuId::None
                           ? bar->addMenu(translated(entry.title))
-                          : built.value(entry.parent)->addMenu(translated(entry.title));
+                          : new QMenu(translated(entry.title), built.value(entry.parent));
         built.insert(entry.id, menu);
         if (entry.parent != MenuId::None)
-            entries[entry.parent].append({0, menu->menuAction()});
+            entries[entry.parent].append({entry.group, menu->menuAction()});
     }
     for (QAction *action : std::as_const(_encoding_actions))
         entries[MenuId::Encoding].append({0, action});
@@ -166,10 +207,7 @@ void ActionTable::build_menus(QMenuBar *bar)
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0 && list[i].first != list[i - 1].first)
                 menu->addSeparator();
-            QAction *action = list[i].second;
-            // A submenu was added where it was created; it only needs to stay in place.
-            if (!action->menu())
-                menu->addAction(action);
+            menu->addAction(list[i].second);
         }
     }
 }

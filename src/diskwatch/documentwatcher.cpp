@@ -307,6 +307,8 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
         ed->verticalScrollBar()->setValue(scrolled);
         ed->state().set_encoding(reload->result().encoding);
         ed->state().set_opened_encoding(reload->result().encoding);
+        ed->state().read_line_endings(reload->result().line_endings,
+                                      _host.settings().keep_line_endings);
         ed->document()->setModified(false);
         _end_reload(ed);
         _host.show_status(

@@ -180,6 +180,7 @@ void DocumentCommands::_finish_open(DocumentLoad &load,
     const QString path = ed->state().path();
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
+    ed->state().read_line_endings(loaded.line_endings, settings.keep_line_endings);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
@@ -265,6 +266,7 @@ bool DocumentCommands::save(CodeEditor *ed)
     // the write has begun it finishes, and the file is whole either way.
     const QString path = state.path();
     const QString encoding = state.encoding();
+    const LineEnding line_ending = state.line_ending();
     SavedText saved;
     {
         LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(QFileInfo(path).fileName()));
@@ -276,7 +278,8 @@ bool DocumentCommands::save(CodeEditor *ed)
             saved = save_text_file(path,
                                    document_text::for_saving(std::exchange(*raw, QString())),
                                    encoding,
-                                   keep_mark);
+                                   keep_mark,
+                                   line_ending);
         });
     }
     if (!saved.ok) {
@@ -287,6 +290,7 @@ bool DocumentCommands::save(CodeEditor *ed)
         return false;
     }
     ed->document()->setModified(false);
+    ed->state().set_file_line_endings(line_ending);
     _watcher->adopt(ed, file_stamp(state.path()));
     _host.show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
                           .arg(QFileInfo(state.path()).fileName(),
@@ -384,6 +388,31 @@ bool DocumentCommands::may_close_all()
             return false;
     }
     return true;
+}
+
+void DocumentCommands::set_line_ending(LineEnding style)
+{
+    CodeEditor *ed = _host.target();
+    if (!ed)
+        return;
+    // Like an encoding, another style is a change that a save has yet to write.
+    if (style != ed->state().line_ending()) {
+        ed->document()->setModified(true);
+        _host.show_status(tr("Line endings: %1 when saved").arg(line_endings::label(style)), 4000);
+    }
+    ed->state().set_line_ending(style, true);
+}
+
+void DocumentCommands::set_keep_line_endings(bool keep)
+{
+    Settings &settings = _host.settings();
+    settings.keep_line_endings = keep;
+    _host.save_setting(Settings::Key::KeepLineEndings);
+    for (CodeEditor *ed : _host.workspace().editors()) {
+        DocumentState &state = ed->state();
+        if (!state.line_ending_chosen())
+            state.set_line_ending(line_endings::style_for(state.file_line_endings(), keep), false);
+    }
 }
 
 void DocumentCommands::set_encoding(const QString &encoding)

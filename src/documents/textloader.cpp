@@ -115,8 +115,10 @@ LoadedText load_text_file(const QString &path,
     if (read.ascii.ascii) {
         // Detection can only answer UTF-8 here, and the clean-up, when one is needed at all,
         // runs on the bytes, before they are widened to twice their size.
-        if (!read.ascii.normalised)
+        if (!read.ascii.normalised) {
+            loaded.line_endings = line_endings::of_bytes(read.bytes);
             normalize_ascii_in_place(read.bytes);
+        }
         loaded.encoding = QStringLiteral("utf-8");
         loaded.text = std::move(text_codec::decode(read.bytes, loaded.encoding)->text);
         read.bytes = QByteArray();
@@ -124,6 +126,7 @@ LoadedText load_text_file(const QString &path,
         loaded.encoding = detect_encoding(read.bytes);
         auto decoded = text_codec::decode(read.bytes, loaded.encoding);
         read.bytes = QByteArray();
+        loaded.line_endings = line_endings::of(decoded->text);
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));
     }

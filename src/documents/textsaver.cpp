@@ -22,10 +22,15 @@ QByteArray byte_order_mark_of(const QString &detected)
     return {};
 }
 
-std::optional<QByteArray>
-encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark)
+std::optional<QByteArray> encode_for_save(const QString &text,
+                                          const QString &encoding,
+                                          const QByteArray &keep_mark,
+                                          LineEnding line_ending)
 {
-    std::optional<QByteArray> bytes = text_codec::encode(normalize_line_endings(text), encoding);
+    // The one place where a document's lines stop ending in LF: after normalisation, which
+    // would turn every CR back into LF.
+    std::optional<QByteArray> bytes = text_codec::encode(
+        line_endings::apply(normalize_line_endings(text), line_ending), encoding);
     if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
         bytes->prepend(keep_mark);
     return bytes;
@@ -34,10 +39,11 @@ encode_for_save(const QString &text, const QString &encoding, const QByteArray &
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
-                         const QByteArray &keep_mark)
+                         const QByteArray &keep_mark,
+                         LineEnding line_ending)
 {
     SavedText result;
-    const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark);
+    const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark, line_ending);
     if (!bytes) {
         result.error
             = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,15 +20,18 @@ struct SavedText
 // detected from its mark (UTF-16 or UTF-32 with a fixed byte order); empty otherwise.
 QByteArray byte_order_mark_of(const QString &detected);
 
-// The bytes a save writes: `text` normalised and encoded in `encoding` with replacement, LF line
-// endings, preceded by `keep_mark` when the identifier itself writes no mark.
+// The bytes a save writes: `text` normalised, every line ended as `line_ending` says, encoded in
+// `encoding` with replacement, preceded by `keep_mark` when the identifier itself writes no mark.
 // Nothing for an identifier that names no encoding.
-std::optional<QByteArray>
-encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark = {});
+std::optional<QByteArray> encode_for_save(const QString &text,
+                                          const QString &encoding,
+                                          const QByteArray &keep_mark = {},
+                                          LineEnding line_ending = LineEnding::Lf);
 
 // Writes `text` to `path` through a temporary file that replaces the old one only once every
 // byte is on disk, so that a failed write leaves the old file as it was.
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
-                         const QByteArray &keep_mark = {});
+                         const QByteArray &keep_mark = {},
+                         LineEnding line_ending = LineEnding::Lf);

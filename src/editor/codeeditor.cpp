@@ -68,6 +68,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     connect(_state, &DocumentState::path_changed, this, [this] { emit title_changed(this); });
     connect(
         _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
+    connect(_state, &DocumentState::line_endings_changed, this, [this] {
+        emit line_endings_changed(this);
+    });
     connect(_state, &DocumentState::loading_changed, this, [this](bool loading) {
         if (_settle->isActive())
             return;

@@ -111,6 +111,7 @@ signals:
     // title() may read differently: the path or the modified state changed.
     void title_changed(CodeEditor *editor);
     void encoding_changed(CodeEditor *editor);
+    void line_endings_changed(CodeEditor *editor);
     // replace_document() gave the editor another QTextDocument; the old one is gone.
     void document_replaced(CodeEditor *editor);
     // Escape was pressed while the document is still loading.

@@ -132,6 +132,8 @@ void RecoveryCommands::_restore()
         ed->state().set_path(header.path);
         ed->state().set_encoding(header.encoding);
         ed->state().set_opened_encoding(header.opened_encoding);
+        ed->state().set_file_line_endings(header.file_line_endings);
+        ed->state().set_line_ending(header.line_ending, header.line_ending_chosen);
         ed->set_mode(header.mode, dark);
         QTextCursor cursor = ed->textCursor();
         cursor.setPosition(qBound(0, header.cursor, ed->document()->characterCount() - 1));

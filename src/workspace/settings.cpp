@@ -6,7 +6,8 @@
 
 namespace {
 
-// The switch to run despite syntax errors is written only when the user flips it.
+// The switches to run despite syntax errors and to keep line endings are written only when the
+// user flips them.
 constexpr Settings::Key closing_keys[] = {
     Settings::Key::WordWrap,
     Settings::Key::DefaultEncoding,
@@ -41,6 +42,8 @@ QString Settings::key_name(Key key)
         return QStringLiteral("windowState");
     case Key::Splitter:
         return QStringLiteral("splitter");
+    case Key::KeepLineEndings:
+        return QStringLiteral("keep_line_endings");
     }
     return QString();
 }
@@ -60,6 +63,7 @@ Settings Settings::load(const QSettings &store)
     s.geometry = value(Key::Geometry, QByteArray()).toByteArray();
     s.window_state = value(Key::WindowState, QByteArray()).toByteArray();
     s.splitter = value(Key::Splitter, QByteArray()).toByteArray();
+    s.keep_line_endings = value(Key::KeepLineEndings, s.keep_line_endings).toBool();
     return s;
 }
 
@@ -93,6 +97,9 @@ void Settings::save(QSettings &store, Key key) const
         break;
     case Key::Splitter:
         value = splitter;
+        break;
+    case Key::KeepLineEndings:
+        value = keep_line_endings;
         break;
     }
     store.setValue(key_name(key), value);

@@ -21,6 +21,7 @@ struct Settings
         Geometry,
         WindowState,
         Splitter,
+        KeepLineEndings,
     };
 
     bool word_wrap_on = false;
@@ -32,10 +33,12 @@ struct Settings
     QByteArray geometry;
     QByteArray window_state;
     QByteArray splitter;
+    // Save each file with the line endings it had (CR LF or CR), not LF.
+    bool keep_line_endings = false;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);
-    // What the window writes as it closes: every key but RunWithSyntaxErrors.
+    // What the window writes as it closes: every key but RunWithSyntaxErrors and KeepLineEndings.
     void save(QSettings &store) const;
     void save(QSettings &store, Key key) const;
     // The key's name in the store.
