@@ -80,7 +80,7 @@ private slots:
 
 void TestHandoff::initTestCase()
 {
-    QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
+    vexlin_clear_settings();
 }
 
 void TestHandoff::make_absolute_data()

@@ -93,7 +93,7 @@ class TestCompareCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void toggle_compare_on_and_off();
     void move_tab_right_and_left();

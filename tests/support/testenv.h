@@ -18,6 +18,9 @@ void vexlin_prepare_test_environment(const char *test_name, QSize screen = QSize
 // application data (recovery backups) under data/.
 QString vexlin_test_root();
 
+// Forgets every setting a test stored: each test function starts from the defaults.
+void vexlin_clear_settings();
+
 // The editor program of this build, which tests run as a user would.
 QString vexlin_program();
 
