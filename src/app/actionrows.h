@@ -23,6 +23,7 @@ enum class MenuId {
     HashFile,
     Mode,
     Compare,
+    CompareOptions,
     Help,
 };
 

@@ -176,7 +176,7 @@ void ActionTable::build_menus(QMenuBar *bar)
         return;
     _menus_built = true;
     // Each menu's entries as (group, action), in table order; generated lists and submenus
-    // lead their menu as its group 0.
+    // lead their menu as its group 0 unless a submenu names its group.
     QHash<MenuId, QMenu *> built;
     QHash<MenuId, QList<QPair<int, QAction *>>> entries;
     for (const MenuRow &entry : menu_rows()) {

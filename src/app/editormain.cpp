@@ -77,6 +77,10 @@ EditorMain::EditorMain()
     action(QStringLiteral("run_with_errors_act"))->setChecked(_settings.run_with_syntax_errors);
     action(QStringLiteral("keep_line_endings_act"))->setChecked(_settings.keep_line_endings);
     _show_line_endings(nullptr);
+    for (const Settings::Key key : CompareCommands::option_keys()) {
+        action(QString::fromLatin1(CompareCommands::action_for(key)))
+            ->setChecked(CompareCommands::option(_settings, key));
+    }
     // F10 opens the first menu, as in the desktops' own programs; the letters then lead on.
     auto *menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menu_key, &QShortcut::activated, this, [this] {
@@ -356,6 +360,19 @@ void EditorMain::compare_with_open_tab_picker()
 void EditorMain::run_compare()
 {
     _compare->run_compare();
+}
+void EditorMain::toggle_compare_option(Settings::Key key)
+{
+    _compare->set_option(
+        key, action(QString::fromLatin1(CompareCommands::action_for(key)))->isChecked());
+}
+void EditorMain::next_difference()
+{
+    _compare->next_difference(true);
+}
+void EditorMain::previous_difference()
+{
+    _compare->next_difference(false);
 }
 void EditorMain::hold_boxes()
 {

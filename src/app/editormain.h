@@ -115,6 +115,9 @@ public:
     void compare_with_file();
     void compare_with_open_tab_picker();
     void run_compare();
+    void toggle_compare_option(Settings::Key key);
+    void next_difference();
+    void previous_difference();
 
     // --- command line and hand-off
     // The first instance's own arguments: files open, missing paths get an empty tab.

@@ -17,6 +17,11 @@ constexpr Settings::Key closing_keys[] = {
     Settings::Key::Geometry,
     Settings::Key::WindowState,
     Settings::Key::Splitter,
+    Settings::Key::CompareAlign,
+    Settings::Key::CompareSyncScroll,
+    Settings::Key::CompareIgnoreAllSpace,
+    Settings::Key::CompareIgnoreCase,
+    Settings::Key::CompareIgnoreBlankLines,
 };
 
 } // namespace
@@ -44,6 +49,16 @@ QString Settings::key_name(Key key)
         return QStringLiteral("splitter");
     case Key::KeepLineEndings:
         return QStringLiteral("keep_line_endings");
+    case Key::CompareAlign:
+        return QStringLiteral("compare_align");
+    case Key::CompareSyncScroll:
+        return QStringLiteral("compare_sync_scroll");
+    case Key::CompareIgnoreAllSpace:
+        return QStringLiteral("compare_ignore_all_space");
+    case Key::CompareIgnoreCase:
+        return QStringLiteral("compare_ignore_case");
+    case Key::CompareIgnoreBlankLines:
+        return QStringLiteral("compare_ignore_blank_lines");
     }
     return QString();
 }
@@ -64,6 +79,13 @@ Settings Settings::load(const QSettings &store)
     s.window_state = value(Key::WindowState, QByteArray()).toByteArray();
     s.splitter = value(Key::Splitter, QByteArray()).toByteArray();
     s.keep_line_endings = value(Key::KeepLineEndings, s.keep_line_endings).toBool();
+    s.compare_align = value(Key::CompareAlign, s.compare_align).toBool();
+    s.compare_sync_scroll = value(Key::CompareSyncScroll, s.compare_sync_scroll).toBool();
+    s.compare_ignore_all_space
+        = value(Key::CompareIgnoreAllSpace, s.compare_ignore_all_space).toBool();
+    s.compare_ignore_case = value(Key::CompareIgnoreCase, s.compare_ignore_case).toBool();
+    s.compare_ignore_blank_lines
+        = value(Key::CompareIgnoreBlankLines, s.compare_ignore_blank_lines).toBool();
     return s;
 }
 
@@ -100,6 +122,21 @@ void Settings::save(QSettings &store, Key key) const
         break;
     case Key::KeepLineEndings:
         value = keep_line_endings;
+        break;
+    case Key::CompareAlign:
+        value = compare_align;
+        break;
+    case Key::CompareSyncScroll:
+        value = compare_sync_scroll;
+        break;
+    case Key::CompareIgnoreAllSpace:
+        value = compare_ignore_all_space;
+        break;
+    case Key::CompareIgnoreCase:
+        value = compare_ignore_case;
+        break;
+    case Key::CompareIgnoreBlankLines:
+        value = compare_ignore_blank_lines;
         break;
     }
     store.setValue(key_name(key), value);

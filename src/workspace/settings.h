@@ -22,6 +22,12 @@ struct Settings
         WindowState,
         Splitter,
         KeepLineEndings,
+        // The comparison's choices.
+        CompareAlign,
+        CompareSyncScroll,
+        CompareIgnoreAllSpace,
+        CompareIgnoreCase,
+        CompareIgnoreBlankLines,
     };
 
     bool word_wrap_on = false;
@@ -35,6 +41,11 @@ struct Settings
     QByteArray splitter;
     // Save each file with the line endings it had (CR LF or CR), not LF.
     bool keep_line_endings = false;
+    bool compare_align = false;
+    bool compare_sync_scroll = true;
+    bool compare_ignore_all_space = false;
+    bool compare_ignore_case = false;
+    bool compare_ignore_blank_lines = false;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);

@@ -190,6 +190,13 @@ void TestEditorMain::action_table_data()
     row("compare_file_act", "Compare\u2026", portable("Ctrl+Alt+D"), true);
     row("compare_with_tab_act", "Compare with open tab\u2026", portable("Ctrl+Shift+D"), true);
     row("compare_run_act", "Run Compare", portable("F5"), true);
+    row("compare_align_act", "Align Matching Lines", K(), false);
+    row("compare_sync_scroll_act", "Synchronised Scrolling", K(), false);
+    row("compare_next_act", "Next Difference", portable("F7"), true);
+    row("compare_prev_act", "Previous Difference", portable("Shift+F7"), true);
+    row("compare_ignore_space_act", "Ignore All White Space", K(), false);
+    row("compare_ignore_case_act", "Ignore Case", K(), false);
+    row("compare_ignore_blank_act", "Ignore Blank Lines", K(), false);
 }
 
 void TestEditorMain::action_table()
@@ -321,7 +328,14 @@ void TestEditorMain::menus_data()
                                       "\u2014",
                                       "Compare\u2026",
                                       "Compare with open tab\u2026",
-                                      "Run Compare"});
+                                      "Run Compare",
+                                      "Align Matching Lines",
+                                      "Synchronised Scrolling",
+                                      "\u2014",
+                                      "Next Difference",
+                                      "Previous Difference",
+                                      "\u2014",
+                                      "Compare Options >"});
     QTest::newRow("Help") << QStringLiteral("Help") << list({"Help", "About"});
     Q_UNUSED(sep)
 }
@@ -353,6 +367,12 @@ void TestEditorMain::menus()
                  w.action(QStringLiteral("hash_sha256_act")));
         QCOMPARE(m->actions().at(1)->menu()->actions().at(2),
                  w.action(QStringLiteral("hash_file_sha256_act")));
+    }
+    if (menu == QLatin1String("Compare")) {
+        QCOMPARE(entries(m->actions().last()->menu()),
+                 (QStringList{QStringLiteral("Ignore All White Space"),
+                              QStringLiteral("Ignore Case"),
+                              QStringLiteral("Ignore Blank Lines")}));
     }
 }
 
