@@ -361,7 +361,7 @@ void TestHandoff::second_launch_with_a_line_break_in_a_name_opens_its_own_window
     server.set_handler([&handled](const QStringList &paths) { handled.append(paths); });
 
     QProcess own;
-    own.start(program(), {broken});
+    own.start(vexlin_program(), {broken});
     // Its window is up once its own run holds a recovery folder, named after its process id.
     const QDir recovery(qEnvironmentVariable("XDG_DATA_HOME")
                         + QStringLiteral("/Quorvel Software/Vexlin/recovery"));
