@@ -38,13 +38,6 @@
 
 namespace {
 
-void reset_settings()
-{
-    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
-    settings.clear();
-    settings.sync();
-}
-
 QStringList checked_encodings(const EditorMain &w)
 {
     QStringList out;
@@ -114,7 +107,7 @@ class TestDocumentCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { reset_settings(); }
+    void init() { vexlin_clear_settings(); }
 
     void mode_by_extension_data();
     void mode_by_extension();

@@ -5,6 +5,8 @@
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "testenv.h"
+#include "texts.h"
+#include "widgetreads.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,34 +17,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList list_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-struct Statuses
-{
-    QStringList seen;
-    std::function<void(const QString &, int)> callback()
-    {
-        return [this](const QString &message, int timeout) {
-            seen.append(QStringLiteral("%1 | %2").arg(message).arg(timeout));
-        };
-    }
-};
-
-// '~' stands for U+0000.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
-}
-
-} // namespace
+using test_texts::with_nuls;
+using test_widgets::list_texts;
+using test_widgets::Statuses;
 
 class TestDiagnosticsDialog : public QObject
 {

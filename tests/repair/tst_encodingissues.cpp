@@ -5,11 +5,15 @@
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "testenv.h"
+#include "texts.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 using encoding_issues::EncodingIssue;
+
+using test_texts::decoded_as;
+using test_texts::with_nuls;
 
 namespace {
 
@@ -103,23 +107,10 @@ QString random_text(QRandomGenerator &random, const QList<char16_t> &alphabet)
     return text;
 }
 
-// A text whose bytes went through the wrong decoder, as it comes out of the decoder.
-QString decoded_as(const QString &original, const char *written_as, const char *read_as)
-{
-    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
-    return text_codec::decode(bytes, QLatin1String(read_as))->text;
-}
-
 // The same after the normalisation that every opened file goes through.
 QString loaded_as(const QString &original, const char *written_as, const char *read_as)
 {
     return normalize_line_endings(decoded_as(original, written_as, read_as));
-}
-
-// '~' stands for U+0000, which a string literal cannot hold readably.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
 }
 
 } // namespace

@@ -6,19 +6,18 @@
 #include "repair/mojibake.h"
 
 #include "testenv.h"
+#include "texts.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <QRandomGenerator>
 #include <QTest>
 
-namespace {
+using test_texts::decoded_as;
+using test_texts::with_nuls;
 
-// '~' stands for U+0000, which a string literal cannot hold readably.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
-}
+namespace {
 
 const QString marker = QStringLiteral("\u0A0D\u0D00");
 
@@ -139,12 +138,6 @@ QString hex(const QString &text)
 {
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2).toHex(' '));
-}
-
-QString decoded_as(const QString &original, const char *written_as, const char *read_as)
-{
-    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
-    return text_codec::decode(bytes, QLatin1String(read_as))->text;
 }
 
 } // namespace

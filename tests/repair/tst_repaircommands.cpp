@@ -12,6 +12,7 @@
 #include "tasks/longtask.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "texts.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QThread>
 
 #include <memory>
+
+using test_texts::with_nuls;
 
 namespace {
 
@@ -80,11 +83,6 @@ QPushButton *button(QWidget *dialog, const QString &text)
             return candidate;
     }
     return nullptr;
-}
-
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
 }
 
 QString raw_text(const CodeEditor &editor)
