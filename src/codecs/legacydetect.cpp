@@ -32,7 +32,16 @@ struct RawModel
 };
 
 const RawModel raw_models[] = {
+// The models' tables are long string literals, longer than the 64 KiB the standard promises
+// every compiler takes; GCC and clang take them, and clang would only say so.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverlength-strings"
+#endif
 #include "codecs/legacymodel.inc"
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 };
 
 constexpr double cost_unit = 0.3;
@@ -214,8 +223,8 @@ struct Reading
 // after a line feed so that no multibyte character is split (LF is never a trail byte).
 QList<QByteArrayView> _sample(QByteArrayView bytes)
 {
-    constexpr qsizetype head = 24 * 1024;
-    constexpr qsizetype piece = 2 * 1024;
+    constexpr qsizetype head = qsizetype(24) * 1024;
+    constexpr qsizetype piece = qsizetype(2) * 1024;
     constexpr int pieces = 4;
     if (bytes.size() <= head + pieces * piece)
         return {bytes};

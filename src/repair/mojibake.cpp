@@ -292,9 +292,8 @@ int oddity(QStringView word)
             // After a word, not after a lone capital ("Â»" is "»" read as Windows-1252).
             const char32_t pp = i > 1 ? cps[i - 2] : U' ';
             const bool closes = _is_closing(c) && (!QChar::isUpper(p) || _is_letter(pp));
-            if (p >= 0x80 && _is_letter(p) && !_is_symbol(p) && !closes)
-                ++oddity;
-            else if (inside && !_is_closing(c))
+            if ((p >= 0x80 && _is_letter(p) && !_is_symbol(p) && !closes)
+                || (inside && !_is_closing(c)))
                 ++oddity;
             if (right - left >= 2 && i == left) {
                 bool open_run = true;
