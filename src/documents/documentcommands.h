@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/textsaver.h"
+
 #include <QCoreApplication>
 
 #include <QList>
@@ -103,6 +105,11 @@ private:
     void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, const FileStamp &stamp);
     QWidget *_progress_widget(DocumentLoad *load, const QString &name);
     void _drop_tab(CodeEditor *ed);
+    // The questions before a save that would lose text: characters the encoding cannot hold,
+    // and what the reading of the file already lost (true: save anyway).
+    enum class LostAnswer { SaveAsUtf8, SaveAnyway, Cancel };
+    LostAnswer _ask_characters_lost(const QString &encoding, const EncodedForSave &encoded);
+    bool _confirm_inexact_save(CodeEditor *ed);
 
     CommandHost &_host;
     std::unique_ptr<DocumentWatcher> _watcher;

@@ -1130,6 +1130,24 @@ std::optional<QByteArray> encode(const QString &text, const QString &id)
     return std::move(encoded->bytes);
 }
 
+Utf8Counts count_utf8_sequences(const QByteArray &bytes)
+{
+    Utf8Counts counts;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            p = _skip_ascii(p, end);
+            continue;
+        }
+        if (_read_utf8_sequence(p, end) == invalid_sequence)
+            ++counts.invalid;
+        else
+            ++counts.valid_multi_byte;
+    }
+    return counts;
+}
+
 std::optional<Encoded> encode_counted(const QString &text, const QString &id)
 {
     const auto choice = _choice_for(id);

@@ -51,4 +51,13 @@ std::optional<QByteArray> encode(const QString &text, const QString &id);
 // encode(), telling also what it had to write as "?".
 std::optional<Encoded> encode_counted(const QString &text, const QString &id);
 
+// How the bytes read as UTF-8: multi-byte sequences that are valid, and invalid sequences
+// (maximal subparts, each of which decoding turns into one U+FFFD).
+struct Utf8Counts
+{
+    qsizetype valid_multi_byte = 0;
+    qsizetype invalid = 0;
+};
+Utf8Counts count_utf8_sequences(const QByteArray &bytes);
+
 } // namespace textcodec

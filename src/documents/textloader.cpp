@@ -112,18 +112,25 @@ LoadedText load_text_file(const QString &path,
             return loaded;
         }
     }
-    if (read.ascii.ascii) {
-        // Detection can only answer UTF-8 here, and the clean-up, when one is needed at all,
-        // runs on the bytes, before they are widened to twice their size.
-        if (!read.ascii.normalised)
+    // ASCII bytes can only be UTF-8, unless their NULs or escapes make them UTF-16, UTF-32 or
+    // ISO-2022-JP: bytes that need no clean-up are neither.
+    const bool plain_ascii = read.ascii.ascii && read.ascii.normalised;
+    loaded.encoding = plain_ascii ? QStringLiteral("utf-8") : detect_encoding(read.bytes);
+    loaded.loss.binary = !plain_ascii && looks_binary(read.bytes);
+    if (read.ascii.ascii && loaded.encoding == QLatin1String("utf-8")) {
+        // The clean-up, when one is needed at all, runs on the bytes, before they are widened
+        // to twice their size.
+        if (!read.ascii.normalised) {
+            loaded.loss.controls_removed = count_removed_control_bytes(read.bytes);
             normalize_ascii_in_place(read.bytes);
-        loaded.encoding = QStringLiteral("utf-8");
+        }
         loaded.text = std::move(textcodec::decode(read.bytes, loaded.encoding)->text);
         read.bytes = QByteArray();
     } else {
-        loaded.encoding = detect_encoding(read.bytes);
         auto decoded = textcodec::decode(read.bytes, loaded.encoding);
         read.bytes = QByteArray();
+        loaded.loss.undecodable = decoded->replaced;
+        loaded.loss.controls_removed = count_removed_controls(decoded->text);
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));
     }

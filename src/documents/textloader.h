@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/memorybudget.h"
+#include "documents/readingloss.h"
 
 #include <QString>
 
@@ -19,6 +20,10 @@ struct LoadedText
     std::optional<memory_budget::Shortfall> too_large;
     bool ok = false;
     bool cancelled = false; // the progress report asked to stop; nothing else is set
+    // How exact the reading was: byte sequences that became U+FFFD, and NULs and control
+    // characters that normalisation removed (line-ending changes aside). A save writes the file
+    // without them.
+    ReadingLoss loss;
 };
 
 // Told how many of the file's bytes have been read so far, piece by piece, and asked whether to

@@ -31,24 +31,48 @@ encode_for_save(const QString &text, const QString &encoding, const QByteArray &
     return bytes;
 }
 
+std::optional<EncodedForSave>
+encode_for_save_counted(const QString &text, const QString &encoding, const QByteArray &keep_mark)
+{
+    const QString normalised = normalize_line_endings(text);
+    std::optional<textcodec::Encoded> encoded = textcodec::encode_counted(normalised, encoding);
+    if (!encoded)
+        return std::nullopt;
+    EncodedForSave result;
+    result.bytes = std::move(encoded->bytes);
+    if (!keep_mark.isEmpty() && !result.bytes.startsWith(keep_mark))
+        result.bytes.prepend(keep_mark);
+    result.lost = encoded->lost.count;
+    if (encoded->lost.first >= 0)
+        result.first_lost_line
+            = QStringView(normalised).first(encoded->lost.first).count(QLatin1Char('\n')) + 1;
+    return result;
+}
+
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
                          const QByteArray &keep_mark)
 {
-    SavedText result;
     const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark);
     if (!bytes) {
+        SavedText result;
         result.error
             = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
         return result;
     }
+    return save_bytes_file(path, *bytes);
+}
+
+SavedText save_bytes_file(const QString &path, const QByteArray &bytes)
+{
+    SavedText result;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
         return result;
     }
-    if (file.write(*bytes) != bytes->size()) {
+    if (file.write(bytes) != bytes.size()) {
         result.error = file.errorString();
         file.cancelWriting();
         return result;

@@ -24,6 +24,21 @@ QByteArray byte_order_mark_of(const QString &detected);
 std::optional<QByteArray>
 encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark = {});
 
+// encode_for_save(), telling also what it wrote as "?": how many characters, and the line
+// (from 1) of the first one, 0 when none.
+struct EncodedForSave
+{
+    QByteArray bytes;
+    qsizetype lost = 0;
+    qsizetype first_lost_line = 0;
+};
+std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
+                                                      const QString &encoding,
+                                                      const QByteArray &keep_mark = {});
+
+// Writes `bytes` to `path` as save_text_file() does.
+SavedText save_bytes_file(const QString &path, const QByteArray &bytes);
+
 // Writes `text` to `path` through a temporary file that replaces the old one only once every
 // byte is on disk, so that a failed write leaves the old file as it was.
 SavedText save_text_file(const QString &path,

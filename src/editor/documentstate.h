@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "documents/readingloss.h"
+
 #include <QObject>
 #include <QString>
 
@@ -31,6 +33,11 @@ public:
     QString opened_encoding() const { return _opened_encoding; }
     void set_opened_encoding(const QString &encoding);
 
+    // What the reading of the document's file lost; a save that would write the file without it
+    // asks first. Exact for a document that was never read, or since it was saved.
+    ReadingLoss reading_loss() const { return _reading_loss; }
+    void set_reading_loss(const ReadingLoss &loss) { _reading_loss = loss; }
+
     // The name the mode was chosen by, as the Mode menu and messages show it.
     QString mode_name() const { return _mode_name; }
     CodeMode mode() const { return _mode; }
@@ -54,4 +61,5 @@ private:
     QString _mode_name = QStringLiteral("Plain Text");
     CodeMode _mode = CodeMode::PlainText;
     bool _loading = false;
+    ReadingLoss _reading_loss;
 };

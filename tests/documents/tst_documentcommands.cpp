@@ -315,6 +315,9 @@ void TestDocumentCommands::save_round_trips()
         answerer.answer(QStringLiteral("OK"));
         w.set_encoding(new_encoding);
     }
+    // Writing "?" in place of a character asks first; Save Anyway writes it as before.
+    if (expected.contains('?'))
+        answerer.answer(QStringLiteral("Save Anyway"));
     QVERIFY(w.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), expected);
     QVERIFY(!ed->document()->isModified());

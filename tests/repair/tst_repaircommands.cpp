@@ -245,11 +245,10 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding_data()
                                                                          << "Windows-1252 (CP1252)"
                                                                          << "cp1252"
                                                                          << "CP1252";
-    // Even-length Windows-1252 files are no longer taken for UTF-16 (they hold no unit below
-    // U+0100); UTF-32 without a mark still is, and only an emoji shows it.
-    QTest::newRow("UTF-32 file without a mark holding an emoji is detected as UTF-16")
+    // Detection knows UTF-32 without a mark by its NULs; read as UTF-16, only an emoji shows it.
+    QTest::newRow("UTF-32 file without a mark holding an emoji, read as UTF-16")
         << QStringLiteral("ok \U0001F600\n") << "utf-32-le"
-        << "detected"
+        << "utf-16-le"
         << "UTF-32 LE"
         << "utf-32-le"
         << "UTF-32-LE";
