@@ -181,6 +181,7 @@ void DocumentCommands::_finish_open(DocumentLoad &load,
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
     ed->state().set_reading_loss(loaded.loss);
+    ed->state().set_opened_mark(loaded.mark);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
@@ -275,9 +276,8 @@ bool DocumentCommands::save(CodeEditor *ed)
     // detected: other programs may need the mark, and without it this editor could reopen the
     // file as something else.
     const auto encode = [&](LongTask &task) {
-        const QByteArray keep_mark = state.encoding() == state.opened_encoding()
-                                         ? byte_order_mark_of(state.opened_encoding())
-                                         : QByteArray();
+        const QByteArray keep_mark
+            = state.encoding() == state.opened_encoding() ? state.opened_mark() : QByteArray();
         const QString encoding = state.encoding();
         task.run_in_worker(
             [&](LongTask &) { encoded = encode_for_save_counted(*text, encoding, keep_mark); });
@@ -337,12 +337,11 @@ DocumentCommands::LostAnswer DocumentCommands::_ask_characters_lost(const QStrin
 {
     QMessageBox box(QMessageBox::Warning,
                     tr("Characters Lost on Save"),
-                    tr("%n character(s) of this document cannot be written in %1, the first on "
-                       "line %2.\n\nSaving in %1 writes each of them as \"?\".",
-                       nullptr,
-                       int(std::min<qsizetype>(encoded.lost, std::numeric_limits<int>::max())))
-                        .arg(encoding.toUpper())
-                        .arg(encoded.first_lost_line),
+                    tr("%1 character(s) of this document cannot be written in %2, the first on "
+                       "line %3.\n\nSaving in %2 writes each of them as \"?\".")
+                        .arg(QString::number(encoded.lost),
+                             encoding.toUpper(),
+                             QString::number(encoded.first_lost_line)),
                     QMessageBox::NoButton,
                     _host.dialog_parent());
     QPushButton *utf8 = box.addButton(tr("Save as UTF-8"), QMessageBox::AcceptRole);
@@ -371,14 +370,11 @@ bool DocumentCommands::_confirm_inexact_save(CodeEditor *ed)
                              .arg(name)
                        : tr("\"%1\" was not read exactly as %2.").arg(name, encoding);
     text += QStringLiteral("\n\n");
-    text += tr("%n byte sequence(s) could not be read as %1 and became \"\uFFFD\".",
-               nullptr,
-               int(std::min<qsizetype>(loss.undecodable, std::numeric_limits<int>::max())))
-                .arg(encoding);
+    text += tr("%1 byte sequence(s) could not be read as %2 and became \"\uFFFD\".")
+                .arg(QString::number(loss.undecodable), encoding);
     text += QLatin1Char('\n');
-    text += tr("%n NUL or control character(s) were removed.",
-               nullptr,
-               int(std::min<qsizetype>(loss.controls_removed, std::numeric_limits<int>::max())));
+    text += tr("%1 NUL or control character(s) were removed.")
+                .arg(QString::number(loss.controls_removed));
     text += QStringLiteral("\n\n");
     text += tr("Saving writes the file without them.");
     QMessageBox box(QMessageBox::Warning,

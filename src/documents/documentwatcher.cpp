@@ -309,6 +309,7 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
         ed->state().set_encoding(reload->result().encoding);
         ed->state().set_opened_encoding(reload->result().encoding);
         ed->state().set_reading_loss(reload->result().loss);
+        ed->state().set_opened_mark(reload->result().mark);
         ed->document()->setModified(false);
         _end_reload(ed);
         _host.show_status(

@@ -6,6 +6,7 @@
 #include "documents/hugepages.h"
 #include "documents/normalize.h"
 #include "documents/textcodec.h"
+#include "documents/textsaver.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -117,6 +118,9 @@ LoadedText load_text_file(const QString &path,
     const bool plain_ascii = read.ascii.ascii && read.ascii.normalised;
     loaded.encoding = plain_ascii ? QStringLiteral("utf-8") : detect_encoding(read.bytes);
     loaded.loss.binary = !plain_ascii && looks_binary(read.bytes);
+    const QByteArray mark = byte_order_mark_of(loaded.encoding);
+    if (!mark.isEmpty() && read.bytes.startsWith(mark))
+        loaded.mark = mark;
     if (read.ascii.ascii && loaded.encoding == QLatin1String("utf-8")) {
         // The clean-up, when one is needed at all, runs on the bytes, before they are widened
         // to twice their size.

@@ -24,6 +24,9 @@ struct LoadedText
     // characters that normalisation removed (line-ending changes aside). A save writes the file
     // without them.
     ReadingLoss loss;
+    // The byte-order mark the file began with when its encoding was detected by it (UTF-16 or
+    // UTF-32 with a fixed byte order), which a save keeps; empty otherwise.
+    QByteArray mark;
 };
 
 // Told how many of the file's bytes have been read so far, piece by piece, and asked whether to

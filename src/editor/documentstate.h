@@ -4,6 +4,7 @@
 
 #include "documents/readingloss.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -32,6 +33,11 @@ public:
     // The identifier detected when the document was read from its file; empty otherwise.
     QString opened_encoding() const { return _opened_encoding; }
     void set_opened_encoding(const QString &encoding);
+
+    // The byte-order mark its file began with, which a save keeps while the encoding stays the
+    // one detected (see byte_order_mark_of); empty when there was none.
+    QByteArray opened_mark() const { return _opened_mark; }
+    void set_opened_mark(const QByteArray &mark) { _opened_mark = mark; }
 
     // What the reading of the document's file lost; a save that would write the file without it
     // asks first. Exact for a document that was never read, or since it was saved.
@@ -62,4 +68,5 @@ private:
     CodeMode _mode = CodeMode::PlainText;
     bool _loading = false;
     ReadingLoss _reading_loss;
+    QByteArray _opened_mark;
 };
