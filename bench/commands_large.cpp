@@ -5,10 +5,10 @@
 #include "app/editormain.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchcommands.h"
 #include "search/searchranges.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // ticks while the command runs. The dialogs are answered as a user would answer them; the time
 // of a command runs from its start until its result box shows.
 #include "app/editormain.h"
-#include "documents/documentbuild.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
+#include "tasks/documentbuild.h"
+#include "workspace/workspace.h"
 
 #include "dialoganswerer.h"
 #include "stallprobe.h"

@@ -7,7 +7,7 @@
 #include "app/editormain.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include "dialoganswerer.h"
 #include "stallprobe.h"

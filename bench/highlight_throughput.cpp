@@ -112,7 +112,8 @@ double engine_seconds(const Corpus &corpus)
         for (const Source &source : corpus.files) {
             int state = 0;
             for (const QString &line : source.lines) {
-                const pythoncolouring::LineColouring c = pythoncolouring::colour_line(line, state);
+                const python_colouring::LineColouring c
+                    = python_colouring::colour_line(line, state);
                 checksum += c.applications.size();
                 state = c.state;
             }
@@ -127,7 +128,7 @@ double oracle_seconds(const Corpus &corpus)
         for (const Source &source : corpus.files) {
             int state = 0;
             for (const QString &line : source.lines) {
-                const pythoncolouring::LineColouring c = oracle.colour_line(line, state);
+                const python_colouring::LineColouring c = oracle.colour_line(line, state);
                 checksum += c.applications.size();
                 state = c.state;
             }

@@ -11,7 +11,7 @@
 #include "app/editormain.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

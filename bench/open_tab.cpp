@@ -15,8 +15,8 @@
 #include "documents/documentcommands.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "stallprobe.h"
+#include "workspace/workspace.h"
 
 #include <QAccessible>
 #include <QApplication>

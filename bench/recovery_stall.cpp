@@ -7,9 +7,9 @@
 //
 // Usage: bench_recovery [SIZE_MB]   (default 50)
 #include "app/editormain.h"
-#include "documents/recoverykeeper.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "recovery/recoverykeeper.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

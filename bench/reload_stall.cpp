@@ -11,12 +11,12 @@
 //
 // Usage: bench_reload [SIZE_MB]   (default 50: about 1,000,000 lines)
 #include "app/editormain.h"
-#include "documents/backupformat.h"
 #include "documents/documentcommands.h"
-#include "documents/recoverysession.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "recovery/backupformat.h"
+#include "recovery/recoverysession.h"
 #include "stallprobe.h"
+#include "workspace/workspace.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "documents/documenttext.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "repair/fixgarbleddialog.h"
@@ -70,7 +70,7 @@ QByteArray _generate(qsizetype bytes)
             text += QChar(0xAC00 + hangul);
         text += QLatin1Char('\n');
     }
-    return *textcodec::encode(text, QStringLiteral("utf-8"));
+    return *text_codec::encode(text, QStringLiteral("utf-8"));
 }
 
 // The checks written as whole-text counts, one pass each; returns the sum of the issue counts.
@@ -126,7 +126,7 @@ QList<QString> _reference_previews(const QString &path)
     const QByteArray bytes = _read(path);
     QList<QString> texts;
     for (const garbled_previews::Preview &row : garbled_previews::row_names())
-        texts.append(normalize_line_endings(textcodec::decode(bytes, row.encoding)->text));
+        texts.append(normalize_line_endings(text_codec::decode(bytes, row.encoding)->text));
     return texts;
 }
 
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     Measured measured;
     if (scenario == QLatin1String("diagnose") || scenario == QLatin1String("repair")) {
         // The text as the decoder gives it, CRs and NULs still in, so that every step has work.
-        QString text = textcodec::decode(_read(path), QStringLiteral("utf-8"))->text;
+        QString text = text_codec::decode(_read(path), QStringLiteral("utf-8"))->text;
         if (scenario == QLatin1String("diagnose")) {
             measured = _measure([&] {
                 if (!ours)
@@ -227,7 +227,7 @@ int main(int argc, char **argv)
     } else if (scenario == QLatin1String("document")) {
         // The diagnostics command end to end on an editor's document: read, detect, repair, and
         // the one-step replacement; the reference is what loading the document costs.
-        const QString text = textcodec::decode(_read(path), QStringLiteral("utf-8"))->text;
+        const QString text = text_codec::decode(_read(path), QStringLiteral("utf-8"))->text;
         QTextDocument document;
         if (!ours) {
             measured = _measure([&] {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/encodingnames.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingnames.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 
 #include <array>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using fuzzsupport::escaped;
-using fuzzsupport::hex;
+using fuzz_support::escaped;
+using fuzz_support::hex;
 
 constexpr char16_t replacement = 0xFFFD;
 
@@ -188,20 +188,20 @@ bool _is_single_byte(const QString &id)
 
 void _check(const QByteArray &bytes, const QString &id)
 {
-    const auto decoded = textcodec::decode(bytes, id);
+    const auto decoded = text_codec::decode(bytes, id);
     FUZZ_REQUIRE(decoded.has_value(), id);
     const QString &text = decoded->text;
     const auto account = [&] {
         return QStringLiteral("%1 of [%2] gave \"%3\"").arg(id, hex(bytes), escaped(text));
     };
 
-    FUZZ_REQUIRE(!fuzzsupport::has_unpaired_surrogate(text), account());
+    FUZZ_REQUIRE(!fuzz_support::has_unpaired_surrogate(text), account());
     const QString expected = _reference_decode(bytes, id);
     FUZZ_REQUIRE(text == expected,
                  account() + QStringLiteral(", expected \"%1\"").arg(escaped(expected)));
 
-    const bool valid = textcodec::is_valid(bytes, id);
-    const auto strict = textcodec::decode_strict(bytes, id);
+    const bool valid = text_codec::is_valid(bytes, id);
+    const auto strict = text_codec::decode_strict(bytes, id);
     FUZZ_REQUIRE(decoded->strict_valid == valid, account());
     FUZZ_REQUIRE(strict.has_value() == valid, account());
     FUZZ_REQUIRE(!strict || *strict == text, account());
@@ -209,7 +209,7 @@ void _check(const QByteArray &bytes, const QString &id)
 
     // Saving what was read and reading it back loses nothing: the text has no unpaired
     // surrogates, and U+FFFD is a character like any other.
-    const auto encoded = textcodec::encode(text, id);
+    const auto encoded = text_codec::encode(text, id);
     FUZZ_REQUIRE(encoded.has_value(), account());
     if (_is_single_byte(id)) {
         if (valid)
@@ -217,7 +217,7 @@ void _check(const QByteArray &bytes, const QString &id)
                          account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
         FUZZ_REQUIRE(encoded->size() == text.size(), account());
     } else {
-        const auto again = textcodec::decode(*encoded, id);
+        const auto again = text_codec::decode(*encoded, id);
         FUZZ_REQUIRE(again && again->strict_valid && again->text == text,
                      account() + QStringLiteral(", saved as [%1]").arg(hex(*encoded)));
     }
@@ -261,10 +261,10 @@ bool _representable(const QString &id, char32_t cp)
 // cannot represent.
 void _check_encoding(const QString &text, const QString &id)
 {
-    const auto encoded = textcodec::encode(text, id);
+    const auto encoded = text_codec::encode(text, id);
     FUZZ_REQUIRE(encoded.has_value(), id);
-    const auto decoded = textcodec::decode(*encoded, id);
-    FUZZ_REQUIRE(decoded && !fuzzsupport::has_unpaired_surrogate(decoded->text), id);
+    const auto decoded = text_codec::decode(*encoded, id);
+    FUZZ_REQUIRE(decoded && !fuzz_support::has_unpaired_surrogate(decoded->text), id);
     QString expected;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool pair
@@ -288,12 +288,12 @@ void _check_encoding(const QString &text, const QString &id)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QStringList ids = all_encoding_ids();
-    const QByteArray bytes = fuzzsupport::input(data, size).toByteArray();
-    const QString text = fuzzsupport::text_from_bytes(bytes);
+    const QByteArray bytes = fuzz_support::input(data, size).toByteArray();
+    const QString text = fuzz_support::text_from_bytes(bytes);
     for (const QString &id : ids) {
         _check(bytes, id);
         _check_encoding(text, id);
     }
-    FUZZ_REQUIRE(!textcodec::decode(bytes, QStringLiteral("utf8")), QStringLiteral("unknown id"));
+    FUZZ_REQUIRE(!text_codec::decode(bytes, QStringLiteral("utf8")), QStringLiteral("unknown id"));
     return 0;
 }

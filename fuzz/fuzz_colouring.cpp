@@ -13,10 +13,10 @@
 
 namespace {
 
-using fuzzsupport::escaped;
-using pythoncolouring::Application;
-using pythoncolouring::LineColouring;
-using pythoncolouring::Role;
+using fuzz_support::escaped;
+using python_colouring::Application;
+using python_colouring::LineColouring;
+using python_colouring::Role;
 
 QString _describe(const LineColouring &colouring)
 {
@@ -34,14 +34,14 @@ bool _splits_pair(QStringView line, int position)
 
 void _check(const QString &line, int previous_state, const ColouringOracle &oracle)
 {
-    const LineColouring fast = pythoncolouring::colour_line(line, previous_state);
+    const LineColouring fast = python_colouring::colour_line(line, previous_state);
     const auto account = [&] {
         return QStringLiteral("line \"%1\" from state %2: %3")
             .arg(escaped(line), QString::number(previous_state), _describe(fast));
     };
     const int n = int(line.size());
-    FUZZ_REQUIRE(fast.state >= pythoncolouring::STATE_NONE
-                     && fast.state <= pythoncolouring::STATE_TRIPLE_D,
+    FUZZ_REQUIRE(fast.state >= python_colouring::STATE_NONE
+                     && fast.state <= python_colouring::STATE_TRIPLE_D,
                  account());
     for (const Application &a : fast.applications) {
         FUZZ_REQUIRE(a.start >= 0 && a.length >= 0 && a.start + a.length <= n, account());
@@ -52,12 +52,12 @@ void _check(const QString &line, int previous_state, const ColouringOracle &orac
         if (a.role == Role::Func)
             FUZZ_REQUIRE(line.mid(a.start + a.length, 1) == QLatin1String("("), account());
         if (a.role == Role::Kw)
-            FUZZ_REQUIRE(pythoncolouring::keywords().contains(word), account());
+            FUZZ_REQUIRE(python_colouring::keywords().contains(word), account());
         if (a.role == Role::Type)
-            FUZZ_REQUIRE(pythoncolouring::builtin_names().contains(word), account());
+            FUZZ_REQUIRE(python_colouring::builtin_names().contains(word), account());
     }
     // A line that ends inside a string is string-coloured up to its end.
-    if (fast.state != pythoncolouring::STATE_NONE) {
+    if (fast.state != python_colouring::STATE_NONE) {
         FUZZ_REQUIRE(!fast.applications.isEmpty(), account());
         const Application &last = fast.applications.last();
         FUZZ_REQUIRE(last.role == Role::String && last.start + last.length == n, account());
@@ -76,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     int state = states[data[0] % states.size()];
-    const QString text = fuzzsupport::text_from_bytes(fuzzsupport::input(data + 1, size - 1));
+    const QString text = fuzz_support::text_from_bytes(fuzz_support::input(data + 1, size - 1));
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         _check(line, state, oracle);
-        state = pythoncolouring::colour_line(line, state).state;
+        state = python_colouring::colour_line(line, state).state;
     }
     return 0;
 }

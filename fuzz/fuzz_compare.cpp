@@ -8,7 +8,7 @@
 
 namespace {
 
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 using line_compare::Comparison;
 using line_compare::Side;
 
@@ -79,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data + 1, size - 1), 2);
-    const QStringList left = fuzzsupport::text_from_bytes(parts[0]).split(QLatin1Char('\n'));
-    QStringList right = fuzzsupport::text_from_bytes(parts[1]).split(QLatin1Char('\n'));
+    const QList<QByteArray> parts
+        = fuzz_support::fields(fuzz_support::input(data + 1, size - 1), 2);
+    const QStringList left = fuzz_support::text_from_bytes(parts[0]).split(QLatin1Char('\n'));
+    QStringList right = fuzz_support::text_from_bytes(parts[1]).split(QLatin1Char('\n'));
     // Mostly equal documents: the left one with the right field's text after each line.
     if (data[0] & 1) {
         const QString tail = right.join(QString());

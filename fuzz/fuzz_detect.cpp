@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/encodingdetect.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 #include "normalizereference.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using fuzzsupport::hex;
+using fuzz_support::hex;
 
 bool _starts(const QByteArray &bytes, QByteArrayView mark)
 {
@@ -54,7 +54,7 @@ bool _has_c1_byte(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = fuzzsupport::input(data, size).toByteArray();
+    const QByteArray bytes = fuzz_support::input(data, size).toByteArray();
     const QString id = detect_encoding(bytes);
     const auto account = [&] {
         return QStringLiteral("[%1] detected as %2").arg(hex(bytes), id);
@@ -63,22 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString marked = _by_mark(bytes);
     if (!marked.isEmpty()) {
         FUZZ_REQUIRE(id == marked, account());
-    } else if (textcodec::is_valid(bytes, QStringLiteral("utf-8"))) {
+    } else if (text_codec::is_valid(bytes, QStringLiteral("utf-8"))) {
         FUZZ_REQUIRE(id == QLatin1String("utf-8"), account());
-    } else if (textcodec::is_valid(bytes, QStringLiteral("utf-16")) && _has_low_unit(bytes)) {
+    } else if (text_codec::is_valid(bytes, QStringLiteral("utf-16")) && _has_low_unit(bytes)) {
         FUZZ_REQUIRE(id == QLatin1String("utf-16") && bytes.size() % 2 == 0, account());
     } else {
         // 8-bit text of even length would pass the UTF-16 trial; it has no unit below U+0100.
         // Windows-1252 only where Latin-1 would turn its quotation marks and dashes into
         // controls that normalisation deletes, and only when no byte is unassigned in it.
         const bool cp1252
-            = _has_c1_byte(bytes) && textcodec::is_valid(bytes, QStringLiteral("cp1252"));
+            = _has_c1_byte(bytes) && text_codec::is_valid(bytes, QStringLiteral("cp1252"));
         FUZZ_REQUIRE(id == (cp1252 ? QLatin1String("cp1252") : QLatin1String("latin-1")),
                      account());
     }
 
     // Opening: an answer that names no codec would fail every file.
-    const auto decoded = textcodec::decode(bytes, id);
+    const auto decoded = text_codec::decode(bytes, id);
     FUZZ_REQUIRE(decoded.has_value(), account());
     if (marked.isEmpty())
         FUZZ_REQUIRE(decoded->strict_valid, account());
@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          && u != 0xFEFF && u != 0xA0 && u != 0x200B && (!joiner || joins),
                      account() + QStringLiteral(" kept U+%1").arg(u, 4, 16, QLatin1Char('0')));
     }
-    FUZZ_REQUIRE(!fuzzsupport::has_unpaired_surrogate(text), account());
+    FUZZ_REQUIRE(!fuzz_support::has_unpaired_surrogate(text), account());
     return 0;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/handoff.h"
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 
 #include <QRegularExpression>
@@ -10,17 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using fuzzsupport::escaped;
-    const QByteArray message = fuzzsupport::input(data, size).toByteArray();
+    using fuzz_support::escaped;
+    const QByteArray message = fuzz_support::input(data, size).toByteArray();
     const auto paths = handoff::decode(message);
     const auto account = [&] {
         return QStringLiteral("[%1] gave \"%2\"")
-            .arg(fuzzsupport::hex(message),
+            .arg(fuzz_support::hex(message),
                  paths ? escaped(paths->join(QLatin1Char('|'))) : QString());
     };
 
     // Invalid UTF-8 fails the whole message, before any path.
-    FUZZ_REQUIRE(paths.has_value() == textcodec::is_valid(message, QStringLiteral("utf-8")),
+    FUZZ_REQUIRE(paths.has_value() == text_codec::is_valid(message, QStringLiteral("utf-8")),
                  account());
     if (!paths)
         return 0;

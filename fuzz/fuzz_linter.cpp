@@ -20,7 +20,7 @@
 
 namespace {
 
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 
 class Generator
 {
@@ -38,7 +38,7 @@ public:
         const qsizetype from = std::min(_at, _bytes.size());
         const qsizetype length = std::min<qsizetype>(wanted, _bytes.size() - from);
         _at = from + length;
-        return _quoted(fuzzsupport::text_from_bytes(_bytes.sliced(from, length)));
+        return _quoted(fuzz_support::text_from_bytes(_bytes.sliced(from, length)));
     }
 
     // A member's value: mostly of the kind the reader wants, otherwise anything.
@@ -426,8 +426,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uchar mode = data[0];
     const bool pyright = mode & 1;
-    const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data + 1, size - 1), 2);
-    const QString checked = fuzzsupport::text_from_bytes(parts[0]);
+    const QList<QByteArray> parts
+        = fuzz_support::fields(fuzz_support::input(data + 1, size - 1), 2);
+    const QString checked = fuzz_support::text_from_bytes(parts[0]);
     QString text;
     if (mode & 2) {
         // Whatever the tool wrote, as the runner decodes it.

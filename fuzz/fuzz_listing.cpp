@@ -7,11 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using fuzzsupport::escaped;
-    const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data, size), 2);
+    using fuzz_support::escaped;
+    const QList<QByteArray> parts = fuzz_support::fields(fuzz_support::input(data, size), 2);
 
-    const QString text = fuzzsupport::text_from_bytes(parts[1]);
-    const QStringList numbered = printlisting::numbered_lines(text);
+    const QString text = fuzz_support::text_from_bytes(parts[1]);
+    const QStringList numbered = print_listing::numbered_lines(text);
     const QStringList lines = text.split(QLatin1Char('\n'));
     const QString account = escaped(text);
     FUZZ_REQUIRE(numbered.size() == lines.size(), account);
@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(numbered[i] == expected,
                      account + QStringLiteral(": ") + escaped(numbered[i]));
     }
-    FUZZ_REQUIRE(printlisting::numbered_listing(text)
+    FUZZ_REQUIRE(print_listing::numbered_listing(text)
                      == numbered.join(QLatin1Char('\n')) + QLatin1Char('\n'),
                  account);
 
-    const QString path = fuzzsupport::text_from_bytes(parts[0]);
-    const QString name = printlisting::pdf_file_name(path);
+    const QString path = fuzz_support::text_from_bytes(parts[0]);
+    const QString name = print_listing::pdf_file_name(path);
     const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const auto about = [&] {
         return escaped(path) + QStringLiteral(" -> ") + escaped(name);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/normalize.h"
+#include "codecs/normalize.h"
 #include "fuzzsupport.h"
 #include "normalizereference.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 
 // A copy that shares no data with `text`, as a freshly decoded file would be.
 QString _unshared(const QString &text)
@@ -43,12 +43,12 @@ void _check(const QString &text, const QString &expected, const char *name, Clea
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArrayView bytes = fuzzsupport::input(data, size);
+    const QByteArrayView bytes = fuzz_support::input(data, size);
     // Both readings of the input: characters chosen to matter, and raw UTF-16 units.
     QString raw(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < raw.size(); ++i)
         raw[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
-    for (const QString &text : {fuzzsupport::text_from_bytes(bytes), raw}) {
+    for (const QString &text : {fuzz_support::text_from_bytes(bytes), raw}) {
         const QString normal = normalize_reference::nine_steps(text);
         _check(text, normal, "normalisation", [](QString t) {
             return normalize_line_endings(std::move(t));

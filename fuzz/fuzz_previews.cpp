@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 #include "repair/garbledpreviews.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 
 const QList<QPair<QString, QString>> &_rows()
 {
@@ -45,17 +45,17 @@ QString _box_text(const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = fuzzsupport::input(data, size).toByteArray();
+    const QByteArray bytes = fuzz_support::input(data, size).toByteArray();
     const QList<garbled_previews::Preview> previews = garbled_previews::build(bytes);
-    FUZZ_REQUIRE(previews.size() == _rows().size(), fuzzsupport::hex(bytes));
+    FUZZ_REQUIRE(previews.size() == _rows().size(), fuzz_support::hex(bytes));
     for (qsizetype i = 0; i < previews.size(); ++i) {
         const garbled_previews::Preview &row = previews[i];
         const auto &[name, id] = _rows()[i];
         FUZZ_REQUIRE(row.display_name == name && row.encoding == id, row.display_name);
-        const QString expected = normalize_line_endings(textcodec::decode(bytes, id)->text);
+        const QString expected = normalize_line_endings(text_codec::decode(bytes, id)->text);
         FUZZ_REQUIRE(row.text == expected,
                      QStringLiteral("%1 of [%2] previewed \"%3\", expected \"%4\"")
-                         .arg(id, fuzzsupport::hex(bytes), escaped(row.text), escaped(expected)));
+                         .arg(id, fuzz_support::hex(bytes), escaped(row.text), escaped(expected)));
         FUZZ_REQUIRE(garbled_previews::preview_box_text(row.text) == _box_text(row.text), id);
         FUZZ_REQUIRE(garbled_previews::initial_row(previews, id) == i, id);
         const QString applied

@@ -56,7 +56,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Reader in(fuzzsupport::input(data, size));
+    Reader in(fuzz_support::input(data, size));
     RangeLayer layer;
     QList<LayerRange> model;
     QString log;

@@ -14,7 +14,7 @@
 namespace {
 
 using encoding_issues::EncodingIssue;
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 
 const QString marker = QStringLiteral(u"\u0A0D\u0D00");
 
@@ -288,7 +288,7 @@ void _check_artifacts(const QString &text)
 
 void _check_code_points(const QString &text)
 {
-    FUZZ_REQUIRE(codepoints::count(text) == _code_points(text), escaped(text));
+    FUZZ_REQUIRE(code_points::count(text) == _code_points(text), escaped(text));
     for (const qsizetype limit : {qsizetype(0),
                                   qsizetype(1),
                                   qsizetype(7),
@@ -296,7 +296,7 @@ void _check_code_points(const QString &text)
                                   qsizetype(9),
                                   text.size() / 2,
                                   text.size()}) {
-        const QStringView head = codepoints::head(text, limit);
+        const QStringView head = code_points::head(text, limit);
         FUZZ_REQUIRE(QStringView(text).startsWith(head), escaped(text));
         FUZZ_REQUIRE(_code_points(head.toString()) == std::min(limit, _code_points(text)),
                      escaped(text) + QStringLiteral(" limit ") + QString::number(limit));
@@ -313,15 +313,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data + 1, size - 1), 2);
+    const QList<QByteArray> parts
+        = fuzz_support::fields(fuzz_support::input(data + 1, size - 1), 2);
     // Repeating the text reaches the thresholds (50 Hangul syllables, 200 suspicious characters)
     // that short inputs rarely cross.
     static constexpr std::array<int, 4> repeats = {1, 1, 7, 60};
-    const QString once = fuzzsupport::text_from_bytes(parts[1]);
+    const QString once = fuzz_support::text_from_bytes(parts[1]);
     const qsizetype repeat
         = std::min<qsizetype>(repeats[data[0] % 4], 1 + 20000 / (once.size() + 1));
     const QString text = once.repeated(repeat);
-    const QString name = fuzzsupport::text_from_bytes(parts[0]);
+    const QString name = fuzz_support::text_from_bytes(parts[0]);
 
     _check_issues(text, name);
     _check_repair(text);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using fuzzsupport::escaped;
+using fuzz_support::escaped;
 using search_ranges::MatchMode;
 using search_ranges::Ranges;
 
@@ -160,8 +160,8 @@ void _check_replacement(const QString &text,
                              && search_ranges::is_word_boundary(text, offset + length),
                          account());
         }
-        if (!find.isEmpty() && !fuzzsupport::has_unpaired_surrogate(text)
-            && !fuzzsupport::has_unpaired_surrogate(find))
+        if (!find.isEmpty() && !fuzz_support::has_unpaired_surrogate(text)
+            && !fuzz_support::has_unpaired_surrogate(find))
             FUZZ_REQUIRE(result.occurrences == _whole_word_occurrences(text, find),
                          account() + QStringLiteral("\n   expression: ")
                              + _describe(_whole_word_occurrences(text, find)));
@@ -189,9 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const uchar mode = data[0];
-    const QList<QByteArray> parts = fuzzsupport::fields(fuzzsupport::input(data + 1, size - 1), 3);
+    const QList<QByteArray> parts
+        = fuzz_support::fields(fuzz_support::input(data + 1, size - 1), 3);
 
-    const QString raw = fuzzsupport::text_from_bytes(parts[0]);
+    const QString raw = fuzz_support::text_from_bytes(parts[0]);
     const QString text = document_text::for_search(raw);
     FUZZ_REQUIRE(text.size() == raw.size(), escaped(raw));
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -204,12 +205,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // A find text cut from the text itself finds something far more often than a random one.
-    QString find = fuzzsupport::text_from_bytes(parts[1]);
+    QString find = fuzz_support::text_from_bytes(parts[1]);
     if ((mode & 1) && parts[1].size() >= 2 && !text.isEmpty()) {
         const qsizetype start = uchar(parts[1][0]) % text.size();
         find = text.mid(start, 1 + uchar(parts[1][1]) % 8);
     }
-    const QString replacement = fuzzsupport::text_from_bytes(parts[2]);
+    const QString replacement = fuzz_support::text_from_bytes(parts[2]);
 
     const Ranges all = search_ranges::find_all(text, find);
     FUZZ_REQUIRE(all == _every_occurrence(text, find),

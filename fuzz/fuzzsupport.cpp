@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace fuzzsupport {
+namespace fuzz_support {
 
 namespace {
 
@@ -117,4 +117,4 @@ void fail(const char *property, const char *file, int line, const QString &detai
     std::abort();
 }
 
-} // namespace fuzzsupport
+} // namespace fuzz_support

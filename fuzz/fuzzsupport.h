@@ -13,7 +13,7 @@
 
 // What every fuzz target shares: turning raw input into texts that reach the interesting cases
 // quickly, and stopping the run with a readable account when a property does not hold.
-namespace fuzzsupport {
+namespace fuzz_support {
 
 // The text a fuzz input stands for. ASCII bytes stand for themselves; bytes 80-EF stand for a
 // few dozen characters that text functions treat specially (white space of every kind,
@@ -37,12 +37,12 @@ QString hex(QByteArrayView bytes);
 
 [[noreturn]] void fail(const char *property, const char *file, int line, const QString &detail);
 
-} // namespace fuzzsupport
+} // namespace fuzz_support
 
 // Aborts the run, which libFuzzer records as a crash with its input, when `holds` is false.
 // `detail` is evaluated only then.
 #define FUZZ_REQUIRE(holds, detail)                                                                \
     do {                                                                                           \
         if (!(holds))                                                                              \
-            fuzzsupport::fail(#holds, __FILE__, __LINE__, (detail));                               \
+            fuzz_support::fail(#holds, __FILE__, __LINE__, (detail));                              \
     } while (false)

@@ -3,7 +3,7 @@
 #include "app/accessibility.h"
 
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -15,7 +15,7 @@ using K = QKeySequence;
 constexpr K::StandardKey none = K::UnknownKey;
 
 // A row's text is looked up in the window's translation context.
-#define T(text) QT_TRANSLATE_NOOP("EditorMain", text)
+#define T(text) QT_TRANSLATE_NOOP("app", text)
 
 constexpr bool shown = true; // the shortcut shows in context menus
 constexpr bool checkable = true;

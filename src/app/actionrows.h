@@ -37,7 +37,7 @@ struct MenuPlace
 struct ActionRow
 {
     const char *id;
-    const char *text; // translated in the "EditorMain" context
+    const char *text; // translated in the "app" context
     QKeySequence::StandardKey standard_key;
     const char *key; // portable key text, used when there is no standard key
     void (*handler)(EditorMain &window);
@@ -53,7 +53,7 @@ struct ActionRow
 struct MenuRow
 {
     MenuId id;
-    const char *title; // translated in the "EditorMain" context
+    const char *title; // translated in the "app" context
     MenuId parent;     // None: on the menu bar
 };
 

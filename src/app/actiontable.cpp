@@ -4,7 +4,7 @@
 
 #include "app/actionrows.h"
 #include "app/editormain.h"
-#include "documents/encodingnames.h"
+#include "codecs/encodingnames.h"
 #include "editor/codeeditor.h"
 
 #include <QAction>
@@ -21,16 +21,16 @@ using K = QKeySequence;
 
 QString translated(const char *text)
 {
-    return QCoreApplication::translate("EditorMain", text);
+    return QCoreApplication::translate("app", text);
 }
 
 // The mode names double as identifiers; only the menu shows them translated.
 QString mode_text(const QString &name)
 {
     if (name == QLatin1String("Plain Text"))
-        return QCoreApplication::translate("EditorMain", "Plain Text");
+        return QCoreApplication::translate("app", "Plain Text");
     if (name == QLatin1String("Python"))
-        return QCoreApplication::translate("EditorMain", "Python");
+        return QCoreApplication::translate("app", "Python");
     return name;
 }
 

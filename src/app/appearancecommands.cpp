@@ -4,8 +4,8 @@
 
 #include "app/appearance.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/workspace.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QCoreApplication>
 #include <QFontDialog>

@@ -10,8 +10,8 @@ class QString;
 // The Format, View and Mode commands: the look of every editor and the mode of the target.
 class AppearanceCommands
 {
-    // The window's texts, one translation context for all its commands.
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    // Not a QObject, so its texts are translated in the context named after its folder.
+    Q_DECLARE_TR_FUNCTIONS(app)
 
 public:
     explicit AppearanceCommands(CommandHost &host);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/handoff.h"
 
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +100,7 @@ QByteArray encode(const QStringList &paths)
 
 std::optional<QStringList> decode(const QByteArray &message)
 {
-    const auto text = textcodec::decode_strict(message, QStringLiteral("utf-8"));
+    const auto text = text_codec::decode_strict(message, QStringLiteral("utf-8"));
     if (!text)
         return std::nullopt;
     QStringList paths;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/scriptcommands.h"
 
-#include "documents/encodingdetect.h"
+#include "codecs/encodingdetect.h"
 #include "documents/textloader.h"
 #include "repair/encodingrepair.h"
 

@@ -10,9 +10,9 @@
 #include "documents/memorybudget.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -150,6 +150,8 @@ void CompareCommands::_compare_with_loaded(DocumentLoad &load,
     target->state().set_path(path);
     target->state().set_encoding(loaded.encoding);
     target->state().set_opened_encoding(loaded.encoding);
+    target->state().set_opened_mark(loaded.mark);
+    target->state().set_reading_loss(loaded.loss);
     target->document()->setModified(false);
     run_compare();
 }

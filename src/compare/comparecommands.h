@@ -13,8 +13,8 @@ class QTabWidget;
 // Compare mode and the comparisons of the Compare menu, with their dialogs and boxes.
 class CompareCommands
 {
-    // The window's texts, one translation context for all its commands.
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    // Not a QObject, so its texts are translated in the context named after its folder.
+    Q_DECLARE_TR_FUNCTIONS(compare)
 
 public:
     // Runs a comparison whenever the workspace asks for one after a tab move.

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "compare/diffhighlighter.h"
 
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
-#include "documents/editwatch.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
+#include "tasks/documenttasks.h"
+#include "tasks/editwatch.h"
+#include "tasks/longtask.h"
 
 #include <QTextDocument>
 

@@ -2,18 +2,18 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentcommands.h"
 
+#include "diskwatch/documentwatcher.h"
+#include "diskwatch/filestamp.h"
 #include "documents/documentload.h"
 #include "documents/documentpaths.h"
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
-#include "documents/documentwatcher.h"
-#include "documents/filestamp.h"
 #include "documents/textloader.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
+#include "tasks/documenttasks.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>

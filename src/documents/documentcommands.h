@@ -27,8 +27,8 @@ class QWidget;
 // the files of the command line and of a second launch.
 class DocumentCommands
 {
-    // The window's texts, one translation context for all its commands.
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    // Not a QObject, so its texts are translated in the context named after its folder.
+    Q_DECLARE_TR_FUNCTIONS(documents)
 
 public:
     explicit DocumentCommands(CommandHost &host);

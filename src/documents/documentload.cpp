@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/documentload.h"
 
-#include "documents/documentbuild.h"
+#include "tasks/documentbuild.h"
 
 #include <QTextDocument>
 #include <QThread>

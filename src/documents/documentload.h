@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "documents/documentbuild.h"
 #include "documents/textloader.h"
+#include "tasks/documentbuild.h"
 
 #include <QObject>
 #include <QString>

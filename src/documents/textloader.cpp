@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textloader.h"
 
-#include "documents/encodingdetect.h"
-#include "documents/hugepages.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/encodingdetect.h"
+#include "codecs/hugepages.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "documents/textsaver.h"
 
 #include <QCoreApplication>
@@ -128,10 +128,10 @@ LoadedText load_text_file(const QString &path,
             loaded.loss.controls_removed = count_removed_control_bytes(read.bytes);
             normalize_ascii_in_place(read.bytes);
         }
-        loaded.text = std::move(textcodec::decode(read.bytes, loaded.encoding)->text);
+        loaded.text = std::move(text_codec::decode(read.bytes, loaded.encoding)->text);
         read.bytes = QByteArray();
     } else {
-        auto decoded = textcodec::decode(read.bytes, loaded.encoding);
+        auto decoded = text_codec::decode(read.bytes, loaded.encoding);
         read.bytes = QByteArray();
         loaded.loss.undecodable = decoded->replaced;
         loaded.loss.controls_removed = count_removed_controls(decoded->text);

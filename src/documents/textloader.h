@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/readingloss.h"
 #include "documents/memorybudget.h"
-#include "documents/readingloss.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "documents/textsaver.h"
 
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ QByteArray byte_order_mark_of(const QString &detected)
 std::optional<QByteArray>
 encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark)
 {
-    std::optional<QByteArray> bytes = textcodec::encode(normalize_line_endings(text), encoding);
+    std::optional<QByteArray> bytes = text_codec::encode(normalize_line_endings(text), encoding);
     if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
         bytes->prepend(keep_mark);
     return bytes;
@@ -35,7 +35,7 @@ std::optional<EncodedForSave>
 encode_for_save_counted(const QString &text, const QString &encoding, const QByteArray &keep_mark)
 {
     const QString normalised = normalize_line_endings(text);
-    std::optional<textcodec::Encoded> encoded = textcodec::encode_counted(normalised, encoding);
+    std::optional<text_codec::Encoded> encoded = text_codec::encode_counted(normalised, encoding);
     if (!encoded)
         return std::nullopt;
     EncodedForSave result;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "documents/readingloss.h"
+#include "codecs/readingloss.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "editor/editcommands.h"
 
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
+#include "workspace/commandhost.h"
 
 #include <QTextCursor>
 

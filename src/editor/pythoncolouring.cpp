@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-namespace pythoncolouring {
+namespace python_colouring {
 
 namespace {
 
@@ -510,4 +510,4 @@ const QSet<QString> &builtin_names()
     return set;
 }
 
-} // namespace pythoncolouring
+} // namespace python_colouring

@@ -22,7 +22,7 @@
 //   calls       \b[A-Za-z_][A-Za-z0-9_]*(?=\()
 // An unpaired surrogate counts as one character that is no word character, as U+FFFD would.
 // clang-format on
-namespace pythoncolouring {
+namespace python_colouring {
 
 enum State { STATE_NONE = 0, STATE_TRIPLE_S = 1, STATE_TRIPLE_D = 2 };
 
@@ -61,4 +61,4 @@ QList<Role> resolve(const Applications &applications, int length);
 const QSet<QString> &keywords();
 const QSet<QString> &builtin_names();
 
-} // namespace pythoncolouring
+} // namespace python_colouring

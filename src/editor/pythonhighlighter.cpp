@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <limits>
 
-using pythoncolouring::Role;
+using python_colouring::Role;
 
-static_assert(int(PythonHighlighter::STATE_NONE) == int(pythoncolouring::STATE_NONE));
-static_assert(int(PythonHighlighter::STATE_TRIPLE_S) == int(pythoncolouring::STATE_TRIPLE_S));
-static_assert(int(PythonHighlighter::STATE_TRIPLE_D) == int(pythoncolouring::STATE_TRIPLE_D));
+static_assert(int(PythonHighlighter::STATE_NONE) == int(python_colouring::STATE_NONE));
+static_assert(int(PythonHighlighter::STATE_TRIPLE_S) == int(python_colouring::STATE_TRIPLE_S));
+static_assert(int(PythonHighlighter::STATE_TRIPLE_D) == int(python_colouring::STATE_TRIPLE_D));
 
 // A slice leaves the event loop a turn every few milliseconds: keys and paints wait no longer.
 static constexpr qint64 SLICE_NS = 5'000'000;
@@ -93,12 +93,12 @@ PythonHighlighter::~PythonHighlighter()
 
 const QSet<QString> &PythonHighlighter::kw()
 {
-    return pythoncolouring::keywords();
+    return python_colouring::keywords();
 }
 
 const QSet<QString> &PythonHighlighter::builtins()
 {
-    return pythoncolouring::builtin_names();
+    return python_colouring::builtin_names();
 }
 
 void PythonHighlighter::rehighlight()
@@ -131,9 +131,9 @@ void PythonHighlighter::lines_in_view(int first, int last)
 // _colour_block(), to the same result.
 void PythonHighlighter::highlightBlock(const QString &text)
 {
-    const pythoncolouring::LineColouring colouring
-        = pythoncolouring::colour_line(text, previousBlockState());
-    for (const pythoncolouring::Application &application : colouring.applications)
+    const python_colouring::LineColouring colouring
+        = python_colouring::colour_line(text, previousBlockState());
+    for (const python_colouring::Application &application : colouring.applications)
         setFormat(application.start, application.length, _formats[int(application.role)]);
     setCurrentBlockState(colouring.state);
 }
@@ -144,8 +144,8 @@ void PythonHighlighter::highlightBlock(const QString &text)
 bool PythonHighlighter::_colour_block(QTextBlock block, int previous_state)
 {
     const QString text = block.text();
-    const pythoncolouring::LineColouring colouring
-        = pythoncolouring::colour_line(text, previous_state);
+    const python_colouring::LineColouring colouring
+        = python_colouring::colour_line(text, previous_state);
     block.setUserState(colouring.state);
 
     QTextLayout *layout = block.layout();
@@ -160,7 +160,7 @@ bool PythonHighlighter::_colour_block(QTextBlock block, int previous_state)
                 ranges.append(range);
         }
     }
-    const QList<Role> roles = pythoncolouring::resolve(colouring.applications, int(text.size()));
+    const QList<Role> roles = python_colouring::resolve(colouring.applications, int(text.size()));
     for (qsizetype i = 0; i < roles.size();) {
         const Role role = roles.at(i);
         qsizetype end = i + 1;

@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "output/outputcommands.h"
 
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
 #include "output/hashing.h"
 #include "output/printlisting.h"
+#include "tasks/documenttasks.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,7 +43,7 @@ Numbers ask_line_numbers(QWidget *window, const QString &title)
     const auto answer
         = QMessageBox::question(window,
                                 title,
-                                printlisting::line_numbers_question(),
+                                print_listing::line_numbers_question(),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                 QMessageBox::No);
     if (answer == QMessageBox::Yes)
@@ -100,7 +100,7 @@ bool print_in_worker(const CodeEditor &ed, PagedPrinter &printer, Numbers number
     if (numbers == Numbers::With) {
         std::optional<QString> raw = read_raw_text(*ed.document(), task);
         return raw && task.run_in_worker([&](LongTask &) {
-            printlisting::listing_document(
+            print_listing::listing_document(
                 document_text::for_output(*std::exchange(raw, std::nullopt)))
                 ->print(&printer);
         });
@@ -220,7 +220,7 @@ Written print_into_file(const CodeEditor &ed,
 
 void _print_with_line_numbers(const CodeEditor &ed, QPrinter &printer)
 {
-    printlisting::listing_document(document_text::for_output(*ed.document()))->print(&printer);
+    print_listing::listing_document(document_text::for_output(*ed.document()))->print(&printer);
 }
 
 } // namespace output_commands
@@ -237,7 +237,7 @@ void OutputCommands::print_document()
     QWidget *window = _host.dialog_parent();
     if (!ed)
         return;
-    const Numbers numbers = ask_line_numbers(window, printlisting::print_question_title());
+    const Numbers numbers = ask_line_numbers(window, print_listing::print_question_title());
     if (numbers == Numbers::Cancel)
         return;
     PagedPrinter printer;
@@ -260,17 +260,17 @@ void OutputCommands::save_as_pdf()
     QWidget *window = _host.dialog_parent();
     if (!ed) {
         QMessageBox::information(
-            window, printlisting::pdf_title(), printlisting::no_document_message());
+            window, print_listing::pdf_title(), print_listing::no_document_message());
         return;
     }
-    const Numbers numbers = ask_line_numbers(window, printlisting::pdf_question_title());
+    const Numbers numbers = ask_line_numbers(window, print_listing::pdf_question_title());
     if (numbers == Numbers::Cancel)
         return;
     const QString path
         = QFileDialog::getSaveFileName(window,
-                                       printlisting::pdf_title(),
-                                       printlisting::pdf_file_name(ed->state().path()),
-                                       printlisting::pdf_filter());
+                                       print_listing::pdf_title(),
+                                       print_listing::pdf_file_name(ed->state().path()),
+                                       print_listing::pdf_filter());
     if (path.isEmpty())
         return;
     PagedPrinter printer;
@@ -287,13 +287,13 @@ void OutputCommands::save_as_pdf()
     if (written == Written::Failed) {
         QMessageBox::critical(
             window,
-            printlisting::pdf_title(),
+            print_listing::pdf_title(),
             QCoreApplication::translate("output", "Could not write the PDF file:\n%1").arg(path));
         return;
     }
-    _host.show_status(printlisting::pdf_saved_status(path), printlisting::status_timeout_ms);
+    _host.show_status(print_listing::pdf_saved_status(path), print_listing::status_timeout_ms);
     QMessageBox::information(
-        window, printlisting::pdf_title(), printlisting::pdf_saved_message(path));
+        window, print_listing::pdf_title(), print_listing::pdf_saved_message(path));
 }
 
 void OutputCommands::compute_hash(const QString &algorithm, bool from_file)

@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace printlisting {
+namespace print_listing {
 
 QStringList numbered_lines(const QString &text)
 {
@@ -106,4 +106,4 @@ QString pdf_saved_message(const QString &path)
     return QCoreApplication::translate("output", "Document saved to:\n%1").arg(path);
 }
 
-} // namespace printlisting
+} // namespace print_listing

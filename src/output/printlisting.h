@@ -11,7 +11,7 @@ class QTextDocument;
 
 // The numbered listing printed with line numbers, the proposed PDF file name, and the texts
 // of the Print and Save text as PDF commands.
-namespace printlisting {
+namespace print_listing {
 
 inline constexpr int status_timeout_ms = 3000;
 
@@ -38,4 +38,4 @@ QString no_document_message();
 QString pdf_saved_status(const QString &path);
 QString pdf_saved_message(const QString &path);
 
-} // namespace printlisting
+} // namespace print_listing

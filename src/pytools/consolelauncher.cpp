@@ -3,7 +3,7 @@
 #include "pytools/consolelauncher.h"
 
 #include "pytools/childprocess.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,12 +84,12 @@ ConsoleLauncher::ConsoleLauncher(Setup setup)
 
 std::optional<QString> ConsoleLauncher::find_interpreter() const
 {
-    for (const QString &interpreter : console_commands::interpreter_candidates()) {
+    for (const QString &interpreter : console_command_lines::interpreter_candidates()) {
         ChildRequest request;
-        request.arguments = console_commands::probe_arguments(interpreter);
+        request.arguments = console_command_lines::probe_arguments(interpreter);
         request.timeout_ms = _setup.probe_timeout_ms;
         request.no_window = true;
-        if (console_commands::probe_accepted(child_process::run(request)))
+        if (console_command_lines::probe_accepted(child_process::run(request)))
             return interpreter;
     }
     return std::nullopt;
@@ -103,7 +103,7 @@ LaunchOutcome ConsoleLauncher::launch(const QString &interpreter,
     LaunchOutcome outcome;
     QString script;
     if (!saved_path.isEmpty()) {
-        script = console_commands::absolute_script_path(
+        script = console_command_lines::absolute_script_path(
             _setup.platform, saved_path, QDir::currentPath());
     } else {
         QString content = text;
@@ -116,11 +116,11 @@ LaunchOutcome ConsoleLauncher::launch(const QString &interpreter,
         }
         script = _native(_setup.platform, written.path);
     }
-    outcome.script_path = console_commands::without_trailing_separators(script);
+    outcome.script_path = console_command_lines::without_trailing_separators(script);
 
     const QProcessEnvironment environment
-        = console_commands::child_environment(QProcessEnvironment::systemEnvironment());
-    outcome.status = console_commands::launch_status(_setup.platform, name);
+        = console_command_lines::child_environment(QProcessEnvironment::systemEnvironment());
+    outcome.status = console_command_lines::launch_status(_setup.platform, name);
     switch (_setup.platform) {
     case Platform::Windows:
         return _launch_windows(interpreter, outcome, environment);
@@ -138,15 +138,15 @@ LaunchOutcome ConsoleLauncher::_launch_windows(const QString &interpreter,
 {
     const WrittenFile batch = _write_kept_temporary(
         QStringLiteral(".bat"),
-        console_commands::windows_batch_bytes(
-            console_commands::windows_batch_lines(interpreter, outcome.script_path)));
+        console_command_lines::windows_batch_bytes(
+            console_command_lines::windows_batch_lines(interpreter, outcome.script_path)));
     if (batch.path.isEmpty()) {
         outcome.kind = LaunchOutcome::Kind::Failed;
         outcome.error = batch.error;
         return outcome;
     }
     outcome.arguments
-        = console_commands::windows_launch_arguments(_native(_setup.platform, batch.path));
+        = console_command_lines::windows_launch_arguments(_native(_setup.platform, batch.path));
     if (!_start_detached(outcome.arguments, environment, true, outcome.error))
         return outcome;
     outcome.kind = LaunchOutcome::Kind::Started;
@@ -157,8 +157,9 @@ LaunchOutcome ConsoleLauncher::_launch_mac(const QString &interpreter,
                                            LaunchOutcome outcome,
                                            const QProcessEnvironment &environment) const
 {
-    outcome.arguments = console_commands::mac_launch_arguments(console_commands::mac_script(
-        console_commands::mac_command(interpreter, outcome.script_path)));
+    outcome.arguments
+        = console_command_lines::mac_launch_arguments(console_command_lines::mac_script(
+            console_command_lines::mac_command(interpreter, outcome.script_path)));
     if (!_start_detached(outcome.arguments, environment, false, outcome.error))
         return outcome;
     outcome.kind = LaunchOutcome::Kind::Started;
@@ -169,10 +170,10 @@ LaunchOutcome ConsoleLauncher::_launch_terminal(const QString &interpreter,
                                                 LaunchOutcome outcome,
                                                 const QProcessEnvironment &environment) const
 {
-    const QString command = console_commands::posix_command(interpreter, outcome.script_path);
+    const QString command = console_command_lines::posix_command(interpreter, outcome.script_path);
     const QStringList search_path
         = environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QStringList &arguments : console_commands::terminal_commands(command)) {
+    for (const QStringList &arguments : console_command_lines::terminal_commands(command)) {
         // A terminal that is not installed is skipped; one that is but will not start is a
         // failure the user hears about.
         if (search_path.isEmpty()

@@ -142,7 +142,7 @@ void LinterRunner::_say(const QString &line) const
 ToolLocation LinterRunner::find_tool_aggressive(const QString &tool) const
 {
     const FileLookup &files = _setup.files;
-    const QString fixed = linter_commands::fixed_path(tool);
+    const QString fixed = linter_command_lines::fixed_path(tool);
     if (files.exists(fixed))
         return fixed;
 
@@ -153,17 +153,17 @@ ToolLocation LinterRunner::find_tool_aggressive(const QString &tool) const
 
     if (tool == QLatin1String("pyright")) {
         const ChildResult probe = child_process::run(
-            _request(linter_commands::npx_probe_arguments(), _setup.timeouts.npx_probe_ms));
+            _request(linter_command_lines::npx_probe_arguments(), _setup.timeouts.npx_probe_ms));
         if (!probe.failed() && probe.exit_code == 0
             && probe.output.toLower().contains(QLatin1String("pyright"))) {
             _say(QCoreApplication::translate("pytools", "Found pyright via npx"));
-            return linter_commands::NPX_PYRIGHT;
+            return linter_command_lines::NPX_PYRIGHT;
         }
     }
 
-    const ChildResult located
-        = child_process::run(_request(linter_commands::locator_arguments(_setup.platform, tool),
-                                      _setup.timeouts.locator_probe_ms));
+    const ChildResult located = child_process::run(
+        _request(linter_command_lines::locator_arguments(_setup.platform, tool),
+                 _setup.timeouts.locator_probe_ms));
     if (!located.failed() && located.exit_code == 0 && !located.output.isEmpty()) {
         const QString path = located.output.trimmed().section(QLatin1Char('\n'), 0, 0);
         if (!path.isEmpty() && files.exists(path))
@@ -171,7 +171,7 @@ ToolLocation LinterRunner::find_tool_aggressive(const QString &tool) const
     }
 
     for (const QString &pattern :
-         linter_commands::candidate_patterns(_setup.platform, tool, _setup.home)) {
+         linter_command_lines::candidate_patterns(_setup.platform, tool, _setup.home)) {
         for (const QString &candidate : files.expand(pattern)) {
             if (!files.exists(candidate))
                 continue;
@@ -191,7 +191,7 @@ ToolOutput LinterRunner::run_tool_aggressive(const QString &location,
                                              const QString &tool,
                                              const QString &file) const
 {
-    if (linter_commands::route(_setup.platform, location) == linter_commands::Route::Npx)
+    if (linter_command_lines::route(_setup.platform, location) == linter_command_lines::Route::Npx)
         return _run_npx(file);
     return _run_direct(location, tool, file);
 }
@@ -200,16 +200,16 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (const auto path
-        = linter_commands::npx_path(_setup.platform, _setup.home, _tool_path(environment))) {
+        = linter_command_lines::npx_path(_setup.platform, _setup.home, _tool_path(environment))) {
         environment.insert(QStringLiteral("PATH"), *path);
     }
     _say(QCoreApplication::translate("pytools", "Running pyright via npx"));
-    const ChildResult run = child_process::run(
-        _request(linter_commands::npx_run_arguments(file),
-                 _setup.timeouts.npx_run_ms,
-                 environment,
-                 linter_commands::working_directory(_setup.platform, file, QDir::currentPath()),
-                 _setup.max_output_bytes));
+    const ChildResult run = child_process::run(_request(
+        linter_command_lines::npx_run_arguments(file),
+        _setup.timeouts.npx_run_ms,
+        environment,
+        linter_command_lines::working_directory(_setup.platform, file, QDir::currentPath()),
+        _setup.max_output_bytes));
     const QString failure
         = _failure_reason(run, _setup.timeouts.npx_run_ms, _setup.max_output_bytes);
     if (run.failed()) {
@@ -227,9 +227,9 @@ ToolOutput LinterRunner::_run_npx(const QString &file) const
 ToolOutput
 LinterRunner::_run_direct(const QString &location, const QString &tool, const QString &file) const
 {
-    const QStringList arguments = linter_commands::direct_arguments(tool, file);
+    const QStringList arguments = linter_command_lines::direct_arguments(tool, file);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (const auto path = linter_commands::widened_path(
+    if (const auto path = linter_command_lines::widened_path(
             _setup.platform, _setup.home, _tool_path(environment), _setup.files)) {
         environment.insert(QStringLiteral("PATH"), *path);
         if (_setup.platform == Platform::MacOS)
@@ -237,8 +237,9 @@ LinterRunner::_run_direct(const QString &location, const QString &tool, const QS
                      .arg(tool, _first(*path, 200)));
     }
     const QString working_directory
-        = linter_commands::working_directory(_setup.platform, file, QDir::currentPath());
-    if (linter_commands::route(_setup.platform, location) == linter_commands::Route::ShellOnly)
+        = linter_command_lines::working_directory(_setup.platform, file, QDir::currentPath());
+    if (linter_command_lines::route(_setup.platform, location)
+        == linter_command_lines::Route::ShellOnly)
         return _run_shell(location, tool, file, environment, working_directory);
 
     const QStringList command = QStringList{location} + arguments;
@@ -285,16 +286,17 @@ ToolOutput LinterRunner::_run_shell(const QString &location,
                                     const QProcessEnvironment &environment,
                                     const QString &working_directory) const
 {
-    const QString line = linter_commands::shell_command_line(_setup.platform, location, tool, file);
+    const QString line
+        = linter_command_lines::shell_command_line(_setup.platform, location, tool, file);
     _say(QCoreApplication::translate("pytools", "Trying shell execution: %1")
              .arg(_first(line, 100)));
-    ChildRequest request = _request(linter_commands::shell_arguments(_setup.platform, line),
+    ChildRequest request = _request(linter_command_lines::shell_arguments(_setup.platform, line),
                                     _setup.timeouts.shell_run_ms,
                                     environment,
                                     working_directory,
                                     _setup.max_output_bytes);
     if (_setup.platform == Platform::Windows)
-        request.native_command_tail = linter_commands::windows_shell_tail(line);
+        request.native_command_tail = linter_command_lines::windows_shell_tail(line);
     const ChildResult run = child_process::run(request);
     const QString failure
         = _failure_reason(run, _setup.timeouts.shell_run_ms, _setup.max_output_bytes);
@@ -314,7 +316,7 @@ QString
 LinterRunner::_read_pyright(const QString &text, const QString &file, IssueList &issues) const
 {
     const LinterReading reading
-        = linter_json::read_pyright(text, linter_commands::file_name(_setup.platform, file));
+        = linter_json::read_pyright(text, linter_command_lines::file_name(_setup.platform, file));
     if (reading.count)
         _say(QCoreApplication::translate("pytools", "Pyright found %1 diagnostics")
                  .arg(*reading.count));

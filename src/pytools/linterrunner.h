@@ -5,7 +5,7 @@
 #include "pytools/childprocess.h"
 #include "pytools/filelookup.h"
 #include "pytools/issue.h"
-#include "pytools/lintercommands.h"
+#include "pytools/lintercommandlines.h"
 #include "pytools/platform.h"
 
 #include <QProcessEnvironment>
@@ -73,7 +73,7 @@ public:
         FileLookup files;
         // Receives each progress line without its line break; unset: standard error.
         Progress progress;
-        linter_commands::Timeouts timeouts;
+        linter_command_lines::Timeouts timeouts;
         // A tool run that writes more than this to either stream is stopped and counts as failed.
         qint64 max_output_bytes = ChildRequest().max_output_bytes;
     };

@@ -4,9 +4,9 @@
 
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "pytools/issuesdialog.h"
+#include "workspace/commandhost.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -49,7 +49,7 @@ void PythonTools::syntax_check_current()
     }
     const QString text = document_text::for_saving(*editor->document());
     const QString mode = editor->mode().toLower();
-    const QString name = console_commands::name_of(editor->state().path());
+    const QString name = console_command_lines::name_of(editor->state().path());
     if (editor->state().mode() != CodeMode::Python) {
         QMessageBox::information(
             _host.dialog_parent(), syntax_check::box_title(), syntax_check::not_python_text(mode));
@@ -137,7 +137,7 @@ void PythonTools::_show_issues_table(const IssueList &issues, const QString &nam
 
 bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const QString &text)
 {
-    using namespace console_commands;
+    using namespace console_command_lines;
     _host.show_status(checking_status(), checking_status_ms);
     // Paint the message before the window blocks on the linters.
     QCoreApplication::processEvents();
@@ -179,7 +179,7 @@ bool PythonTools::_pre_run_check(CodeEditor *editor, const QString &name, const 
 
 void PythonTools::run_selected_in_console(bool run_with_errors)
 {
-    using namespace console_commands;
+    using namespace console_command_lines;
     QWidget *window = _host.dialog_parent();
     CodeEditor *editor = _host.target();
     if (!editor) {

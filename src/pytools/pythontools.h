@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "pytools/consolelauncher.h"
 #include "pytools/issue.h"
 #include "pytools/linterrunner.h"
@@ -24,8 +24,8 @@ public:
     // How long the coloured status bar lasts; tests shorten it.
     struct Timing
     {
-        int errors_style_ms = console_commands::errors_style_ms;
-        int warnings_style_ms = console_commands::warnings_style_ms;
+        int errors_style_ms = console_command_lines::errors_style_ms;
+        int warnings_style_ms = console_command_lines::warnings_style_ms;
     };
 
     explicit PythonTools(CommandHost &host);

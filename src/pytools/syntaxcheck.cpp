@@ -3,7 +3,7 @@
 #include "pytools/syntaxcheck.h"
 
 #include "pytools/childprocess.h"
-#include "pytools/lintercommands.h"
+#include "pytools/lintercommandlines.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -80,7 +80,7 @@ void tint_issue_lines(QTextDocument *document, const IssueList &issues, const QC
 bool locator_finds(Platform platform, const QString &tool, int timeout_ms)
 {
     ChildRequest request;
-    request.arguments = linter_commands::locator_arguments(platform, tool);
+    request.arguments = linter_command_lines::locator_arguments(platform, tool);
     request.timeout_ms = timeout_ms;
     const ChildResult result = child_process::run(request);
     return !result.failed() && result.exit_code == 0;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/artifactremoval.h"
 
-#include "documents/normalize.h"
+#include "codecs/normalize.h"
 #include "repair/codepoints.h"
 
 namespace artifact_removal {
@@ -13,7 +13,7 @@ Stripped strip(const QString &text)
     cleaned.remove(QChar(0x200B));
     if (cleaned.size() == text.size())
         return {text, 0};
-    const qsizetype removed = codepoints::count(text) - codepoints::count(cleaned);
+    const qsizetype removed = code_points::count(text) - code_points::count(cleaned);
     return {std::move(cleaned), removed};
 }
 

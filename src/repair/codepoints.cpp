@@ -4,7 +4,7 @@
 
 #include "repair/unitmask.h"
 
-namespace codepoints {
+namespace code_points {
 
 namespace {
 
@@ -22,7 +22,7 @@ qsizetype count(QStringView text)
     qsizetype pairs = 0;
 #if defined(__SSE2__)
     // Pairs cannot overlap: no unit is both a high and a low surrogate.
-    using namespace unitmask;
+    using namespace unit_mask;
     for (; end - p > width; p += width) {
         const __m128i high = in_range(load(p), 0xD800, 0xDBFF);
         const __m128i low = in_range(load(p + 1), 0xDC00, 0xDFFF);
@@ -50,4 +50,4 @@ QStringView head(QStringView text, qsizetype limit)
     return text.first(p - begin);
 }
 
-} // namespace codepoints
+} // namespace code_points

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/diagnosticsdialog.h"
 
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
-#include "documents/slicedreplace.h"
-#include "editor/longtask.h"
 #include "repair/encodingrepair.h"
+#include "tasks/documenttasks.h"
+#include "tasks/longtask.h"
+#include "tasks/slicedreplace.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

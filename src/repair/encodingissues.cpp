@@ -95,7 +95,7 @@ Tally _tally(const QString &text)
     const char16_t *const end = begin + text.size();
     const char16_t *p = begin;
 #if defined(__SSE2__)
-    using namespace unitmask;
+    using namespace unit_mask;
     for (; end - p >= width; p += width) {
         const __m128i v = load(p);
         tally.lf += units(bits(equal(v, u'\n')));
@@ -212,7 +212,7 @@ QList<EncodingIssue> detect(const QString &text)
     }
     if (tally.suspicious > 0 && tally.suspicious < suspicious_limit) {
         const qsizetype position
-            = codepoints::count(QStringView(text).first(tally.first_suspicious_unit));
+            = code_points::count(QStringView(text).first(tally.first_suspicious_unit));
         issues.append(
             {QCoreApplication::translate("repair", "Suspicious Characters"),
              QCoreApplication::translate("repair",

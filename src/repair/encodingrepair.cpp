@@ -71,7 +71,7 @@ Removals _remove_and_join_lines(QString &text)
     while (p < end) {
         if (!after_cr) {
 #if defined(__SSE2__)
-            using namespace unitmask;
+            using namespace unit_mask;
             for (; end - p >= width; p += width, out += width) {
                 const __m128i v = load(p);
                 const unsigned found = bits(_mm_or_si128(
@@ -140,7 +140,7 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
     };
     while (p < end) {
 #if defined(__SSE2__)
-        using namespace unitmask;
+        using namespace unit_mask;
         const __m128i hangul_range_or_none = _mm_set1_epi16(short(drop_hangul ? 0xFFFF : 0));
         for (; end - p >= width; p += width, out += width) {
             const __m128i v = load(p);
@@ -195,7 +195,7 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
 Repaired repair(QString text)
 {
     Repaired repaired;
-    repaired.old_length = codepoints::count(text);
+    repaired.old_length = code_points::count(text);
     text.detach();
 
     const Removals removals = _remove_and_join_lines(text);
@@ -235,7 +235,7 @@ Repaired repair(QString text)
     const qsizetype capacity = text.capacity();
     if (capacity - text.size() > capacity / 8)
         text.squeeze();
-    repaired.new_length = codepoints::count(text);
+    repaired.new_length = code_points::count(text);
     repaired.text = std::move(text);
     return repaired;
 }

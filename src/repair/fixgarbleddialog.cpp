@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/fixgarbleddialog.h"
 
-#include "documents/normalize.h"
+#include "codecs/normalize.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/garbledpreviews.h"
 
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "repair/codepoints.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ constexpr qsizetype preview_limit = 2000;
 
 QString _decoded(const QByteArray &bytes, const QString &encoding)
 {
-    std::optional<textcodec::Decoded> decoded = textcodec::decode(bytes, encoding);
+    std::optional<text_codec::Decoded> decoded = text_codec::decode(bytes, encoding);
     return decoded ? normalize_line_endings(std::move(decoded->text)) : QString();
 }
 
@@ -195,7 +195,7 @@ qsizetype initial_row(const QList<Preview> &rows, const QString &encoding)
 
 QString preview_box_text(const QString &text)
 {
-    const QStringView head = codepoints::head(text, preview_limit);
+    const QStringView head = code_points::head(text, preview_limit);
     if (head.size() == text.size())
         return text;
     return head.toString() + QStringLiteral("...");

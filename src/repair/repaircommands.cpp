@@ -2,17 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/repaircommands.h"
 
-#include "documents/documentbuild.h"
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
 #include "repair/artifactremoval.h"
 #include "repair/diagnosticsdialog.h"
 #include "repair/encodingissues.h"
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"
+#include "tasks/documentbuild.h"
+#include "tasks/documenttasks.h"
+#include "tasks/longtask.h"
+#include "workspace/commandhost.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -10,7 +10,7 @@
 
 #include <bit>
 
-namespace unitmask {
+namespace unit_mask {
 
 constexpr int width = 8;
 
@@ -60,5 +60,5 @@ inline unsigned before(unsigned bits, int n)
     return n >= width ? bits : bits & ((1u << (2 * n)) - 1u);
 }
 
-} // namespace unitmask
+} // namespace unit_mask
 #endif

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/editorsearch.h"
 
-#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
+#include "tasks/slicedreplace.h"
 
 #include <QTextCursor>
 

@@ -2,16 +2,16 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "search/searchcommands.h"
 
-#include "documents/documenttasks.h"
 #include "documents/documenttext.h"
-#include "documents/editwatch.h"
-#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
-#include "editor/commandhost.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "search/editorsearch.h"
 #include "search/searchranges.h"
+#include "tasks/documenttasks.h"
+#include "tasks/editwatch.h"
+#include "tasks/longtask.h"
+#include "tasks/slicedreplace.h"
+#include "workspace/commandhost.h"
+#include "workspace/workspace.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>

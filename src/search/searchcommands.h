@@ -10,8 +10,8 @@ class QString;
 // Find, Find Next/Previous, Replace and clearing the highlights, with their questions and boxes.
 class SearchCommands
 {
-    // The window's texts, one translation context for all its commands.
-    Q_DECLARE_TR_FUNCTIONS(EditorMain)
+    // Not a QObject, so its texts are translated in the context named after its folder.
+    Q_DECLARE_TR_FUNCTIONS(search)
 
 public:
     explicit SearchCommands(CommandHost &host);

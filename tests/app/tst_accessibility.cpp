@@ -4,13 +4,13 @@
 #include "app/editormain.h"
 #include "compare/tabpickerdialog.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "pytools/issuesdialog.h"
 #include "repair/diagnosticsdialog.h"
 #include "repair/encodingissues.h"
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "search/searchcommands.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/actiontable.h"
 #include "app/editormain.h"
+#include "codecs/encodingnames.h"
 #include "dialoganswerer.h"
-#include "documents/encodingnames.h"
 #include "editor/basehighlighter.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QActionGroup>

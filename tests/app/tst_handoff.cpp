@@ -6,9 +6,9 @@
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QDir>
 #include <QLocalSocket>

@@ -6,9 +6,9 @@
 #include "app/startup.h"
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
-#include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QImage>
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "app/splash.h"
 #include "editor/codeeditor.h"
 #include "output/hashing.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "repair/encodingissues.h"
 #include "search/searchranges.h"
 #include "testenv.h"
@@ -50,7 +50,7 @@ QString shown_text(const QString &which)
     if (which == QLatin1String("splash"))
         return create_splash().messages.value(0);
     if (which == QLatin1String("run blocked"))
-        return console_commands::errors_status(2);
+        return console_command_lines::errors_status(2);
     if (which == QLatin1String("mojibake")) {
         const QList<encoding_issues::EncodingIssue> issues
             = encoding_issues::detect(QStringLiteral("caf\u00C3\u00A9"));

@@ -6,12 +6,12 @@
 #include "documents/documentcommands.h"
 #include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
-#include "editor/draggabletabbar.h"
-#include "editor/dragtext.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "loading.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
+#include "workspace/draggabletabbar.h"
+#include "workspace/dragtext.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,17 +2,17 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/actiontable.h"
 #include "app/editormain.h"
+#include "codecs/encodingnames.h"
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "documents/documentload.h"
 #include "documents/documentpaths.h"
-#include "documents/encodingnames.h"
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "loading.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>

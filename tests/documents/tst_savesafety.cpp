@@ -4,9 +4,9 @@
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QLabel>
@@ -157,9 +157,10 @@ void TestSaveSafety::not_read_exactly_answers_data()
     damaged += "\xff\n";
     QByteArray replaced = damaged;
     replaced.replace("\xff", "\xef\xbf\xbd");
-    const QStringList damaged_told = {QStringLiteral("not read exactly as UTF-8"),
-                                      QStringLiteral("1 byte sequence(s) could not be read as UTF-8"),
-                                      QStringLiteral("0 NUL or control character(s)")};
+    const QStringList damaged_told
+        = {QStringLiteral("not read exactly as UTF-8"),
+           QStringLiteral("1 byte sequence(s) could not be read as UTF-8"),
+           QStringLiteral("0 NUL or control character(s)")};
     QTest::newRow("damaged UTF-8, Cancel") << damaged << "Cancel" << damaged_told << damaged;
     QTest::newRow("damaged UTF-8, Save Anyway")
         << damaged << "Save Anyway" << damaged_told << replaced;

@@ -4,9 +4,9 @@
 
 #include <QSet>
 
-using pythoncolouring::Application;
-using pythoncolouring::LineColouring;
-using pythoncolouring::Role;
+using python_colouring::Application;
+using python_colouring::LineColouring;
+using python_colouring::Role;
 
 static QRegularExpression unicode_pattern(const QString &pattern)
 {
@@ -61,12 +61,12 @@ LineColouring ColouringOracle::colour_line(const QString &line, int previous_sta
     const QString double_triple = QStringLiteral("\"\"\"");
     LineColouring result;
 
-    const int start_state = previous_state == -1 ? pythoncolouring::STATE_NONE : previous_state;
+    const int start_state = previous_state == -1 ? python_colouring::STATE_NONE : previous_state;
     qsizetype p = 0;
-    if (start_state == pythoncolouring::STATE_TRIPLE_S
-        || start_state == pythoncolouring::STATE_TRIPLE_D) {
+    if (start_state == python_colouring::STATE_TRIPLE_S
+        || start_state == python_colouring::STATE_TRIPLE_D) {
         const QString &delimiter
-            = start_state == pythoncolouring::STATE_TRIPLE_S ? single_triple : double_triple;
+            = start_state == python_colouring::STATE_TRIPLE_S ? single_triple : double_triple;
         const qsizetype e = text.indexOf(delimiter);
         if (e < 0) {
             add(result, 0, n, Role::String);
@@ -97,8 +97,8 @@ LineColouring ColouringOracle::colour_line(const QString &line, int previous_sta
             const qsizetype e = text.indexOf(triple, s + prefix + 3);
             if (e < 0) {
                 add(result, s, n, Role::String);
-                result.state = triple == single_triple ? pythoncolouring::STATE_TRIPLE_S
-                                                       : pythoncolouring::STATE_TRIPLE_D;
+                result.state = triple == single_triple ? python_colouring::STATE_TRIPLE_S
+                                                       : python_colouring::STATE_TRIPLE_D;
                 return result;
             }
             add(result, s, e + 3, Role::String);
@@ -130,8 +130,8 @@ LineColouring ColouringOracle::colour_line(const QString &line, int previous_sta
         const QRegularExpressionMatch m = it.next();
         add(result, m.capturedStart(), m.capturedEnd(), Role::Number);
     }
-    const QSet<QString> &keywords = pythoncolouring::keywords();
-    const QSet<QString> &builtins = pythoncolouring::builtin_names();
+    const QSet<QString> &keywords = python_colouring::keywords();
+    const QSet<QString> &builtins = python_colouring::builtin_names();
     for (auto it = _word.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (keywords.contains(m.captured()))
@@ -145,6 +145,6 @@ LineColouring ColouringOracle::colour_line(const QString &line, int previous_sta
     }
     if (c >= 0)
         add(result, c, n, Role::Comment);
-    result.state = pythoncolouring::STATE_NONE;
+    result.state = python_colouring::STATE_NONE;
     return result;
 }

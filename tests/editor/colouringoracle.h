@@ -14,7 +14,7 @@ class ColouringOracle
 public:
     ColouringOracle();
 
-    pythoncolouring::LineColouring colour_line(const QString &text, int previous_state) const;
+    python_colouring::LineColouring colour_line(const QString &text, int previous_state) const;
 
 private:
     QRegularExpression _decorator;

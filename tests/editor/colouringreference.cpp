@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using pythoncolouring::Role;
+using python_colouring::Role;
 
 WholeFileHighlighter::WholeFileHighlighter(QTextDocument *document, bool dark)
     : BaseHighlighter(document, dark)
@@ -31,9 +31,9 @@ WholeFileHighlighter::WholeFileHighlighter(QTextDocument *document, bool dark)
 
 void WholeFileHighlighter::highlightBlock(const QString &text)
 {
-    const pythoncolouring::LineColouring colouring
-        = pythoncolouring::colour_line(text, previousBlockState());
-    for (const pythoncolouring::Application &application : colouring.applications)
+    const python_colouring::LineColouring colouring
+        = python_colouring::colour_line(text, previousBlockState());
+    for (const python_colouring::Application &application : colouring.applications)
         setFormat(application.start, application.length, _formats[int(application.role)]);
     setCurrentBlockState(colouring.state);
 }

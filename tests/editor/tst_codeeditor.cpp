@@ -4,8 +4,8 @@
 #include "editor/codeeditor.h"
 #include "editor/pythonhighlighter.h"
 #include "editor/rulerlayout.h"
-#include "editor/workspace.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QClipboard>

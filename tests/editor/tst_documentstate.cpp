@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "editor/documentstate.h"
-#include "editor/settings.h"
 #include "testenv.h"
+#include "workspace/settings.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -7,9 +7,9 @@
 #include "editor/basehighlighter.h"
 #include "editor/codeeditor.h"
 #include "editor/pythonhighlighter.h"
-#include "editor/workspace.h"
 #include "loading.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QSettings>

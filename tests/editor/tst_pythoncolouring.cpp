@@ -10,10 +10,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-using pythoncolouring::Application;
-using pythoncolouring::Applications;
-using pythoncolouring::LineColouring;
-using pythoncolouring::Role;
+using python_colouring::Application;
+using python_colouring::Applications;
+using python_colouring::LineColouring;
+using python_colouring::Role;
 
 // One letter per code unit, so that an expected colouring lines up under its text.
 static QString letters(const QList<Role> &roles)
@@ -55,8 +55,8 @@ static QString letters(const QList<Role> &roles)
 
 static QString letters_of(const QString &text, int previous_state)
 {
-    const LineColouring colouring = pythoncolouring::colour_line(text, previous_state);
-    return letters(pythoncolouring::resolve(colouring.applications, int(text.size())));
+    const LineColouring colouring = python_colouring::colour_line(text, previous_state);
+    return letters(python_colouring::resolve(colouring.applications, int(text.size())));
 }
 
 static QString describe(const Applications &applications)
@@ -88,7 +88,7 @@ static QString escaped(const QString &text)
 // Empty when the two agree, else what differs.
 static QString difference(const QString &text, int previous_state, const ColouringOracle &oracle)
 {
-    const LineColouring fast = pythoncolouring::colour_line(text, previous_state);
+    const LineColouring fast = python_colouring::colour_line(text, previous_state);
     const LineColouring slow = oracle.colour_line(text, previous_state);
     if (fast.state == slow.state && fast.applications == slow.applications)
         return QString();
@@ -356,8 +356,9 @@ void TestPythonColouring::colouring()
     QFETCH(int, state);
 
     QCOMPARE(expected.size(), text.size());
-    const LineColouring colouring = pythoncolouring::colour_line(text, previous_state);
-    QCOMPARE(letters(pythoncolouring::resolve(colouring.applications, int(text.size()))), expected);
+    const LineColouring colouring = python_colouring::colour_line(text, previous_state);
+    QCOMPARE(letters(python_colouring::resolve(colouring.applications, int(text.size()))),
+             expected);
     QCOMPARE(colouring.state, state);
 
     const ColouringOracle oracle;
@@ -369,7 +370,7 @@ void TestPythonColouring::colouring()
 void TestPythonColouring::applications_keep_pass_order()
 {
     const QString text = QStringLiteral("@x f'{a}' 1 len(b) # c");
-    const LineColouring colouring = pythoncolouring::colour_line(text, 0);
+    const LineColouring colouring = python_colouring::colour_line(text, 0);
     const Applications expected = {
         {0, 2, Role::Deco},
         {3, 6, Role::String},
@@ -382,7 +383,7 @@ void TestPythonColouring::applications_keep_pass_order()
     };
     QCOMPARE(describe(colouring.applications), describe(expected));
 
-    const LineColouring closing = pythoncolouring::colour_line(QStringLiteral("@a'''"), 1);
+    const LineColouring closing = python_colouring::colour_line(QStringLiteral("@a'''"), 1);
     const Applications closing_expected = {{0, 5, Role::String}, {0, 2, Role::Deco}};
     QCOMPARE(describe(closing.applications), describe(closing_expected));
 }
@@ -390,8 +391,8 @@ void TestPythonColouring::applications_keep_pass_order()
 void TestPythonColouring::resolve_clips_to_the_line()
 {
     const Applications applications = {{-2, 4, Role::String}, {3, 10, Role::Kw}};
-    QCOMPARE(letters(pythoncolouring::resolve(applications, 5)), QStringLiteral("ss.kk"));
-    QCOMPARE(pythoncolouring::resolve(applications, 0).size(), 0);
+    QCOMPARE(letters(python_colouring::resolve(applications, 5)), QStringLiteral("ss.kk"));
+    QCOMPARE(python_colouring::resolve(applications, 0).size(), 0);
 }
 
 // Characters in the places where their class decides: as a number, after a number, glued to
@@ -488,7 +489,7 @@ void TestPythonColouring::fuzzed_lines_agree_with_oracle()
         const QString differs = difference(line, state, oracle);
         if (!differs.isEmpty() && mismatches++ == 0)
             first_mismatch = differs;
-        state = pythoncolouring::colour_line(line, state).state;
+        state = python_colouring::colour_line(line, state).state;
     }
     QVERIFY2(mismatches == 0, qPrintable(first_mismatch));
 }
@@ -538,7 +539,7 @@ void TestPythonColouring::stdlib_lines()
         QSKIP("this row's line is from Python 3.11's standard library, which this python3 lacks");
     QCOMPARE(expected.size(), text.size());
     QCOMPARE(letters_of(text, previous_state), expected);
-    QCOMPARE(pythoncolouring::colour_line(text, previous_state).state, state);
+    QCOMPARE(python_colouring::colour_line(text, previous_state).state, state);
 }
 
 // Every line of every module, each started from the state its predecessor ended in.
@@ -566,7 +567,7 @@ void TestPythonColouring::whole_stdlib_agrees_with_oracle()
             if (!differs.isEmpty() && mismatches++ == 0)
                 first_mismatch
                     = QStringLiteral("%1:%2: %3").arg(path, QString::number(i + 1), differs);
-            state = pythoncolouring::colour_line(source.at(i), state).state;
+            state = python_colouring::colour_line(source.at(i), state).state;
             ++lines;
         }
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Digests from the coreutils programs a user would check a download with, as the reference.
-namespace referencedigest {
+namespace reference_digest {
 
 inline QString tool(const QString &algorithm)
 {
@@ -54,4 +54,4 @@ inline QByteArray noise(qsizetype size, quint32 seed = 8191)
     return QByteArray(reinterpret_cast<const char *>(words.data()), size);
 }
 
-} // namespace referencedigest
+} // namespace reference_digest

@@ -85,15 +85,15 @@ void TestDigest::pieces()
     QFETCH(QString, algorithm);
     QFETCH(int, size);
     QFETCH(int, step);
-    if (referencedigest::tool(algorithm).isEmpty())
+    if (reference_digest::tool(algorithm).isEmpty())
         VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
-    const QByteArray input = referencedigest::noise(size);
+    const QByteArray input = reference_digest::noise(size);
     std::optional<Digest> digest = Digest::create(algorithm);
     QVERIFY(digest);
     for (qsizetype at = 0; at < input.size(); at += step)
         digest->add_data(QByteArrayView(input).sliced(at, qMin<qsizetype>(step, size - at)));
-    QCOMPARE(digest->hex_result(), referencedigest::of_bytes(algorithm, input));
+    QCOMPARE(digest->hex_result(), reference_digest::of_bytes(algorithm, input));
 }
 
 void TestDigest::result_leaves_stream_open_data()
@@ -106,19 +106,19 @@ void TestDigest::result_leaves_stream_open_data()
 void TestDigest::result_leaves_stream_open()
 {
     QFETCH(QString, algorithm);
-    if (referencedigest::tool(algorithm).isEmpty())
+    if (reference_digest::tool(algorithm).isEmpty())
         VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     std::optional<Digest> digest = Digest::create(algorithm);
     QVERIFY(digest);
     digest->add_data("abc");
     const QString first = digest->hex_result();
-    QCOMPARE(first, referencedigest::of_bytes(algorithm, "abc"));
+    QCOMPARE(first, reference_digest::of_bytes(algorithm, "abc"));
     QCOMPARE(digest->hex_result(), first);
 
     Digest moved = std::move(*digest);
     moved.add_data("def");
-    QCOMPARE(moved.hex_result(), referencedigest::of_bytes(algorithm, "abcdef"));
+    QCOMPARE(moved.hex_result(), reference_digest::of_bytes(algorithm, "abcdef"));
 }
 
 VEXLIN_TEST_MAIN_CORE(TestDigest)

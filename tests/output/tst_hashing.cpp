@@ -91,13 +91,13 @@ void TestHashing::text()
     QFETCH(QString, algorithm);
     QFETCH(QString, text);
     QFETCH(QByteArray, hashed_bytes);
-    if (referencedigest::tool(algorithm).isEmpty())
+    if (reference_digest::tool(algorithm).isEmpty())
         VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     const hashing::HashResult result = hashing::hash_text(algorithm, text);
     QVERIFY(result.ok());
     QVERIFY(result.error.isEmpty());
-    QCOMPARE(result.digest, referencedigest::of_bytes(algorithm, hashed_bytes));
+    QCOMPARE(result.digest, reference_digest::of_bytes(algorithm, hashed_bytes));
 }
 
 void TestHashing::file_data()
@@ -128,19 +128,19 @@ void TestHashing::file()
 {
     QFETCH(QString, algorithm);
     QFETCH(int, size);
-    if (referencedigest::tool(algorithm).isEmpty())
+    if (reference_digest::tool(algorithm).isEmpty())
         VEXLIN_NEEDS("the coreutils program for this algorithm is not installed");
 
     const QString path = _dir->filePath(QStringLiteral("fixture-%1.bin").arg(size));
     if (!QFile::exists(path)) {
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(referencedigest::noise(size)), qint64(size));
+        QCOMPARE(out.write(reference_digest::noise(size)), qint64(size));
     }
 
     const hashing::HashResult result = hashing::hash_file(algorithm, path);
     QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.digest, referencedigest::of_file(algorithm, path));
+    QCOMPARE(result.digest, reference_digest::of_file(algorithm, path));
 }
 
 void TestHashing::file_failures_data()

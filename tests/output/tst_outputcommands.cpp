@@ -3,9 +3,9 @@
 #include "app/editormain.h"
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QClipboard>

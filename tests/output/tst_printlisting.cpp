@@ -54,10 +54,10 @@ void TestPrintListing::listing()
     QFETCH(QString, text);
     QFETCH(QString, listing);
 
-    QCOMPARE(printlisting::numbered_listing(text), listing);
+    QCOMPARE(print_listing::numbered_listing(text), listing);
     QStringList lines = listing.split(QLatin1Char('\n'));
     lines.removeLast();
-    QCOMPARE(printlisting::numbered_lines(text), lines);
+    QCOMPARE(print_listing::numbered_lines(text), lines);
 }
 
 void TestPrintListing::number_width_data()
@@ -87,7 +87,7 @@ void TestPrintListing::number_width()
     QStringList source;
     for (int i = 0; i < line_count; ++i)
         source.append(QStringLiteral("line"));
-    const QStringList lines = printlisting::numbered_lines(source.join(QLatin1Char('\n')));
+    const QStringList lines = print_listing::numbered_lines(source.join(QLatin1Char('\n')));
     QCOMPARE(lines.size(), line_count);
     QCOMPARE(lines.first(), first);
     QCOMPARE(lines.last(), last);
@@ -100,7 +100,7 @@ void TestPrintListing::number_width()
 void TestPrintListing::document()
 {
     const QString python = QStringLiteral("import os\nprint(os.name)\n");
-    const std::unique_ptr<QTextDocument> listing = printlisting::listing_document(python);
+    const std::unique_ptr<QTextDocument> listing = print_listing::listing_document(python);
 
     QCOMPARE(listing->toPlainText(), QStringLiteral("1 | import os\n2 | print(os.name)\n3 | \n"));
     // Each line ends in its own line break, so an empty block follows the last line.
@@ -150,17 +150,17 @@ void TestPrintListing::pdf_file_name()
     QFETCH(QString, path);
     QFETCH(QString, name);
 
-    QCOMPARE(printlisting::pdf_file_name(path), name);
+    QCOMPARE(print_listing::pdf_file_name(path), name);
 }
 
 void TestPrintListing::texts()
 {
     const QString path = QStringLiteral("/home/ann/%1 notes.pdf");
-    QCOMPARE(printlisting::pdf_saved_status(path),
+    QCOMPARE(print_listing::pdf_saved_status(path),
              QStringLiteral("Saved as PDF: /home/ann/%1 notes.pdf"));
-    QCOMPARE(printlisting::pdf_saved_message(path),
+    QCOMPARE(print_listing::pdf_saved_message(path),
              QStringLiteral("Document saved to:\n/home/ann/%1 notes.pdf"));
-    QCOMPARE(printlisting::line_numbers_question(),
+    QCOMPARE(print_listing::line_numbers_question(),
              QStringLiteral("Include line numbers?\n\nYes = code with line numbers\n"
                             "No = document without line numbers"));
 }

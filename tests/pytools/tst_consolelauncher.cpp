@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "fakeprograms.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "pytools/consolelauncher.h"
 #include "testenv.h"
 
@@ -178,7 +178,7 @@ void TestConsoleLauncher::terminal_runs_script_unchanged()
         QCOMPARE(outcome.script_path, saved);
     }
     const QString command
-        = console_commands::posix_command(QStringLiteral("python3"), outcome.script_path);
+        = console_command_lines::posix_command(QStringLiteral("python3"), outcome.script_path);
     QCOMPARE(outcome.arguments,
              (QStringList{QStringLiteral("gnome-terminal"),
                           QStringLiteral("--"),

@@ -668,11 +668,11 @@ void TestLinterRunner::fixed_path_wins_without_a_line()
         lines.append(line);
     };
     setup.files.exists = [](const QString &path) {
-        return path == linter_commands::PYRIGHT_EXECUTABLE;
+        return path == linter_command_lines::PYRIGHT_EXECUTABLE;
     };
     const LinterRunner runner(setup);
     QCOMPARE(runner.find_tool_aggressive(QStringLiteral("pyright")).value_or(QString()),
-             linter_commands::PYRIGHT_EXECUTABLE);
+             linter_command_lines::PYRIGHT_EXECUTABLE);
     QCOMPARE(lines, QStringList());
 }
 

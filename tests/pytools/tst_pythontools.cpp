@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "dialoganswerer.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
 #include "fakeprograms.h"
-#include "pytools/consolecommands.h"
+#include "pytools/consolecommandlines.h"
 #include "pytools/linterjson.h"
 #include "pytools/pythontools.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -209,7 +209,7 @@ void TestPythonTools::plain_text_mode()
         tools.syntax_check_current();
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().text,
-             run ? console_commands::not_python_text(QStringLiteral("plain text"))
+             run ? console_command_lines::not_python_text(QStringLiteral("plain text"))
                  : QStringLiteral("Syntax checking is only available for Python.\n\nCurrent "
                                   "mode: plain text"));
     QVERIFY(_checked().isEmpty());
@@ -540,7 +540,7 @@ void TestPythonTools::run_without_python()
     _tools().run_selected_in_console(true);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().title, QStringLiteral("Python Not Found"));
-    QCOMPARE(answerer.last().text, console_commands::python_not_found_text());
+    QCOMPARE(answerer.last().text, console_command_lines::python_not_found_text());
 }
 
 void TestPythonTools::run_without_terminal()

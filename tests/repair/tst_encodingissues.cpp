@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "repair/encodingissues.h"
 #include "testenv.h"
 
@@ -96,8 +96,8 @@ QString random_text(QRandomGenerator &random, const QList<char16_t> &alphabet)
 // A text whose bytes went through the wrong decoder, as it comes out of the decoder.
 QString decoded_as(const QString &original, const char *written_as, const char *read_as)
 {
-    const QByteArray bytes = *textcodec::encode(original, QLatin1String(written_as));
-    return textcodec::decode(bytes, QLatin1String(read_as))->text;
+    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
+    return text_codec::decode(bytes, QLatin1String(read_as))->text;
 }
 
 // The same after the normalisation that every opened file goes through.

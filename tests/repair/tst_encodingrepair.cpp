@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/textcodec.h"
+#include "codecs/textcodec.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "testenv.h"
@@ -81,8 +81,8 @@ QString hex(const QString &text)
 
 QString decoded_as(const QString &original, const char *written_as, const char *read_as)
 {
-    const QByteArray bytes = *textcodec::encode(original, QLatin1String(written_as));
-    return textcodec::decode(bytes, QLatin1String(read_as))->text;
+    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
+    return text_codec::decode(bytes, QLatin1String(read_as))->text;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/textcodec.h"
 #include "dialoganswerer.h"
-#include "documents/textcodec.h"
 #include "repair/codepoints.h"
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"
@@ -171,8 +171,8 @@ void TestFixGarbledDialog::preview_box_never_receives_more_than_2003_characters(
     const QString path = dir.filePath(QStringLiteral("big.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(*textcodec::encode(QStringLiteral("line \U0001F600 caf\u00E9\r\n").repeated(25000),
-                                  QStringLiteral("utf-8")));
+    file.write(*text_codec::encode(QStringLiteral("line \U0001F600 caf\u00E9\r\n").repeated(25000),
+                                   QStringLiteral("utf-8")));
     file.close();
 
     FixGarbledDialog dialog(garbled_previews::read(path).rows, QStringLiteral("utf-8"), {});
@@ -180,12 +180,12 @@ void TestFixGarbledDialog::preview_box_never_receives_more_than_2003_characters(
     for (int row = 0; row < dialog.encoding_list()->count(); ++row) {
         dialog.encoding_list()->setCurrentRow(row);
         const QString shown = dialog.preview_box()->toPlainText();
-        QVERIFY2(codepoints::count(shown) <= 2003, qPrintable(QString::number(row)));
-        QVERIFY(codepoints::count(dialog.stored_text(row)) > 2000);
+        QVERIFY2(code_points::count(shown) <= 2003, qPrintable(QString::number(row)));
+        QVERIFY(code_points::count(dialog.stored_text(row)) > 2000);
         QVERIFY(shown.endsWith(QStringLiteral("...")));
         QCOMPARE(shown, garbled_previews::preview_box_text(dialog.stored_text(row)));
         QTest::mouseClick(dialog.clean_button(), Qt::LeftButton);
-        QVERIFY(codepoints::count(dialog.preview_box()->toPlainText()) <= 2003);
+        QVERIFY(code_points::count(dialog.preview_box()->toPlainText()) <= 2003);
     }
 }
 

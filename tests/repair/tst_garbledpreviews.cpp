@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "repair/garbledpreviews.h"
 #include "testenv.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 QByteArray encoded(const QString &text, const char *encoding)
 {
-    return *textcodec::encode(text, QLatin1String(encoding));
+    return *text_codec::encode(text, QLatin1String(encoding));
 }
 
 QString row_text(const QList<Preview> &rows, const QString &encoding)
@@ -103,7 +103,7 @@ void TestGarbledPreviews::every_row_is_its_own_decoding()
     const QList<Preview> rows = garbled_previews::build(bytes);
     QCOMPARE(rows.size(), qsizetype(11));
     for (const Preview &row : rows) {
-        const QString own = normalize_line_endings(textcodec::decode(bytes, row.encoding)->text);
+        const QString own = normalize_line_endings(text_codec::decode(bytes, row.encoding)->text);
         if (row.text != own)
             qWarning("row %s", qPrintable(row.display_name));
         QCOMPARE(row.text, own);

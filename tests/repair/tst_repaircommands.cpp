@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/normalize.h"
+#include "codecs/textcodec.h"
 #include "dialoganswerer.h"
 #include "documents/memorybudget.h"
-#include "documents/normalize.h"
-#include "documents/textcodec.h"
 #include "documents/textloader.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "repair/encodingissues.h"
 #include "repair/garbledpreviews.h"
 #include "repair/repaircommands.h"
+#include "tasks/longtask.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,7 +41,7 @@ QStringList statuses(const TestHost &host)
 
 QByteArray encoded(const QString &text, const QString &encoding)
 {
-    return *textcodec::encode(text, encoding);
+    return *text_codec::encode(text, encoding);
 }
 
 // A tab of `host` holding `bytes` read as `encoding`, as if the file had been opened that way.
@@ -53,7 +53,7 @@ opened(TestHost &host, const QString &path, const QByteArray &bytes, const QStri
         qFatal("cannot write %s", qPrintable(path));
     file.close();
     CodeEditor *editor = host.workspace().new_tab(
-        host.workspace().left(), normalize_line_endings(textcodec::decode(bytes, encoding)->text));
+        host.workspace().left(), normalize_line_endings(text_codec::decode(bytes, encoding)->text));
     editor->state().set_path(path);
     editor->state().set_encoding(encoding);
     editor->document()->setModified(false);
@@ -567,8 +567,8 @@ void TestRepairCommands::remove_artifacts_removes_data()
         << QStringLiteral("a\u200Bb\u200Cc\u200Dd\uFEFFe")
         << QStringLiteral("ab\u200Cc\u200Dd\uFEFFe") << 1;
     QTest::newRow("UTF-16 text decoded as UTF-8 without normalising: its NULs")
-        << textcodec::decode(encoded(QStringLiteral("hi\nyo"), QStringLiteral("utf-16-le")),
-                             QStringLiteral("utf-8"))
+        << text_codec::decode(encoded(QStringLiteral("hi\nyo"), QStringLiteral("utf-16-le")),
+                              QStringLiteral("utf-8"))
                ->text
         << QStringLiteral("hi\nyo") << 5;
 }
@@ -624,7 +624,7 @@ void TestRepairCommands::diagnostics_boxes_data()
     // The document turns every CR into a block break, so no editor holds mixed line endings.
     QTest::newRow("Windows and Unix lines decoded together")
         << true << QString()
-        << textcodec::decode(QByteArray("dos\r\nunix\nold mac\r"), QStringLiteral("cp1252"))->text
+        << text_codec::decode(QByteArray("dos\r\nunix\nold mac\r"), QStringLiteral("cp1252"))->text
         << QStringLiteral("\u2713 No encoding issues detected in Untitled");
 }
 
@@ -652,15 +652,16 @@ void TestRepairCommands::diagnostics_dialog_rows_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("kinds");
     QTest::newRow("UTF-8 opened as Windows-1252") << normalize_line_endings(
-        textcodec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))->text)
-                                                  << QStringList(6, QStringLiteral("Mojibake"));
+        text_codec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))
+            ->text) << QStringList(6, QStringLiteral("Mojibake"));
     QTest::newRow("UTF-16 with mark decoded little-endian and pasted")
-        << textcodec::decode(encoded(quoted, QStringLiteral("utf-16")), QStringLiteral("utf-16-le"))
+        << text_codec::decode(encoded(quoted, QStringLiteral("utf-16")),
+                              QStringLiteral("utf-16-le"))
                ->text
         << QStringList{QStringLiteral("UTF-8 BOM")};
     QTest::newRow("UTF-16 decoded as UTF-8 and pasted")
-        << textcodec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
-                             QStringLiteral("utf-8"))
+        << text_codec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
+                              QStringLiteral("utf-8"))
                ->text
         << QStringList{QStringLiteral("Null Bytes")};
 }
@@ -711,15 +712,15 @@ void TestRepairCommands::diagnostics_repair_and_undo_data()
     QTest::addColumn<QString>("repaired");
     QTest::addColumn<int>("repairs");
     QTest::newRow("UTF-8 opened as Windows-1252")
-        << normalize_line_endings(
-               textcodec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))
-                   ->text)
+        << normalize_line_endings(text_codec::decode(encoded(quoted, QStringLiteral("utf-8")),
+                                                     QStringLiteral("cp1252"))
+                                      ->text)
         << QStringLiteral(
                "It's \"done\"\uFFFD \"\u201C caf\u00E9 \u00E0 la m\u00E8re.\nSecond line.\n")
         << 6;
     QTest::newRow("UTF-16 decoded as UTF-8 and pasted")
-        << textcodec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
-                             QStringLiteral("utf-8"))
+        << text_codec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
+                              QStringLiteral("utf-8"))
                ->text
         << QStringLiteral("ab\ncd") << 1;
     QTest::newRow("mark and marker pairs around a no-break space")

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/editormain.h"
 #include "dialoganswerer.h"
-#include "documents/slicedreplace.h"
 #include "editor/codeeditor.h"
-#include "editor/longtask.h"
-#include "editor/workspace.h"
 #include "search/searchcommands.h"
+#include "tasks/longtask.h"
+#include "tasks/slicedreplace.h"
 #include "testenv.h"
+#include "workspace/workspace.h"
 
 #include <QInputDialog>
 #include <QSettings>

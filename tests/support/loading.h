@@ -4,7 +4,7 @@
 
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QPointer>
 #include <QTest>

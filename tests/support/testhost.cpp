@@ -4,7 +4,7 @@
 
 #include "documents/documentcommands.h"
 #include "documents/memorybudget.h"
-#include "editor/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QSplitter>
 #include <QStatusBar>

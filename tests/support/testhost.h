@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
-#include "editor/commandhost.h"
-#include "editor/settings.h"
+#include "workspace/commandhost.h"
+#include "workspace/settings.h"
 
 #include <QList>
 #include <QMainWindow>
