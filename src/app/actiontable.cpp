@@ -86,6 +86,20 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         _actions.insert(encoding_id(id), action);
         _encoding_actions.append(action);
     }
+    // The legacy encodings, offered by group under "More Encodings": the same choice as the nine.
+    for (const LegacyEncoding &legacy : legacy_encodings()) {
+        const QString id = legacy.id;
+        auto *action = new QAction(encoding_menu_text(id), owner);
+        action->setCheckable(true);
+        action->setChecked(id == default_encoding);
+        encodings->addAction(action);
+        QObject::connect(action, &QAction::triggered, owner, [&window, id] {
+            if (!window.refuse_while_loading())
+                choose_encoding(window, id);
+        });
+        _actions.insert(encoding_id(id), action);
+        _legacy_encoding_actions.append(action);
+    }
 
     auto *modes = new QActionGroup(owner);
     modes->setExclusive(true);
@@ -171,5 +185,20 @@ void ActionTable::build_menus(QMenuBar *bar)
             if (!action->menu())
                 menu->addAction(action);
         }
+    }
+    // "More Encodings" follows the nine, one submenu per group.
+    QMenu *encoding_menu = built.value(MenuId::Encoding);
+    const QList<QAction *> items = encoding_menu->actions();
+    const qsizetype after_nine = items.indexOf(_encoding_actions.constLast()) + 1;
+    QMenu *more
+        = new QMenu(QCoreApplication::translate("EditorMain", "More Encodings"), encoding_menu);
+    encoding_menu->insertMenu(after_nine < items.size() ? items[after_nine] : nullptr, more);
+    const QList<LegacyEncoding> &legacy = legacy_encodings();
+    QMenu *group = nullptr;
+    for (qsizetype i = 0; i < legacy.size(); ++i) {
+        if (i == 0 || legacy[i].group != legacy[i - 1].group)
+            group = more->addMenu(
+                QCoreApplication::translate("EditorMain", legacy[i].group.toUtf8().constData()));
+        group->addAction(_legacy_encoding_actions[i]);
     }
 }

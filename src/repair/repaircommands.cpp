@@ -118,7 +118,8 @@ void RepairCommands::fix_garbled_text()
             [this](const QString &message, int timeout_ms) {
                 _host.show_status(message, timeout_ms);
             },
-            _host.dialog_parent());
+            _host.dialog_parent(),
+            std::move(previews.bytes));
         if (dialog.exec() != QDialog::Accepted)
             return;
         choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned()};

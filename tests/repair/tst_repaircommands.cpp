@@ -65,7 +65,9 @@ std::function<void(QWidget *)> choose_row(const QString &display_name)
     return [display_name](QWidget *dialog) {
         auto *list = dialog->findChild<QListWidget *>();
         QVERIFY(list);
-        const auto items = list->findItems(display_name, Qt::MatchExactly);
+        // A row that reads the file without replacement may be marked "(likely)".
+        auto items = list->findItems(display_name, Qt::MatchExactly);
+        items += list->findItems(display_name + QStringLiteral(" (likely)"), Qt::MatchExactly);
         QCOMPARE(items.size(), qsizetype(1));
         list->setCurrentItem(items.first());
     };
@@ -346,7 +348,8 @@ void TestRepairCommands::fix_garbled_accepting_the_initial_row()
     });
     _answerer->answer(QStringLiteral("OK"));
     RepairCommands(host).fix_garbled_text();
-    QCOMPARE(initial, QStringLiteral("UTF-16 LE"));
+    // Detection reads the file so, and it reads without replacement.
+    QCOMPARE(initial, QStringLiteral("UTF-16 LE (likely)"));
     QCOMPARE(editor->toPlainText(), quoted);
     QVERIFY(!editor->document()->isModified());
     QCOMPARE(editor->title(), QStringLiteral("le.txt"));
