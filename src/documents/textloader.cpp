@@ -75,6 +75,17 @@ QString refusal_before_reading(const QString &path, std::optional<qint64> memory
     return QString();
 }
 
+ReadingLoss reading_loss_of(const QByteArray &bytes, const QString &encoding)
+{
+    ReadingLoss loss;
+    loss.binary = looks_binary(bytes);
+    if (const auto decoded = text_codec::decode(bytes, encoding)) {
+        loss.undecodable = decoded->replaced;
+        loss.controls_removed = count_removed_controls(decoded->text);
+    }
+    return loss;
+}
+
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
                           std::optional<qint64> memory_free,

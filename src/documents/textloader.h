@@ -43,6 +43,9 @@ using ReadProgress = std::function<bool(qint64 read, qint64 total)>;
 // its size alone is too large for `memory_free`), or empty.
 QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free);
 
+// What reading `bytes` in `encoding` loses, as load_text_file() counts it.
+ReadingLoss reading_loss_of(const QByteArray &bytes, const QString &encoding);
+
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
                           std::optional<qint64> memory_free = memory_budget::available(),
