@@ -87,8 +87,8 @@ int main(int argc, char **argv)
                .arg(QStringLiteral("ours s"), 8)
                .arg(QStringLiteral("python s"), 9)
                .arg(QStringLiteral("python/ours"), 12);
-    const QList<QPair<QString, QString>> legacy = {{args[0], QStringLiteral("cp1251")},
-                                                   {args[1], QStringLiteral("shift_jis")}};
+    const QList<QPair<QString, QString>> legacy
+        = {{args[0], QStringLiteral("cp1251")}, {args[1], QStringLiteral("shift_jis")}};
     for (const auto &[path, id] : legacy) {
         qsizetype length = 0;
         const double ours = best_seconds([&] {

@@ -15,6 +15,7 @@ enum class MenuId {
     File,
     Edit,
     Format,
+    LineEndings,
     Encoding,
     View,
     Tools,
@@ -22,6 +23,7 @@ enum class MenuId {
     HashFile,
     Mode,
     Compare,
+    CompareOptions,
     Help,
 };
 
@@ -55,6 +57,7 @@ struct MenuRow
     MenuId id;
     const char *title; // translated in the "app" context
     MenuId parent;     // None: on the menu bar
+    int group = 0;     // a submenu's group in its parent
 };
 
 // Every fixed command, in menu order. The encodings and the modes are generated from their
@@ -66,5 +69,8 @@ void choose_encoding(EditorMain &window, const QString &encoding);
 bool runs_while_loading(const char *id);
 void choose_mode(EditorMain &window, const QString &mode);
 
-// The menus in the order they appear; a submenu leads its parent menu.
+// The menus in the order they appear; a submenu leads its group of its parent menu.
 std::span<const MenuRow> menu_rows();
+
+// Ids of rows whose check marks exclude one another, one list a group.
+std::span<const std::span<const char *const>> exclusive_rows();

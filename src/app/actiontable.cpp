@@ -34,6 +34,65 @@ QString mode_text(const QString &name)
     return name;
 }
 
+// `text` with the mnemonic on the first `letter` in it (in either case); as it was when the
+// letter is missing, as a translation may make it.
+QString with_mnemonic(QString text, QChar letter)
+{
+    const qsizetype at = text.indexOf(letter, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.insert(at, QLatin1Char('&'));
+    return text;
+}
+
+// The letter of each generated entry, chosen to differ from every other entry of its menu; the
+// encodings go by what tells them apart (the 8 of UTF-8, the B of big-endian).
+QChar encoding_letter(const QString &id)
+{
+    static const QHash<QString, QChar> letters = {
+        {QStringLiteral("utf-8"), u'8'},
+        {QStringLiteral("utf-8-sig"), u'O'},
+        {QStringLiteral("utf-16"), u'6'},
+        {QStringLiteral("utf-16-le"), u'L'},
+        {QStringLiteral("utf-16-be"), u'B'},
+        {QStringLiteral("utf-32"), u'3'},
+        {QStringLiteral("ascii"), u'S'},
+        {QStringLiteral("latin-1"), u'I'},
+        {QStringLiteral("cp1252"), u'C'},
+    };
+    return letters.value(id);
+}
+
+// `text` with the mnemonic on its first letter or digit that no entry of its menu has yet, which
+// then joins `taken`; as it was when every one is taken.
+QString with_free_mnemonic(const QString &text, QSet<QChar> &taken)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar key = text[i].toUpper();
+        if (text[i].isLetterOrNumber() && !taken.contains(key)) {
+            taken.insert(key);
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    }
+    return text;
+}
+
+// The mnemonic keys the entries of `menu` have.
+QSet<QChar> taken_mnemonics(const QMenu *menu)
+{
+    QSet<QChar> taken;
+    for (const QAction *action : menu->actions()) {
+        const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < action->text().size())
+            taken.insert(action->text()[at + 1].toUpper());
+    }
+    return taken;
+}
+
+QChar mode_letter(const QString &name)
+{
+    return name == QLatin1String("Python") ? u'y' : name.front();
+}
+
 } // namespace
 
 QString ActionTable::encoding_id(const QString &encoding)
@@ -68,6 +127,12 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         });
         _actions.insert(QString::fromLatin1(row.id), action);
     }
+    for (const std::span<const char *const> ids : exclusive_rows()) {
+        auto *group = new QActionGroup(owner);
+        group->setExclusive(true);
+        for (const char *id : ids)
+            group->addAction(action(QString::fromLatin1(id)));
+    }
 
     auto *encodings = new QActionGroup(owner);
     encodings->setExclusive(true);
@@ -75,7 +140,8 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
     const QString checked
         = ids.contains(default_encoding) ? default_encoding : QStringLiteral("utf-8");
     for (const QString &id : ids) {
-        auto *action = new QAction(encoding_menu_text(id), owner);
+        auto *action
+            = new QAction(with_mnemonic(encoding_menu_text(id), encoding_letter(id)), owner);
         action->setCheckable(true);
         action->setChecked(id == checked);
         encodings->addAction(action);
@@ -104,7 +170,7 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
     auto *modes = new QActionGroup(owner);
     modes->setExclusive(true);
     for (const QString &name : LANG_MODES) {
-        auto *action = new QAction(mode_text(name), owner);
+        auto *action = new QAction(with_mnemonic(mode_text(name), mode_letter(name)), owner);
         action->setCheckable(true);
         action->setChecked(name == QLatin1String("Plain Text"));
         modes->addAction(action);
@@ -150,16 +216,17 @@ void ActionTable::build_menus(QMenuBar *bar)
         return;
     _menus_built = true;
     // Each menu's entries as (group, action), in table order; generated lists and submenus
-    // lead their menu as its group 0.
+    // lead their menu as its group 0 unless a submenu names its group.
     QHash<MenuId, QMenu *> built;
     QHash<MenuId, QList<QPair<int, QAction *>>> entries;
     for (const MenuRow &entry : menu_rows()) {
+        // A submenu takes its place among its parent's entries below.
         QMenu *menu = entry.parent == MenuId::None
                           ? bar->addMenu(translated(entry.title))
-                          : built.value(entry.parent)->addMenu(translated(entry.title));
+                          : new QMenu(translated(entry.title), built.value(entry.parent));
         built.insert(entry.id, menu);
         if (entry.parent != MenuId::None)
-            entries[entry.parent].append({0, menu->menuAction()});
+            entries[entry.parent].append({entry.group, menu->menuAction()});
     }
     for (QAction *action : std::as_const(_encoding_actions))
         entries[MenuId::Encoding].append({0, action});
@@ -180,25 +247,31 @@ void ActionTable::build_menus(QMenuBar *bar)
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0 && list[i].first != list[i - 1].first)
                 menu->addSeparator();
-            QAction *action = list[i].second;
-            // A submenu was added where it was created; it only needs to stay in place.
-            if (!action->menu())
-                menu->addAction(action);
+            menu->addAction(list[i].second);
         }
     }
     // "More Encodings" follows the nine, one submenu per group.
     QMenu *encoding_menu = built.value(MenuId::Encoding);
     const QList<QAction *> items = encoding_menu->actions();
     const qsizetype after_nine = items.indexOf(_encoding_actions.constLast()) + 1;
-    QMenu *more
-        = new QMenu(QCoreApplication::translate("EditorMain", "More Encodings"), encoding_menu);
+    QSet<QChar> taken = taken_mnemonics(encoding_menu);
+    QMenu *more = new QMenu(
+        with_free_mnemonic(QCoreApplication::translate("EditorMain", "More Encodings"), taken),
+        encoding_menu);
     encoding_menu->insertMenu(after_nine < items.size() ? items[after_nine] : nullptr, more);
     const QList<LegacyEncoding> &legacy = legacy_encodings();
+    QSet<QChar> groups_taken;
+    QSet<QChar> members_taken;
     QMenu *group = nullptr;
     for (qsizetype i = 0; i < legacy.size(); ++i) {
-        if (i == 0 || legacy[i].group != legacy[i - 1].group)
-            group = more->addMenu(
-                QCoreApplication::translate("EditorMain", legacy[i].group.toUtf8().constData()));
-        group->addAction(_legacy_encoding_actions[i]);
+        if (i == 0 || legacy[i].group != legacy[i - 1].group) {
+            group = more->addMenu(with_free_mnemonic(
+                QCoreApplication::translate("EditorMain", legacy[i].group.toUtf8().constData()),
+                groups_taken));
+            members_taken.clear();
+        }
+        QAction *action = _legacy_encoding_actions[i];
+        action->setText(with_free_mnemonic(action->text(), members_taken));
+        group->addAction(action);
     }
 }

@@ -23,10 +23,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
 
 EditorMain::EditorMain()
     : _store(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"))
@@ -41,6 +48,10 @@ EditorMain::EditorMain()
     setStatusBar(new QStatusBar(this));
     _encoding_label = new QLabel(QStringLiteral("UTF-8"), this);
     _encoding_label->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; }"));
+    _line_ending_label = new QLabel(line_endings::label(LineEnding::Lf), this);
+    _line_ending_label->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; }"));
+    _line_ending_label->setAccessibleDescription(tr("Line endings of the current document"));
+    statusBar()->addPermanentWidget(_line_ending_label);
     statusBar()->addPermanentWidget(_encoding_label);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -64,9 +75,27 @@ EditorMain::EditorMain()
     action(QStringLiteral("word_wrap_act"))->setChecked(_settings.word_wrap_on);
     action(QStringLiteral("dark_mode_act"))->setChecked(_settings.dark_mode);
     action(QStringLiteral("run_with_errors_act"))->setChecked(_settings.run_with_syntax_errors);
+    action(QStringLiteral("keep_line_endings_act"))->setChecked(_settings.keep_line_endings);
+    _show_line_endings(nullptr);
+    for (const Settings::Key key : CompareCommands::option_keys()) {
+        action(QString::fromLatin1(CompareCommands::action_for(key)))
+            ->setChecked(CompareCommands::option(_settings, key));
+    }
+    // F10 opens the first menu, as in the desktops' own programs; the letters then lead on.
+    auto *menu_key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menu_key, &QShortcut::activated, this, [this] {
+        const QList<QAction *> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.first());
+    });
     _workspace->set_context_actions(_actions->context_actions());
 
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_encoding);
+    connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_line_endings);
+    connect(_workspace, &Workspace::line_endings_changed, this, [this](CodeEditor *ed) {
+        if (ed == _workspace->target())
+            _show_line_endings(ed);
+    });
     connect(_workspace, &Workspace::encoding_changed, this, [this](CodeEditor *ed) {
         if (ed == _workspace->target())
             _show_encoding(ed);
@@ -86,6 +115,7 @@ EditorMain::EditorMain()
         restoreState(_settings.window_state);
     if (!_settings.splitter.isEmpty())
         splitter->restoreState(_settings.splitter);
+    _fit_to_screen();
 }
 
 EditorMain::~EditorMain() = default;
@@ -148,6 +178,47 @@ void EditorMain::_show_encoding(CodeEditor *ed)
         return;
     _check_encoding(encoding_menu_id(ed->state().encoding()));
     _encoding_label->setText(encoding_label_text(ed->state().encoding()));
+}
+
+// The label shows the endings the file has; the menu's check mark the style a save writes. With
+// no document the mark is a new document's, LF, and the label keeps its text.
+void EditorMain::_show_line_endings(CodeEditor *ed)
+{
+    if (ed)
+        _line_ending_label->setText(line_endings::label(ed->state().file_line_endings()));
+    const LineEnding style = ed ? ed->state().line_ending() : LineEnding::Lf;
+    action(QStringLiteral("line_ending_lf_act"))->setChecked(style == LineEnding::Lf);
+    action(QStringLiteral("line_ending_crlf_act"))->setChecked(style == LineEnding::CrLf);
+    action(QStringLiteral("line_ending_cr_act"))->setChecked(style == LineEnding::Cr);
+}
+
+// The default size, or a geometry saved on a larger screen, may not fit the screen the window
+// starts on, and a position saved on a screen that is gone may lie off every screen: the window
+// then shrinks to the screen's free area and moves onto it, status bar and scroll bars in view.
+void EditorMain::_fit_to_screen()
+{
+    const QRect frame = frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    const bool off_every_screen = screen == nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // What the frame adds (known only once a window manager has framed the window).
+    const QSize decoration = frame.size() - size();
+    const QSize room = (area.size() - decoration).expandedTo(QSize(1, 1));
+    setMinimumSize(minimumSize().boundedTo(room));
+    const QSize fitted = size().boundedTo(room);
+    if (fitted != size())
+        resize(fitted);
+    if (off_every_screen || !area.contains(frameGeometry())) {
+        const QSize outer = fitted + decoration;
+        QPoint at = frame.topLeft();
+        at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - outer.width()));
+        at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - outer.height()));
+        move(at);
+    }
 }
 
 void EditorMain::_check_encoding(const QString &encoding)
@@ -292,6 +363,19 @@ void EditorMain::run_compare()
 {
     _compare->run_compare();
 }
+void EditorMain::toggle_compare_option(Settings::Key key)
+{
+    _compare->set_option(
+        key, action(QString::fromLatin1(CompareCommands::action_for(key)))->isChecked());
+}
+void EditorMain::next_difference()
+{
+    _compare->next_difference(true);
+}
+void EditorMain::previous_difference()
+{
+    _compare->next_difference(false);
+}
 void EditorMain::hold_boxes()
 {
     _documents->hold_boxes();
@@ -344,6 +428,17 @@ void EditorMain::set_encoding(const QString &encoding)
     _check_encoding(encoding);
 }
 
+void EditorMain::set_line_ending(LineEnding style)
+{
+    _documents->set_line_ending(style);
+    _show_line_endings(target());
+}
+
+void EditorMain::toggle_keep_line_endings()
+{
+    _documents->set_keep_line_endings(action(QStringLiteral("keep_line_endings_act"))->isChecked());
+}
+
 void EditorMain::help_about()
 {
     QMessageBox::about(this,
@@ -382,6 +477,14 @@ void EditorMain::receive_handoff(const QStringList &paths)
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
+}
+
+// Only a shown window knows its frame: the fit is checked again with it.
+void EditorMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!std::exchange(_shown_once, true))
+        _fit_to_screen();
 }
 
 void EditorMain::closeEvent(QCloseEvent *e)

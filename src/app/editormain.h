@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
 #include "workspace/commandhost.h"
 #include "workspace/settings.h"
 
@@ -58,6 +59,8 @@ public:
     // An action of the table by its id ("save_as_pdf_act", "encoding:utf-8", "mode:Python").
     QAction *action(const QString &id) const;
     QLabel *encoding_label() const { return _encoding_label; }
+    // Beside the encoding: the line endings of the target's file ("LF", "CRLF", "CR", "Mixed").
+    QLabel *line_ending_label() const { return _line_ending_label; }
     // The free memory that opening, comparing and Fix Garbled Text check a file against.
     void set_memory_free(std::function<std::optional<qint64>()> figure);
 
@@ -96,6 +99,8 @@ public:
     void toggle_dark_mode();
     void apply_theme();
     void set_encoding(const QString &encoding);
+    void set_line_ending(LineEnding style);
+    void toggle_keep_line_endings();
     void fix_garbled_text();
     void remove_artifacts();
     void help_about();
@@ -110,6 +115,9 @@ public:
     void compare_with_file();
     void compare_with_open_tab_picker();
     void run_compare();
+    void toggle_compare_option(Settings::Key key);
+    void next_difference();
+    void previous_difference();
 
     // --- command line and hand-off
     // The first instance's own arguments: files open, missing paths get an empty tab.
@@ -132,15 +140,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void _show_encoding(CodeEditor *ed);
     void _check_encoding(const QString &encoding);
+    void _show_line_endings(CodeEditor *ed);
+    void _fit_to_screen();
 
     QSettings _store;
     Settings _settings;
     std::function<std::optional<qint64>()> _memory_free;
     QLabel *_encoding_label = nullptr;
+    QLabel *_line_ending_label = nullptr;
+    bool _shown_once = false;
     Workspace *_workspace = nullptr;
     std::unique_ptr<ActionTable> _actions;
     std::unique_ptr<DocumentCommands> _documents;

@@ -310,6 +310,8 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
         ed->state().set_opened_encoding(reload->result().encoding);
         ed->state().set_reading_loss(reload->result().loss);
         ed->state().set_opened_mark(reload->result().mark);
+        ed->state().read_line_endings(reload->result().line_endings,
+                                      _host.settings().keep_line_endings);
         ed->document()->setModified(false);
         _end_reload(ed);
         _host.show_status(

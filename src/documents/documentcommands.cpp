@@ -182,6 +182,7 @@ void DocumentCommands::_finish_open(DocumentLoad &load,
     ed->state().set_opened_encoding(loaded.encoding);
     ed->state().set_reading_loss(loaded.loss);
     ed->state().set_opened_mark(loaded.mark);
+    ed->state().read_line_endings(loaded.line_endings, settings.keep_line_endings);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
@@ -279,8 +280,10 @@ bool DocumentCommands::save(CodeEditor *ed)
         const QByteArray keep_mark
             = state.encoding() == state.opened_encoding() ? state.opened_mark() : QByteArray();
         const QString encoding = state.encoding();
-        task.run_in_worker(
-            [&](LongTask &) { encoded = encode_for_save_counted(*text, encoding, keep_mark); });
+        const LineEnding line_ending = state.line_ending();
+        task.run_in_worker([&](LongTask &) {
+            encoded = encode_for_save_counted(*text, encoding, keep_mark, line_ending);
+        });
     };
     {
         LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(name));
@@ -323,6 +326,7 @@ bool DocumentCommands::save(CodeEditor *ed)
     }
     state.set_reading_loss({});
     ed->document()->setModified(false);
+    ed->state().set_file_line_endings(state.line_ending());
     _watcher->adopt(ed, file_stamp(state.path()));
     _host.show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
                           .arg(QFileInfo(state.path()).fileName(),
@@ -478,6 +482,31 @@ bool DocumentCommands::may_close_all()
             return false;
     }
     return true;
+}
+
+void DocumentCommands::set_line_ending(LineEnding style)
+{
+    CodeEditor *ed = _host.target();
+    if (!ed)
+        return;
+    // Like an encoding, another style is a change that a save has yet to write.
+    if (style != ed->state().line_ending()) {
+        ed->document()->setModified(true);
+        _host.show_status(tr("Line endings: %1 when saved").arg(line_endings::label(style)), 4000);
+    }
+    ed->state().set_line_ending(style, true);
+}
+
+void DocumentCommands::set_keep_line_endings(bool keep)
+{
+    Settings &settings = _host.settings();
+    settings.keep_line_endings = keep;
+    _host.save_setting(Settings::Key::KeepLineEndings);
+    for (CodeEditor *ed : _host.workspace().editors()) {
+        DocumentState &state = ed->state();
+        if (!state.line_ending_chosen())
+            state.set_line_ending(line_endings::style_for(state.file_line_endings(), keep), false);
+    }
 }
 
 void DocumentCommands::set_encoding(const QString &encoding)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
 #include "documents/textsaver.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,11 @@ public:
     // With a target editor: the encoding its next Save writes; without: the default for new
     // documents.
     void set_encoding(const QString &encoding);
+    // The target's lines end in `style` when it is next saved (LF, CR LF or CR).
+    void set_line_ending(LineEnding style);
+    // Whether documents whose style the user did not choose keep their file's CR LF or CR;
+    // remembered, and applied to the open documents at once.
+    void set_keep_line_endings(bool keep);
 
     // Opens `path` as a new tab of `pane` and returns it at once, read-only and showing the
     // progress on the status bar while the file loads on a worker thread; the tab's

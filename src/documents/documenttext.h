@@ -24,7 +24,8 @@ class QTextDocument;
 //  lines_for_compare   split at U+2029; U+2028 and U+00A0 stay inside their line
 namespace document_text {
 
-// Save, the syntax check and Run: QTextDocument::toPlainText, normalised later where saved.
+// Save, the syntax check and Run: QTextDocument::toPlainText, normalised later where saved (and
+// there given the document's line-ending style, which no other reading sees).
 QString for_saving(const QTextDocument &document);
 // The same from the document's raw text (QTextDocument::toRawText), which any thread may map.
 QString for_saving(QString raw);

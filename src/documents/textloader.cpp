@@ -137,6 +137,7 @@ LoadedText load_text_file(const QString &path,
         // to twice their size.
         if (!read.ascii.normalised) {
             loaded.loss.controls_removed = count_removed_control_bytes(read.bytes);
+            loaded.line_endings = line_endings::of_bytes(read.bytes);
             normalize_ascii_in_place(read.bytes);
         }
         loaded.text = std::move(text_codec::decode(read.bytes, loaded.encoding)->text);
@@ -146,6 +147,7 @@ LoadedText load_text_file(const QString &path,
         read.bytes = QByteArray();
         loaded.loss.undecodable = decoded->replaced;
         loaded.loss.controls_removed = count_removed_controls(decoded->text);
+        loaded.line_endings = line_endings::of(decoded->text);
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));
     }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
 #include "codecs/readingloss.h"
 #include "documents/memorybudget.h"
 
@@ -12,9 +13,10 @@
 
 struct LoadedText
 {
-    QString text;     // decoded with replacement and normalised
-    QString encoding; // the detected identifier
-    QString error;    // the platform's description when the file could not be read
+    QString text;                             // decoded with replacement and normalised
+    QString encoding;                         // the detected identifier
+    LineEnding line_endings = LineEnding::Lf; // what the file had before normalisation
+    QString error; // the platform's description when the file could not be read
     // Set when the file was refused because it would not fit in memory; `error` then holds the
     // "Open Error" text, which other commands word their own way.
     std::optional<memory_budget::Shortfall> too_large;

@@ -22,20 +22,27 @@ QByteArray byte_order_mark_of(const QString &detected)
     return {};
 }
 
-std::optional<QByteArray>
-encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark)
+std::optional<QByteArray> encode_for_save(const QString &text,
+                                          const QString &encoding,
+                                          const QByteArray &keep_mark,
+                                          LineEnding line_ending)
 {
-    std::optional<QByteArray> bytes = text_codec::encode(normalize_line_endings(text), encoding);
+    // The one place where a document's lines stop ending in LF: after normalisation, which
+    // would turn every CR back into LF.
+    std::optional<QByteArray> bytes = text_codec::encode(
+        line_endings::apply(normalize_line_endings(text), line_ending), encoding);
     if (bytes && !keep_mark.isEmpty() && !bytes->startsWith(keep_mark))
         bytes->prepend(keep_mark);
     return bytes;
 }
 
-std::optional<EncodedForSave>
-encode_for_save_counted(const QString &text, const QString &encoding, const QByteArray &keep_mark)
+std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
+                                                      const QString &encoding,
+                                                      const QByteArray &keep_mark,
+                                                      LineEnding line_ending)
 {
-    const QString normalised = normalize_line_endings(text);
-    std::optional<text_codec::Encoded> encoded = text_codec::encode_counted(normalised, encoding);
+    const QString written = line_endings::apply(normalize_line_endings(text), line_ending);
+    std::optional<text_codec::Encoded> encoded = text_codec::encode_counted(written, encoding);
     if (!encoded)
         return std::nullopt;
     EncodedForSave result;
@@ -43,18 +50,21 @@ encode_for_save_counted(const QString &text, const QString &encoding, const QByt
     if (!keep_mark.isEmpty() && !result.bytes.startsWith(keep_mark))
         result.bytes.prepend(keep_mark);
     result.lost = encoded->lost.count;
-    if (encoded->lost.first >= 0)
-        result.first_lost_line
-            = QStringView(normalised).first(encoded->lost.first).count(QLatin1Char('\n')) + 1;
+    if (encoded->lost.first >= 0) {
+        const QStringView before = QStringView(written).first(encoded->lost.first);
+        const QChar ends = line_ending == LineEnding::Cr ? QLatin1Char('\r') : QLatin1Char('\n');
+        result.first_lost_line = before.count(ends) + 1;
+    }
     return result;
 }
 
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
-                         const QByteArray &keep_mark)
+                         const QByteArray &keep_mark,
+                         LineEnding line_ending)
 {
-    const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark);
+    const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark, line_ending);
     if (!bytes) {
         SavedText result;
         result.error

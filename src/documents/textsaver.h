@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,11 +20,13 @@ struct SavedText
 // detected from its mark (UTF-16 or UTF-32 with a fixed byte order); empty otherwise.
 QByteArray byte_order_mark_of(const QString &detected);
 
-// The bytes a save writes: `text` normalised and encoded in `encoding` with replacement, LF line
-// endings, preceded by `keep_mark` when the identifier itself writes no mark.
+// The bytes a save writes: `text` normalised, every line ended as `line_ending` says, encoded in
+// `encoding` with replacement, preceded by `keep_mark` when the identifier itself writes no mark.
 // Nothing for an identifier that names no encoding.
-std::optional<QByteArray>
-encode_for_save(const QString &text, const QString &encoding, const QByteArray &keep_mark = {});
+std::optional<QByteArray> encode_for_save(const QString &text,
+                                          const QString &encoding,
+                                          const QByteArray &keep_mark = {},
+                                          LineEnding line_ending = LineEnding::Lf);
 
 // encode_for_save(), telling also what it wrote as "?": how many characters, and the line
 // (from 1) of the first one, 0 when none.
@@ -34,7 +38,8 @@ struct EncodedForSave
 };
 std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
                                                       const QString &encoding,
-                                                      const QByteArray &keep_mark = {});
+                                                      const QByteArray &keep_mark = {},
+                                                      LineEnding line_ending = LineEnding::Lf);
 
 // Writes `bytes` to `path` as save_text_file() does.
 SavedText save_bytes_file(const QString &path, const QByteArray &bytes);
@@ -44,4 +49,5 @@ SavedText save_bytes_file(const QString &path, const QByteArray &bytes);
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
-                         const QByteArray &keep_mark = {});
+                         const QByteArray &keep_mark = {},
+                         LineEnding line_ending = LineEnding::Lf);

@@ -68,6 +68,9 @@ CodeEditor::CodeEditor(QWidget *parent)
     connect(_state, &DocumentState::path_changed, this, [this] { emit title_changed(this); });
     connect(
         _state, &DocumentState::encoding_changed, this, [this] { emit encoding_changed(this); });
+    connect(_state, &DocumentState::line_endings_changed, this, [this] {
+        emit line_endings_changed(this);
+    });
     connect(_state, &DocumentState::loading_changed, this, [this](bool loading) {
         if (_settle->isActive())
             return;
@@ -95,6 +98,8 @@ void CodeEditor::_follow_document()
 {
     _search_highlights.follow(document());
     _diff_highlights.follow(document());
+    _diff_inline.follow(document());
+    _diff_marks.follow(document());
     // Word wrap, font and zoom changes lay the document out anew, and so do lines that wrap
     // differently after an edit: other lines may then be visible without a scroll or a resize.
     // A single-line edit that keeps the line's height reports neither signal.
@@ -258,7 +263,7 @@ void CodeEditor::update_line_number_area(const QRect &rect, int dy)
         _highlighter->lines_in_view(first, last);
     }
     // Scrolling shows other lines: their highlights must become selections.
-    if (dy != 0 && !(_search_highlights.is_empty() && _diff_highlights.is_empty()))
+    if (dy != 0 && !_layers_empty())
         refresh_extra_selections();
     if (rect.contains(viewport()->rect()))
         update_line_number_area_width();
@@ -312,11 +317,14 @@ void CodeEditor::refresh_extra_selections()
     }
     const auto [first, last] = visible_span();
     _installed_span = {first, last};
-    for (const RangeLayer *layer : {&_search_highlights, &_diff_highlights}) {
+    for (const RangeLayer *layer : {&_search_highlights, &_diff_highlights, &_diff_inline}) {
         if (layer->is_empty())
             continue;
         for (const LayerRange &range : layer->ranges_meeting(first, last)) {
-            if (range.length() <= 0)
+            // A whole-width line format shows on an empty line too.
+            if (range.length() < 0
+                || (range.length() == 0
+                    && !layer->format(range.format).hasProperty(QTextFormat::FullWidthSelection)))
                 continue;
             QTextEdit::ExtraSelection selection;
             selection.cursor = QTextCursor(document());
@@ -381,17 +389,84 @@ void CodeEditor::set_differences(const QList<QPair<int, int>> &ranges, const QCo
     refresh_extra_selections();
 }
 
+void CodeEditor::set_difference_layers(const DifferenceLayers &layers)
+{
+    _diff_highlights.clear();
+    for (const QTextCharFormat &format : layers.line_formats)
+        _diff_highlights.add_format(format);
+    _diff_highlights.set_ranges(layers.lines);
+    _diff_inline.fill(layers.inline_ranges, layers.inline_format);
+    _diff_marks.clear();
+    _diff_marks.set_ranges(layers.marks);
+    _mark_colours = layers.mark_colours;
+    refresh_extra_selections();
+    viewport()->update();
+}
+
+void CodeEditor::set_inline_differences(const QList<QPair<int, int>> &ranges, const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setBackground(colour);
+    _diff_inline.fill(ranges, format);
+    refresh_extra_selections();
+}
+
 void CodeEditor::clear_differences()
 {
     _diff_highlights.clear();
+    _diff_inline.clear();
+    const bool marked = !_diff_marks.is_empty();
+    _diff_marks.clear();
     refresh_extra_selections();
+    if (marked)
+        viewport()->update();
 }
 
 void CodeEditor::clear_highlights()
 {
     _search_highlights.clear();
-    _diff_highlights.clear();
-    refresh_extra_selections();
+    clear_differences();
+}
+
+bool CodeEditor::_layers_empty() const
+{
+    return _search_highlights.is_empty() && _diff_highlights.is_empty() && _diff_inline.is_empty()
+           && _diff_marks.is_empty();
+}
+
+QList<QPair<int, QColor>> CodeEditor::visible_marks() const
+{
+    QList<QPair<int, QColor>> out;
+    if (_diff_marks.is_empty())
+        return out;
+    const auto [first, last] = visible_span();
+    const QPointF offset = contentOffset();
+    for (const LayerRange &mark : _diff_marks.ranges_meeting(first, last + 1)) {
+        const QTextBlock block = document()->findBlock(mark.start);
+        if (!block.isValid() || !block.isVisible())
+            continue;
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        // Only the end of the document stands below its line; any other mark stands above the
+        // line it is in (at its start, unless that line was edited since).
+        const bool below
+            = !block.next().isValid() && mark.start >= block.position() + block.length() - 1;
+        const QColor colour = _mark_colours.value(mark.format, QColor(Qt::red));
+        out.append({int(below ? box.bottom() - 1 : box.top()), colour});
+    }
+    return out;
+}
+
+void CodeEditor::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    const QList<QPair<int, QColor>> marks = visible_marks();
+    if (marks.isEmpty())
+        return;
+    QPainter painter(viewport());
+    for (const auto &[y, colour] : marks) {
+        // Two pixels across the text area: visible in both themes, and no text moves.
+        painter.fillRect(QRect(0, y - 1, viewport()->width(), 2), colour);
+    }
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent *event)
@@ -446,7 +521,7 @@ void CodeEditor::resizeEvent(QResizeEvent *event)
     _left_scroll->setGeometry(QRect(cr.left(), cr.top(), _left_scroll->width(), cr.height()));
     _line_area->setGeometry(
         QRect(cr.left() + _left_scroll->width(), cr.top(), line_number_area_width(), cr.height()));
-    if (!(_search_highlights.is_empty() && _diff_highlights.is_empty()))
+    if (!_layers_empty())
         refresh_extra_selections();
 }
 
@@ -486,7 +561,7 @@ void CodeEditor::showEvent(QShowEvent *event)
 // ranges with it, so the refresh waits for the event loop; several reports make one refresh.
 void CodeEditor::_schedule_layers_refresh()
 {
-    if (_layers_refresh_pending || (_search_highlights.is_empty() && _diff_highlights.is_empty()))
+    if (_layers_refresh_pending || _layers_empty())
         return;
     _layers_refresh_pending = true;
     QMetaObject::invokeMethod(this, &CodeEditor::_refresh_layers, Qt::QueuedConnection);
@@ -496,7 +571,7 @@ void CodeEditor::_refresh_layers()
 {
     _layers_refresh_pending = false;
     // A hidden editor catches up when it is shown: Word Wrap and zoom reach every tab at once.
-    if (!isVisible() || (_search_highlights.is_empty() && _diff_highlights.is_empty()))
+    if (!isVisible() || _layers_empty())
         return;
     // A walk over the visible lines; the selections are rebuilt only when those lines changed.
     if (visible_span() != _installed_span)

@@ -17,6 +17,21 @@
 
 class BaseHighlighter;
 
+// What an aligned comparison shows in one editor, beyond the whole-line ranges of the plain one:
+// line ranges in several formats, the changes inside lines, and marks where the other side has
+// lines this one lacks, drawn as a line between two lines. All offsets are document positions.
+struct DifferenceLayers
+{
+    QList<QTextCharFormat> line_formats;
+    QList<LayerRange> lines; // `format` indexes line_formats
+    QTextCharFormat inline_format;
+    QList<QPair<int, int>> inline_ranges; // (offset, length)
+    QList<QColor> mark_colours;
+    // Collapsed ranges at the start of the line the mark stands above, or at the end of the
+    // document for a mark below the last line; `format` indexes mark_colours.
+    QList<LayerRange> marks;
+};
+
 // The language modes of the Mode menu, in menu order.
 inline const QStringList LANG_MODES = {QStringLiteral("Plain Text"), QStringLiteral("Python")};
 
@@ -87,10 +102,19 @@ public:
     void clear_search_highlight();
     // The differing ranges of a comparison, shown in `colour`.
     void set_differences(const QList<QPair<int, int>> &ranges, const QColor &colour);
+    // Replaces the comparison layer, the in-line layer and the marks by `layers`.
+    void set_difference_layers(const DifferenceLayers &layers);
+    // The changes inside lines of a comparison, above its line ranges.
+    void set_inline_differences(const QList<QPair<int, int>> &ranges, const QColor &colour);
     void clear_differences();
     void clear_highlights();
     const RangeLayer &search_layer() const { return _search_highlights; }
     const RangeLayer &diff_layer() const { return _diff_highlights; }
+    const RangeLayer &inline_diff_layer() const { return _diff_inline; }
+    const RangeLayer &diff_marks() const { return _diff_marks; }
+    // Where the marks are drawn now: the y of each visible one in viewport coordinates, with
+    // its colour.
+    QList<QPair<int, QColor>> visible_marks() const;
     // Installs the current-line band and the layers' visible ranges as extra selections.
     void refresh_extra_selections();
     void highlight_current_line() { refresh_extra_selections(); }
@@ -111,6 +135,7 @@ signals:
     // title() may read differently: the path or the modified state changed.
     void title_changed(CodeEditor *editor);
     void encoding_changed(CodeEditor *editor);
+    void line_endings_changed(CodeEditor *editor);
     // replace_document() gave the editor another QTextDocument; the old one is gone.
     void document_replaced(CodeEditor *editor);
     // Escape was pressed while the document is still loading.
@@ -122,6 +147,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
@@ -133,6 +159,7 @@ private:
     void _schedule_layers_refresh();
     void _refresh_layers();
     void _settle_now();
+    bool _layers_empty() const;
 
     DocumentState *_state = nullptr;
     std::unique_ptr<BaseHighlighter> _highlighter;
@@ -142,6 +169,9 @@ private:
     // scans every extra selection on each paint and a live cursor per occurrence slows typing.
     RangeLayer _search_highlights;
     RangeLayer _diff_highlights;
+    RangeLayer _diff_inline;
+    RangeLayer _diff_marks;
+    QList<QColor> _mark_colours;
     QList<QPair<int, int>> _search_results;
     int _current_search_index = -1;
     LineNumberArea *_line_area = nullptr;

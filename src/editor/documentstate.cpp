@@ -37,6 +37,32 @@ void DocumentState::set_opened_encoding(const QString &encoding)
     _opened_encoding = encoding;
 }
 
+void DocumentState::set_file_line_endings(LineEnding endings)
+{
+    if (endings == _file_line_endings)
+        return;
+    _file_line_endings = endings;
+    emit line_endings_changed();
+}
+
+void DocumentState::set_line_ending(LineEnding style, bool chosen)
+{
+    if (style == LineEnding::Mixed)
+        style = LineEnding::Lf;
+    if (style == _line_ending && chosen == _line_ending_chosen)
+        return;
+    _line_ending = style;
+    _line_ending_chosen = chosen;
+    emit line_endings_changed();
+}
+
+void DocumentState::read_line_endings(LineEnding found, bool keep)
+{
+    set_file_line_endings(found);
+    if (!_line_ending_chosen)
+        set_line_ending(line_endings::style_for(found, keep), false);
+}
+
 void DocumentState::set_mode_name(const QString &name)
 {
     _mode_name = name;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
 #include "codecs/readingloss.h"
 
 #include <QByteArray>
@@ -44,6 +45,20 @@ public:
     ReadingLoss reading_loss() const { return _reading_loss; }
     void set_reading_loss(const ReadingLoss &loss) { _reading_loss = loss; }
 
+    // The line endings the file had when it was last read or written (LF for a document never
+    // read): what the status bar shows.
+    LineEnding file_line_endings() const { return _file_line_endings; }
+    void set_file_line_endings(LineEnding endings);
+
+    // The line ending the next Save writes (never Mixed), and whether the user chose it: a style
+    // not chosen follows the setting to keep each file's line endings.
+    LineEnding line_ending() const { return _line_ending; }
+    bool line_ending_chosen() const { return _line_ending_chosen; }
+    void set_line_ending(LineEnding style, bool chosen);
+    // The file was read and had `found` endings; a style the user did not choose follows them
+    // when `keep` (the setting to keep each file's line endings) is on.
+    void read_line_endings(LineEnding found, bool keep);
+
     // The name the mode was chosen by, as the Mode menu and messages show it.
     QString mode_name() const { return _mode_name; }
     CodeMode mode() const { return _mode; }
@@ -58,12 +73,17 @@ signals:
     void path_changed(const QString &path);
     void encoding_changed(const QString &encoding);
     void mode_changed(CodeMode mode);
+    // The file's line endings or the style changed.
+    void line_endings_changed();
     void loading_changed(bool loading);
 
 private:
     QString _path;
     QString _encoding = QStringLiteral("utf-8");
     QString _opened_encoding;
+    LineEnding _file_line_endings = LineEnding::Lf;
+    LineEnding _line_ending = LineEnding::Lf;
+    bool _line_ending_chosen = false;
     QString _mode_name = QStringLiteral("Plain Text");
     CodeMode _mode = CodeMode::PlainText;
     bool _loading = false;

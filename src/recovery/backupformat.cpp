@@ -43,6 +43,9 @@ bool write(QIODevice &out, const Header &header, const QList<QString> &pieces)
     json.insert(QStringLiteral("encoding"), header.encoding);
     json.insert(QStringLiteral("opened_encoding"), header.opened_encoding);
     json.insert(QStringLiteral("mode"), header.mode);
+    json.insert(QStringLiteral("file_line_endings"), line_endings::id(header.file_line_endings));
+    json.insert(QStringLiteral("line_ending"), line_endings::id(header.line_ending));
+    json.insert(QStringLiteral("line_ending_chosen"), header.line_ending_chosen);
     json.insert(QStringLiteral("pane"), header.pane);
     json.insert(QStringLiteral("index"), header.index);
     json.insert(QStringLiteral("cursor"), header.cursor);
@@ -112,6 +115,12 @@ ReadResult decode(const QByteArray &bytes)
     header.encoding = json.value(QStringLiteral("encoding")).toString();
     header.opened_encoding = json.value(QStringLiteral("opened_encoding")).toString();
     header.mode = json.value(QStringLiteral("mode")).toString();
+    header.file_line_endings
+        = line_endings::from_id(json.value(QStringLiteral("file_line_endings")).toString())
+              .value_or(LineEnding::Lf);
+    header.line_ending = line_endings::from_id(json.value(QStringLiteral("line_ending")).toString())
+                             .value_or(LineEnding::Lf);
+    header.line_ending_chosen = json.value(QStringLiteral("line_ending_chosen")).toBool();
     header.pane = json.value(QStringLiteral("pane")).toInt();
     header.index = json.value(QStringLiteral("index")).toInt();
     header.cursor = json.value(QStringLiteral("cursor")).toInt();

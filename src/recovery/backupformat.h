@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "codecs/lineendings.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -26,6 +28,11 @@ struct Header
     int index = 0;
     int cursor = 0;
     QDateTime saved_at;
+    // The endings the file had, the style a save writes and whether the user chose it; a backup
+    // without them is of an LF document.
+    LineEnding file_line_endings = LineEnding::Lf;
+    LineEnding line_ending = LineEnding::Lf;
+    bool line_ending_chosen = false;
 };
 
 struct Backup

@@ -135,6 +135,8 @@ void RecoveryCommands::_restore()
         // A backup does not say whether the file had a mark; one of these identifiers used to
         // come only from a mark, so the save keeps writing it.
         ed->state().set_opened_mark(byte_order_mark_of(header.opened_encoding));
+        ed->state().set_file_line_endings(header.file_line_endings);
+        ed->state().set_line_ending(header.line_ending, header.line_ending_chosen);
         ed->set_mode(header.mode, dark);
         QTextCursor cursor = ed->textCursor();
         cursor.setPosition(qBound(0, header.cursor, ed->document()->characterCount() - 1));

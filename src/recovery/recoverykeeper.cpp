@@ -110,6 +110,8 @@ void RecoveryKeeper::_watch(CodeEditor *ed)
         connect(&ed->state(), &DocumentState::path_changed, this, [this, ed] { _touch(ed); });
         connect(&ed->state(), &DocumentState::encoding_changed, this, [this, ed] { _touch(ed); });
         connect(&ed->state(), &DocumentState::mode_changed, this, [this, ed] { _touch(ed); });
+        connect(
+            &ed->state(), &DocumentState::line_endings_changed, this, [this, ed] { _touch(ed); });
         connect(ed, &QObject::destroyed, this, [this](QObject *gone) { _forget(gone, true); });
     }
     _touch(ed); // new, or moved to another place
@@ -199,6 +201,9 @@ void RecoveryKeeper::_finish_snapshot(QList<QString> pieces)
     header.encoding = ed->state().encoding();
     header.opened_encoding = ed->state().opened_encoding();
     header.mode = ed->state().mode_name();
+    header.file_line_endings = ed->state().file_line_endings();
+    header.line_ending = ed->state().line_ending();
+    header.line_ending_chosen = ed->state().line_ending_chosen();
     header.pane = pane == _workspace.right() ? 1 : 0;
     header.index = pane->indexOf(ed);
     header.cursor = ed->textCursor().position();

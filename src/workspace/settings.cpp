@@ -6,7 +6,8 @@
 
 namespace {
 
-// The switch to run despite syntax errors is written only when the user flips it.
+// The switches to run despite syntax errors and to keep line endings are written only when the
+// user flips them.
 constexpr Settings::Key closing_keys[] = {
     Settings::Key::WordWrap,
     Settings::Key::DefaultEncoding,
@@ -16,6 +17,11 @@ constexpr Settings::Key closing_keys[] = {
     Settings::Key::Geometry,
     Settings::Key::WindowState,
     Settings::Key::Splitter,
+    Settings::Key::CompareAlign,
+    Settings::Key::CompareSyncScroll,
+    Settings::Key::CompareIgnoreAllSpace,
+    Settings::Key::CompareIgnoreCase,
+    Settings::Key::CompareIgnoreBlankLines,
 };
 
 } // namespace
@@ -41,6 +47,18 @@ QString Settings::key_name(Key key)
         return QStringLiteral("windowState");
     case Key::Splitter:
         return QStringLiteral("splitter");
+    case Key::KeepLineEndings:
+        return QStringLiteral("keep_line_endings");
+    case Key::CompareAlign:
+        return QStringLiteral("compare_align");
+    case Key::CompareSyncScroll:
+        return QStringLiteral("compare_sync_scroll");
+    case Key::CompareIgnoreAllSpace:
+        return QStringLiteral("compare_ignore_all_space");
+    case Key::CompareIgnoreCase:
+        return QStringLiteral("compare_ignore_case");
+    case Key::CompareIgnoreBlankLines:
+        return QStringLiteral("compare_ignore_blank_lines");
     }
     return QString();
 }
@@ -60,6 +78,14 @@ Settings Settings::load(const QSettings &store)
     s.geometry = value(Key::Geometry, QByteArray()).toByteArray();
     s.window_state = value(Key::WindowState, QByteArray()).toByteArray();
     s.splitter = value(Key::Splitter, QByteArray()).toByteArray();
+    s.keep_line_endings = value(Key::KeepLineEndings, s.keep_line_endings).toBool();
+    s.compare_align = value(Key::CompareAlign, s.compare_align).toBool();
+    s.compare_sync_scroll = value(Key::CompareSyncScroll, s.compare_sync_scroll).toBool();
+    s.compare_ignore_all_space
+        = value(Key::CompareIgnoreAllSpace, s.compare_ignore_all_space).toBool();
+    s.compare_ignore_case = value(Key::CompareIgnoreCase, s.compare_ignore_case).toBool();
+    s.compare_ignore_blank_lines
+        = value(Key::CompareIgnoreBlankLines, s.compare_ignore_blank_lines).toBool();
     return s;
 }
 
@@ -93,6 +119,24 @@ void Settings::save(QSettings &store, Key key) const
         break;
     case Key::Splitter:
         value = splitter;
+        break;
+    case Key::KeepLineEndings:
+        value = keep_line_endings;
+        break;
+    case Key::CompareAlign:
+        value = compare_align;
+        break;
+    case Key::CompareSyncScroll:
+        value = compare_sync_scroll;
+        break;
+    case Key::CompareIgnoreAllSpace:
+        value = compare_ignore_all_space;
+        break;
+    case Key::CompareIgnoreCase:
+        value = compare_ignore_case;
+        break;
+    case Key::CompareIgnoreBlankLines:
+        value = compare_ignore_blank_lines;
         break;
     }
     store.setValue(key_name(key), value);

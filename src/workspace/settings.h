@@ -21,6 +21,13 @@ struct Settings
         Geometry,
         WindowState,
         Splitter,
+        KeepLineEndings,
+        // The comparison's choices.
+        CompareAlign,
+        CompareSyncScroll,
+        CompareIgnoreAllSpace,
+        CompareIgnoreCase,
+        CompareIgnoreBlankLines,
     };
 
     bool word_wrap_on = false;
@@ -32,10 +39,17 @@ struct Settings
     QByteArray geometry;
     QByteArray window_state;
     QByteArray splitter;
+    // Save each file with the line endings it had (CR LF or CR), not LF.
+    bool keep_line_endings = false;
+    bool compare_align = false;
+    bool compare_sync_scroll = true;
+    bool compare_ignore_all_space = false;
+    bool compare_ignore_case = false;
+    bool compare_ignore_blank_lines = false;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);
-    // What the window writes as it closes: every key but RunWithSyntaxErrors.
+    // What the window writes as it closes: every key but RunWithSyntaxErrors and KeepLineEndings.
     void save(QSettings &store) const;
     void save(QSettings &store, Key key) const;
     // The key's name in the store.

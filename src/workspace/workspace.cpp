@@ -211,6 +211,11 @@ void Workspace::_attach(QWidget *page)
             this,
             &Workspace::encoding_changed,
             Qt::UniqueConnection);
+    connect(ed,
+            &CodeEditor::line_endings_changed,
+            this,
+            &Workspace::line_endings_changed,
+            Qt::UniqueConnection);
     ed->set_context_actions(_context_actions);
     _retitle(ed);
     emit editor_attached(ed);

@@ -71,6 +71,7 @@ signals:
     void target_changed(CodeEditor *ed);
     void title_changed(CodeEditor *ed, const QString &title);
     void encoding_changed(CodeEditor *ed);
+    void line_endings_changed(CodeEditor *ed);
     void compare_mode_changed(CompareMode mode);
     // A tab's close button was clicked.
     void close_requested(QTabWidget *pane, int index);

@@ -5,11 +5,19 @@
 #include "app/editormain.h"
 #include "testenv.h"
 
+#include "editor/codeeditor.h"
+#include "workspace/workspace.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -50,6 +58,75 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
+// The key of an entry's mnemonic: the character after its "&".
+int mnemonic_key(const QAction *action)
+{
+    const QKeySequence key = QKeySequence::mnemonic(action->text());
+    return key.isEmpty() ? 0 : key[0].key();
+}
+
+QString who(const QAction *action)
+{
+    return vexlin_shown_text(action->text());
+}
+
+// Every entry of `entries` has a mnemonic (but those of `lettered_elsewhere`, whose letters are
+// not ours to give), and no two share one.
+void check_letters(const QList<QAction *> &entries,
+                   const QString &where,
+                   const QList<QAction *> &lettered_elsewhere = {})
+{
+    QHash<int, QString> owners;
+    for (const QAction *action : entries) {
+        if (!action || action->isSeparator())
+            continue;
+        const int key = mnemonic_key(action);
+        if (key == 0 && lettered_elsewhere.contains(action))
+            continue;
+        QVERIFY2(key != 0, qPrintable(where + QStringLiteral(": no letter for ") + who(action)));
+        QVERIFY2(!owners.contains(key),
+                 qPrintable(where + QStringLiteral(": ") + owners.value(key)
+                            + QStringLiteral(" and ") + who(action) + QStringLiteral(" share ")
+                            + QKeySequence(key).toString()));
+        owners.insert(key, who(action));
+    }
+}
+
+void check_menu_letters(const QMenu *menu, const QString &where)
+{
+    check_letters(menu->actions(), where);
+    for (const QAction *action : menu->actions()) {
+        if (action->menu())
+            check_menu_letters(action->menu(), where + QStringLiteral(" > ") + who(action));
+    }
+}
+
+QWidget *open_popup()
+{
+    return QApplication::activePopupWidget();
+}
+
+void close_popups()
+{
+    while (QWidget *popup = open_popup())
+        QTest::keyClick(popup, Qt::Key_Escape);
+}
+
+// Opens the menu that `path` leads to from the menu bar, by keys only: Alt and the bar's
+// letter, then the letter of each submenu. True when it is the open popup.
+bool open_by_keys(EditorMain &w, const QList<QAction *> &path)
+{
+    QTest::keyClick(&w, Qt::Key(mnemonic_key(path.first())), Qt::AltModifier);
+    if (!QTest::qWaitFor([&] { return open_popup() == path.first()->menu(); }, 2000))
+        return false;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QTest::keyClick(open_popup(), Qt::Key(mnemonic_key(path.at(i))));
+        if (!QTest::qWaitFor([&] { return open_popup() == path.at(i)->menu(); }, 2000))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestActionTable : public QObject
@@ -59,6 +136,9 @@ private slots:
     void every_row_is_offered_in_a_menu();
     void shortcuts_are_unique();
     void menus_and_context_menu_follow_the_table();
+    void every_menu_and_entry_has_a_letter_of_its_own();
+    void every_entry_is_reached_by_its_letters();
+    void f10_opens_the_first_menu();
 };
 
 void TestActionTable::every_row_is_offered_in_a_menu()
@@ -105,7 +185,7 @@ void TestActionTable::menus_and_context_menu_follow_the_table()
     EditorMain w;
     QStringList titles;
     for (QAction *top : w.menuBar()->actions())
-        titles.append(top->text());
+        titles.append(vexlin_shown_text(top->text()));
     QCOMPARE(
         titles,
         strings(
@@ -161,6 +241,83 @@ void TestActionTable::menus_and_context_menu_follow_the_table()
     table.build_menus(&bar);
     table.build_menus(&bar);
     QCOMPARE(bar.actions().size(), 9);
+}
+
+// Over the whole table as the menus show it: rows added later are held to it too.
+void TestActionTable::every_menu_and_entry_has_a_letter_of_its_own()
+{
+    EditorMain w;
+    check_letters(w.menuBar()->actions(), QStringLiteral("menu bar"));
+    for (QAction *top : w.menuBar()->actions()) {
+        check_menu_letters(top->menu(), who(top));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The editor's context menu: Qt's own editing entries, then ours.
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    std::unique_ptr<QMenu> standard(ed->createStandardContextMenu());
+    QObject owner;
+    const ActionTable table(&owner, w);
+    check_letters(standard->actions() + table.context_actions(),
+                  QStringLiteral("context menu"),
+                  standard->actions());
+}
+
+// With the keyboard in a document: Alt and a menu's letter open the menu (not an "f" typed into
+// the text), and each entry's letter picks it or opens its submenu. The commands are
+// disconnected from their entries, so that picking one runs nothing.
+void TestActionTable::every_entry_is_reached_by_its_letters()
+{
+    EditorMain w;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("text"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ed->setFocus();
+    QTRY_VERIFY(ed->hasFocus());
+    QList<QAction *> all;
+    for (QAction *top : w.menuBar()->actions())
+        collect(top->menu(), all);
+    for (QAction *action : std::as_const(all))
+        QObject::disconnect(action, &QAction::triggered, &w, nullptr);
+
+    // Each entry, with the path of menus that leads to it.
+    QList<QPair<QList<QAction *>, QAction *>> entries;
+    std::function<void(const QList<QAction *> &)> walk = [&](const QList<QAction *> &path) {
+        for (QAction *action : path.last()->menu()->actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->menu())
+                walk(path + QList<QAction *>{action});
+            else
+                entries.append({path, action});
+        }
+    };
+    for (QAction *top : w.menuBar()->actions())
+        walk({top});
+    QVERIFY(entries.size() > 50);
+
+    for (const auto &[path, action] : std::as_const(entries)) {
+        const QByteArray name = (who(path.first()) + QStringLiteral(" > ") + who(action)).toUtf8();
+        QVERIFY2(open_by_keys(w, path), name.constData());
+        QSignalSpy picked(action, &QAction::triggered);
+        QTest::keyClick(open_popup(), Qt::Key(mnemonic_key(action)));
+        QVERIFY2(picked.size() == 1 || picked.wait(2000), name.constData());
+        close_popups();
+        QTRY_VERIFY(!open_popup());
+    }
+    QCOMPARE(ed->toPlainText(), QStringLiteral("text"));
+}
+
+void TestActionTable::f10_opens_the_first_menu()
+{
+    EditorMain w;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    ed->setFocus();
+    QTest::keyClick(ed, Qt::Key_F10);
+    QTRY_COMPARE(open_popup(), w.menuBar()->actions().first()->menu());
+    close_popups();
 }
 
 VEXLIN_TEST_MAIN(TestActionTable)

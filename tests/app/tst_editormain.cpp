@@ -42,9 +42,9 @@ QStringList entries(const QMenu *menu)
         if (action->isSeparator())
             out.append(QStringLiteral("\u2014"));
         else if (action->menu())
-            out.append(action->text() + QStringLiteral(" >"));
+            out.append(vexlin_shown_text(action->text()) + QStringLiteral(" >"));
         else
-            out.append(action->text());
+            out.append(vexlin_shown_text(action->text()));
     }
     return out;
 }
@@ -52,7 +52,7 @@ QStringList entries(const QMenu *menu)
 QMenu *menu_named(EditorMain &w, const QString &title)
 {
     for (QAction *action : w.menuBar()->actions()) {
-        if (action->text() == title)
+        if (vexlin_shown_text(action->text()) == title)
             return action->menu();
     }
     return nullptr;
@@ -114,7 +114,7 @@ void TestEditorMain::starts_empty_in_mono()
     QCOMPARE(w.target(), nullptr);
     QStringList titles;
     for (QAction *action : w.menuBar()->actions())
-        titles.append(action->text());
+        titles.append(vexlin_shown_text(action->text()));
     QCOMPARE(titles,
              QStringList({QStringLiteral("File"),
                           QStringLiteral("Edit"),
@@ -197,6 +197,13 @@ void TestEditorMain::action_table_data()
     row("compare_file_act", "Compare\u2026", portable("Ctrl+Alt+D"), true);
     row("compare_with_tab_act", "Compare with open tab\u2026", portable("Ctrl+Shift+D"), true);
     row("compare_run_act", "Run Compare", portable("F5"), true);
+    row("compare_align_act", "Align Matching Lines", K(), false);
+    row("compare_sync_scroll_act", "Synchronised Scrolling", K(), false);
+    row("compare_next_act", "Next Difference", portable("F7"), true);
+    row("compare_prev_act", "Previous Difference", portable("Shift+F7"), true);
+    row("compare_ignore_space_act", "Ignore All White Space", K(), false);
+    row("compare_ignore_case_act", "Ignore Case", K(), false);
+    row("compare_ignore_blank_act", "Ignore Blank Lines", K(), false);
 }
 
 void TestEditorMain::action_table()
@@ -209,7 +216,7 @@ void TestEditorMain::action_table()
     EditorMain w;
     QAction *action = w.action(field);
     QVERIFY(action);
-    QCOMPARE(action->text(), text);
+    QCOMPARE(vexlin_shown_text(action->text()), text);
     QCOMPARE(action->shortcut(), shortcut);
     QCOMPARE(action->parent(), &w);
     // The other actions keep the platform's defaults for these two properties.
@@ -240,7 +247,7 @@ void TestEditorMain::checkable_actions()
     for (const QString &name : LANG_MODES) {
         QAction *action = w.action(ActionTable::mode_id(name));
         QVERIFY(action);
-        mode_names.append(action->text());
+        mode_names.append(vexlin_shown_text(action->text()));
         mode_actions.append(action);
     }
     QCOMPARE(mode_names, QStringList({QStringLiteral("Plain Text"), QStringLiteral("Python")}));
@@ -294,7 +301,8 @@ void TestEditorMain::menus_data()
                                    "\u2014",
                                    "Move Tab Left",
                                    "Move Tab Right"});
-    QTest::newRow("Format") << QStringLiteral("Format") << list({"Word Wrap", "Font..."});
+    QTest::newRow("Format") << QStringLiteral("Format")
+                            << list({"Word Wrap", "Font...", "\u2014", "Line Endings >"});
     QTest::newRow("Encoding") << QStringLiteral("Encoding")
                               << list({"UTF-8",
                                        "UTF-8-BOM",
@@ -328,7 +336,14 @@ void TestEditorMain::menus_data()
                                       "\u2014",
                                       "Compare\u2026",
                                       "Compare with open tab\u2026",
-                                      "Run Compare"});
+                                      "Run Compare",
+                                      "Align Matching Lines",
+                                      "Synchronised Scrolling",
+                                      "\u2014",
+                                      "Next Difference",
+                                      "Previous Difference",
+                                      "\u2014",
+                                      "Compare Options >"});
     QTest::newRow("Help") << QStringLiteral("Help") << list({"Help", "About"});
     Q_UNUSED(sep)
 }
@@ -341,6 +356,14 @@ void TestEditorMain::menus()
     QMenu *m = menu_named(w, menu);
     QVERIFY(m);
     QCOMPARE(entries(m), expected);
+    if (menu == QLatin1String("Format")) {
+        QCOMPARE(entries(m->actions().at(3)->menu()),
+                 QStringList({QStringLiteral("LF (Unix)"),
+                              QStringLiteral("CRLF (Windows)"),
+                              QStringLiteral("CR (Classic Mac)"),
+                              QStringLiteral("\u2014"),
+                              QStringLiteral("Keep Each File's Line Endings")}));
+    }
     if (menu == QLatin1String("Tools")) {
         const QStringList hashes = {QStringLiteral("MD5"),
                                     QStringLiteral("SHA-1"),
@@ -352,6 +375,12 @@ void TestEditorMain::menus()
                  w.action(QStringLiteral("hash_sha256_act")));
         QCOMPARE(m->actions().at(1)->menu()->actions().at(2),
                  w.action(QStringLiteral("hash_file_sha256_act")));
+    }
+    if (menu == QLatin1String("Compare")) {
+        QCOMPARE(entries(m->actions().last()->menu()),
+                 (QStringList{QStringLiteral("Ignore All White Space"),
+                              QStringLiteral("Ignore Case"),
+                              QStringLiteral("Ignore Blank Lines")}));
     }
 }
 
@@ -397,7 +426,7 @@ void TestEditorMain::default_encoding_check_mark()
         QAction *action = w.action(ActionTable::encoding_id(id));
         QVERIFY(action);
         if (action->isChecked())
-            checked_texts.append(action->text());
+            checked_texts.append(vexlin_shown_text(action->text()));
     }
     QCOMPARE(checked_texts, QStringList{checked});
 }

@@ -227,12 +227,15 @@ void TestDocumentWatcher::unmodified_document_reloads()
     QVERIFY(!ed->document()->isModified());
     QCOMPARE(ed->state().encoding(), QStringLiteral("latin-1"));
     QCOMPARE(ed->state().opened_encoding(), QStringLiteral("latin-1"));
+    // The line endings are those of the file as read again.
+    QCOMPARE(ed->state().file_line_endings(), LineEnding::CrLf);
     QVERIFY(host.statuses.contains(QStringLiteral("Reloaded f.txt: it changed on disk")));
     QVERIFY(!host.statuses.contains(QStringLiteral("f.txt was deleted on disk")));
 
     // The watch followed the file it now names.
     OTHER_PROGRAM(how, path, "third\n");
     QTRY_COMPARE(ed->toPlainText(), QStringLiteral("third\n"));
+    QCOMPARE(ed->state().file_line_endings(), LineEnding::Lf);
 
     // Each reload is one undoable step.
     undo(ed);

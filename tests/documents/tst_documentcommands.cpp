@@ -127,6 +127,9 @@ private slots:
     void open_then_save_gives_the_same_bytes_data();
     void open_then_save_gives_the_same_bytes();
     void save_normalises_only_the_written_text();
+    void line_endings_shown_and_saved_data();
+    void line_endings_shown_and_saved();
+    void keeping_line_endings_is_remembered_and_applies_at_once();
     void save_reports_size_data();
     void save_reports_size();
     void marks_of_utf16_and_utf32_files_are_kept();
@@ -383,6 +386,114 @@ void TestDocumentCommands::open_then_save_gives_the_same_bytes()
     w.action(QStringLiteral("save_act"))->trigger();
     QCOMPARE(vexlin_read_file(path).toHex(' '), bytes.toHex(' '));
     QCOMPARE(ed->state().encoding(), encoding);
+}
+
+void TestDocumentCommands::line_endings_shown_and_saved_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("keep");    // the setting to keep each file's line endings
+    QTest::addColumn<QString>("pick"); // the style the user picks before saving; empty: none
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("label_after");
+
+    const QByteArray crlf("one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n");
+    const QByteArray mixed("one\r\ntwo\nthree\rfour\r\n");
+    const QString lf_act = QStringLiteral("line_ending_lf_act");
+    const QString crlf_act = QStringLiteral("line_ending_crlf_act");
+    const QString cr_act = QStringLiteral("line_ending_cr_act");
+    QTest::newRow("CR LF file: LF by default")
+        << crlf << false << QString() << "CRLF" << lf_act
+        << QByteArray("one\ntwo\nthree\nfour\nfive\nsix\n") << "LF";
+    QTest::newRow("CR LF file kept: byte for byte")
+        << crlf << true << QString() << "CRLF" << crlf_act << crlf << "CRLF";
+    QTest::newRow("CR file kept") << QByteArray("a\rb\r") << true << QString() << "CR" << cr_act
+                                  << QByteArray("a\rb\r") << "CR";
+    QTest::newRow("UTF-16 CR LF file kept")
+        << QByteArray::fromHex("fffe61000d000a0062000d000a00") << true << QString() << "CRLF"
+        << crlf_act << QByteArray::fromHex("fffe61000d000a0062000d000a00") << "CRLF";
+    QTest::newRow("UTF-8 CR LF file kept")
+        << QByteArray("caf\xc3\xa9\r\nb") << true << QString() << "CRLF" << crlf_act
+        << QByteArray("caf\xc3\xa9\r\nb") << "CRLF";
+    QTest::newRow("mixed file: LF, also when kept")
+        << mixed << true << QString() << "Mixed" << lf_act << QByteArray("one\ntwo\nthree\nfour\n")
+        << "LF";
+    QTest::newRow("mixed file saved as CR LF")
+        << mixed << false << crlf_act << "Mixed" << lf_act
+        << QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n") << "CRLF";
+    QTest::newRow("LF file saved as CR") << QByteArray("x\ny\n") << false << cr_act << "LF"
+                                         << lf_act << QByteArray("x\ry\r") << "CR";
+    QTest::newRow("CR LF file kept, LF picked")
+        << crlf << true << lf_act << "CRLF" << crlf_act
+        << QByteArray("one\ntwo\nthree\nfour\nfive\nsix\n") << "LF";
+}
+
+// Saved with Ctrl+S, as a user would; inside the editor the lines end in LF whatever the file had.
+void TestDocumentCommands::line_endings_shown_and_saved()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, keep);
+    QFETCH(QString, pick);
+    QFETCH(QString, label);
+    QFETCH(QString, checked);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, label_after);
+    {
+        QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+        settings.setValue(QStringLiteral("keep_line_endings"), keep);
+    }
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("doc.txt"), bytes);
+    EditorMain w;
+    QCOMPARE(w.action(QStringLiteral("keep_line_endings_act"))->isChecked(), keep);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    QCOMPARE(w.line_ending_label()->text(), label);
+    QVERIFY(w.action(checked)->isChecked());
+    QVERIFY(!ed->toPlainText().contains(QLatin1Char('\r')));
+    QVERIFY(!ed->document()->isModified());
+    if (!pick.isEmpty()) {
+        w.action(pick)->trigger();
+        QVERIFY(w.action(pick)->isChecked());
+        // Until saved, the label says what the file has.
+        QCOMPARE(w.line_ending_label()->text(), label);
+    }
+    QCOMPARE(ed->document()->isModified(), !pick.isEmpty() && pick != checked);
+    w.action(QStringLiteral("save_act"))->trigger();
+    QCOMPARE(vexlin_read_file(path).toHex(' '), saved.toHex(' '));
+    QCOMPARE(w.line_ending_label()->text(), label_after);
+    QVERIFY(!ed->toPlainText().contains(QLatin1Char('\r')));
+}
+
+void TestDocumentCommands::keeping_line_endings_is_remembered_and_applies_at_once()
+{
+    QTemporaryDir dir;
+    const QString crlf = vexlin_write_file(dir, QStringLiteral("crlf.txt"), "a\r\nb\r\n");
+    const QString lf = vexlin_write_file(dir, QStringLiteral("lf.txt"), "a\nb\n");
+    {
+        EditorMain w;
+        CodeEditor *kept = w.documents().open_in(w.workspace().left(), crlf);
+        QVERIFY(vexlin_loaded(kept));
+        QCOMPARE(kept->state().line_ending(), LineEnding::Lf);
+        CodeEditor *fresh = w.workspace().new_tab(w.workspace().left());
+        QCOMPARE(w.line_ending_label()->text(), QStringLiteral("LF"));
+        w.action(QStringLiteral("keep_line_endings_act"))->trigger();
+        // The open CR LF document keeps its endings now, and nothing needs saving for that.
+        QCOMPARE(kept->state().line_ending(), LineEnding::CrLf);
+        QVERIFY(!kept->document()->isModified());
+        QCOMPARE(fresh->state().line_ending(), LineEnding::Lf);
+        w.workspace().set_target(kept);
+        QVERIFY(w.action(QStringLiteral("line_ending_crlf_act"))->isChecked());
+        QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+        QCOMPARE(settings.value(QStringLiteral("keep_line_endings")).toBool(), true);
+    }
+    EditorMain w;
+    QVERIFY(w.action(QStringLiteral("keep_line_endings_act"))->isChecked());
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), lf);
+    QVERIFY(vexlin_loaded(ed));
+    QCOMPARE(ed->state().line_ending(), LineEnding::Lf);
+    QVERIFY(w.action(QStringLiteral("line_ending_lf_act"))->isChecked());
 }
 
 void TestDocumentCommands::save_normalises_only_the_written_text()

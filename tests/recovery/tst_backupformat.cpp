@@ -4,6 +4,8 @@
 #include "testenv.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using backup_format::Backup;
@@ -22,6 +24,9 @@ Backup sample(const QString &text)
     backup.header.index = 3;
     backup.header.cursor = 2;
     backup.header.saved_at = QDateTime(QDate(2026, 12, 15), QTime(19, 40, 3, 250), Qt::UTC);
+    backup.header.file_line_endings = LineEnding::Mixed;
+    backup.header.line_ending = LineEnding::CrLf;
+    backup.header.line_ending_chosen = true;
     backup.text = text;
     return backup;
 }
@@ -35,6 +40,7 @@ class TestBackupFormat : public QObject
 private slots:
     void round_trip_data();
     void round_trip();
+    void backup_without_line_endings_reads_as_lf();
     void damaged_files_are_refused_data();
     void damaged_files_are_refused();
 };
@@ -72,6 +78,31 @@ void TestBackupFormat::round_trip()
     QCOMPARE(h.index, 3);
     QCOMPARE(h.cursor, 2);
     QCOMPARE(h.saved_at, backup.header.saved_at);
+    QCOMPARE(h.file_line_endings, LineEnding::Mixed);
+    QCOMPARE(h.line_ending, LineEnding::CrLf);
+    QVERIFY(h.line_ending_chosen);
+}
+
+// Backups written before documents had a line-ending style are of LF documents.
+void TestBackupFormat::backup_without_line_endings_reads_as_lf()
+{
+    Backup backup = sample(QStringLiteral("a\nb"));
+    QByteArray bytes = backup_format::encode(backup);
+    const qsizetype head_start = bytes.indexOf('\n') + 1;
+    const qsizetype head_end = bytes.indexOf('\n', head_start);
+    QJsonObject json
+        = QJsonDocument::fromJson(bytes.mid(head_start, head_end - head_start)).object();
+    QVERIFY(json.contains(QStringLiteral("line_ending")));
+    for (const char *key : {"file_line_endings", "line_ending", "line_ending_chosen"})
+        json.remove(QLatin1String(key));
+    bytes.replace(
+        head_start, head_end - head_start, QJsonDocument(json).toJson(QJsonDocument::Compact));
+    const auto read = backup_format::decode(bytes);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.backup.text, QStringLiteral("a\nb"));
+    QCOMPARE(read.backup.header.file_line_endings, LineEnding::Lf);
+    QCOMPARE(read.backup.header.line_ending, LineEnding::Lf);
+    QVERIFY(!read.backup.header.line_ending_chosen);
 }
 
 void TestBackupFormat::damaged_files_are_refused_data()

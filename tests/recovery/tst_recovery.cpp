@@ -77,6 +77,8 @@ private slots:
     void backups_are_read_on_a_worker_data();
     void backups_are_read_on_a_worker();
     void a_large_backup_is_restored_from_a_worker();
+    void line_endings_survive_a_crash_data();
+    void line_endings_survive_a_crash();
 };
 
 void TestRecovery::a_backup_follows_an_edit_data()
@@ -467,6 +469,54 @@ void TestRecovery::a_large_backup_is_restored_from_a_worker()
     QVERIFY(QFile::exists(keeper.file_of(ed)));
     ed->undo();
     QCOMPARE(ed->toPlainText(), backup.text);
+}
+
+void TestRecovery::line_endings_survive_a_crash_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LF by default") << false << QByteArray("one\ntwo\ntyped");
+    QTest::newRow("CR LF kept") << true << QByteArray("one\r\ntwo\r\ntyped");
+}
+
+// A CR LF file edited in a run that then dies: the restored document still says what its file
+// had and saves in the style it had, whatever the new run's setting.
+void TestRecovery::line_endings_survive_a_crash()
+{
+    QFETCH(bool, keep);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("recovery"));
+    const QString path = vexlin_write_file(dir, QStringLiteral("windows.txt"), "one\r\ntwo\r\n");
+    {
+        TestHost host;
+        host.settings().keep_line_endings = keep;
+        host.show();
+        RecoveryKeeper keeper(host.workspace(), root);
+        CodeEditor *ed = host.documents().open_in(host.workspace().left(), path);
+        QVERIFY(vexlin_loaded(ed));
+        ed->moveCursor(QTextCursor::End);
+        QTest::keyClicks(ed, QStringLiteral("typed"));
+        const QString file = keeper.file_of(ed);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), backup_wait_ms);
+        QCOMPARE(read_backup(file).header.line_ending, keep ? LineEnding::CrLf : LineEnding::Lf);
+    } // gone without closing, as in a crash
+
+    TestHost host;
+    host.show();
+    RecoveryKeeper keeper(host.workspace(), root);
+    RecoveryCommands commands(host, keeper, &host.documents());
+    QVERIFY(commands.find_left_work());
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Restore"));
+    commands.offer_left_work();
+    CodeEditor *restored = host.workspace().target();
+    QVERIFY(restored);
+    QCOMPARE(restored->toPlainText(), QStringLiteral("one\ntwo\ntyped"));
+    QCOMPARE(restored->state().file_line_endings(), LineEnding::CrLf);
+    QCOMPARE(restored->state().line_ending(), keep ? LineEnding::CrLf : LineEnding::Lf);
+    QVERIFY(host.documents().save(restored));
+    QCOMPARE(vexlin_read_file(path), saved);
 }
 
 VEXLIN_TEST_MAIN(TestRecovery)

@@ -51,7 +51,7 @@ QString python_text(const QByteArray &bytes, const QString &id)
 QMenu *submenu(QMenu *menu, const QString &title)
 {
     for (QAction *action : menu->actions()) {
-        if (action->menu() && action->text() == title)
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
             return action->menu();
     }
     return nullptr;
@@ -146,7 +146,7 @@ void TestLegacyEncodings::more_encodings_menu()
     EditorMain w;
     QMenu *encoding = nullptr;
     for (QAction *action : w.menuBar()->actions()) {
-        if (action->text() == QLatin1String("Encoding"))
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Encoding"))
             encoding = action->menu();
     }
     QVERIFY(encoding);
@@ -154,13 +154,13 @@ void TestLegacyEncodings::more_encodings_menu()
     QVERIFY(more);
     QStringList groups;
     for (QAction *action : more->actions())
-        groups << action->text();
+        groups << action->text().remove(QLatin1Char('&'));
     QCOMPARE(groups, legacy_encoding_groups());
     QMenu *cyrillic = submenu(more, QStringLiteral("Cyrillic"));
     QVERIFY(cyrillic);
     QAction *cp1251 = nullptr;
     for (QAction *action : cyrillic->actions()) {
-        if (action->text() == QLatin1String("CP1251"))
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("CP1251"))
             cp1251 = action;
     }
     QVERIFY(cp1251);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ void remove_root()
 }
 } // namespace
 
-void vexlin_prepare_test_environment(const char *test_name)
+void vexlin_prepare_test_environment(const char *test_name, QSize screen)
 {
     const char *base = std::getenv("TMPDIR");
     std::string pattern
@@ -47,8 +48,14 @@ void vexlin_prepare_test_environment(const char *test_name)
     // Recovery backups of the windows a test builds stay out of the user's own.
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("TMPDIR", tmp.c_str(), 1);
-    if (!std::getenv("VEXLIN_TEST_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("VEXLIN_TEST_DISPLAY")) {
+        const std::string screens = pattern + "/screens.json";
+        std::ofstream(screens) << "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, "
+                               << "\"width\": " << screen.width()
+                               << ", \"height\": " << screen.height()
+                               << ", \"logicalDpi\": 96}]}\n";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
+    }
     std::atexit(remove_root);
 }
 
@@ -68,6 +75,17 @@ QByteArray vexlin_missing_message(const QString &what)
         return (what + QStringLiteral(": scripts/test.sh should have installed it")).toUtf8();
     return (what + QStringLiteral(": skipped in this hand-run; scripts/test.sh installs it"))
         .toUtf8();
+}
+
+QString vexlin_shown_text(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.append(text.at(i));
+    }
+    return shown;
 }
 
 QString vexlin_write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
 // Gives this test process its own settings store and temporary folder (the single-instance
-// socket lives there too), and the offscreen platform unless a display was asked for.
+// socket lives there too), and the offscreen platform unless a display was asked for, with one
+// screen of `screen` (larger than the window's default size unless a test asks otherwise).
 // Call before the application object exists; the folders go when the process ends.
-void vexlin_prepare_test_environment(const char *test_name);
+void vexlin_prepare_test_environment(const char *test_name, QSize screen = QSize(1920, 1200));
 
 // The folder made for this process: settings under config/, temporary files under tmp/,
 // application data (recovery backups) under data/.
@@ -19,6 +21,9 @@ QString vexlin_test_root();
 // Writes a fixture file into `dir` and returns its path; one that cannot be written ends the
 // test program.
 QString vexlin_write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+// A menu text as the user sees and hears it: without the mnemonic's "&" ("&&" shows one "&").
+QString vexlin_shown_text(const QString &text);
+
 // A file's bytes, or "<unreadable>".
 QByteArray vexlin_read_file(const QString &path);
 
