@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -125,8 +126,12 @@ LoadedText load_text_file(const QString &path,
         }
     }
     // ASCII bytes can only be UTF-8, unless their NULs or escapes make them UTF-16, UTF-32 or
-    // ISO-2022-JP: bytes that need no clean-up are neither.
-    const bool plain_ascii = read.ascii.ascii && read.ascii.normalised;
+    // ISO-2022-JP: bytes that need no clean-up are neither, nor are those without NUL and ESC.
+    const bool plain_ascii
+        = read.ascii.ascii
+          && (read.ascii.normalised
+              || (!std::memchr(read.bytes.constData(), 0, std::size_t(read.bytes.size()))
+                  && !std::memchr(read.bytes.constData(), 0x1B, std::size_t(read.bytes.size()))));
     loaded.encoding = plain_ascii ? QStringLiteral("utf-8") : detect_encoding(read.bytes);
     loaded.loss.binary = !plain_ascii && looks_binary(read.bytes);
     const QByteArray mark = byte_order_mark_of(loaded.encoding);
