@@ -66,6 +66,8 @@ const std::array rows = {
               shown, false},
     ActionRow{"replace_act", T("R&eplace"), none, "Ctrl+H", [](EditorMain &w) { w.edit_replace(); },
               {MenuId::Edit, 2}, {}, 33, shown, false},
+    ActionRow{"goto_line_act", T("G&o to Line\u2026"), none, "Ctrl+G",
+              [](EditorMain &w) { w.edit_go_to_line(); }, {MenuId::Edit, 2}, {}, 0, shown, false},
     // Offered in the menu so that its shortcut works: an action in no menu is dead.
     ActionRow{"clear_search_highlight_act", T("Clear &Search Highlight"), none, "Ctrl+Shift+K",
               [](EditorMain &w) { w.clear_search_highlight(); }, {MenuId::Edit, 3}, {}, 0, shown,

@@ -120,7 +120,10 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         }
         const auto handler = row.handler;
         const bool gated = !runs_while_loading(row.id);
-        QObject::connect(action, &QAction::triggered, owner, [&window, handler, gated] {
+        const char *id = row.id;
+        QObject::connect(action, &QAction::triggered, owner, [&window, handler, gated, id, action] {
+            if (window.divert_to_view(id, action->text()))
+                return;
             if (gated && window.refuse_while_loading())
                 return;
             handler(window);

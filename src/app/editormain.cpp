@@ -12,6 +12,9 @@
 #include "documents/memorybudget.h"
 #include "editor/codeeditor.h"
 #include "editor/editcommands.h"
+#include "largefile/largefile.h"
+#include "largefile/largefilecommands.h"
+#include "largefile/largefileview.h"
 #include "output/outputcommands.h"
 #include "pytools/consolecommandlines.h"
 #include "pytools/pythontools.h"
@@ -63,12 +66,25 @@ EditorMain::EditorMain()
     _edit = std::make_unique<EditCommands>(*this);
     _search = std::make_unique<SearchCommands>(*this);
     _compare = std::make_unique<CompareCommands>(*this, *_documents);
+    _large = std::make_unique<LargeFileCommands>(*this, *_documents);
     _appearance = std::make_unique<AppearanceCommands>(*this);
     _repair = std::make_unique<RepairCommands>(*this);
     _output = std::make_unique<OutputCommands>(*this);
     _python_tools = std::make_unique<PythonTools>(*this);
     _keeper = std::make_unique<RecoveryKeeper>(*_workspace, RecoverySession::default_root());
     _recovery = std::make_unique<RecoveryCommands>(*this, *_keeper, _documents.get());
+    // Stays on the status bar while backups fail: a crash then would lose the work.
+    _backup_warning = new QLabel(this);
+    _backup_warning->setObjectName(QStringLiteral("backup_warning"));
+    _backup_warning->setStyleSheet(QStringLiteral("QLabel { padding: 2px 8px; color: #c00000; }"));
+    _backup_warning->hide();
+    statusBar()->addPermanentWidget(_backup_warning);
+    connect(_keeper.get(), &RecoveryKeeper::failing_changed, this, [this](const QString &reason) {
+        _backup_warning->setText(
+            tr("\u26a0 Unsaved work is not backed up: %1. Trying again\u2026").arg(reason));
+        _backup_warning->setAccessibleName(_backup_warning->text());
+        _backup_warning->setVisible(!reason.isEmpty());
+    });
 
     _actions = std::make_unique<ActionTable>(this, *this, _settings.default_encoding);
     _actions->build_menus(menuBar());
@@ -91,6 +107,10 @@ EditorMain::EditorMain()
     _workspace->set_context_actions(_actions->context_actions());
 
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_encoding);
+    connect(_workspace, &Workspace::target_page_changed, this, [this](QWidget *page) {
+        if (auto *view = qobject_cast<LargeFileView *>(page))
+            show_encoding(view->file().encoding());
+    });
     connect(_workspace, &Workspace::target_changed, this, &EditorMain::_show_line_endings);
     connect(_workspace, &Workspace::line_endings_changed, this, [this](CodeEditor *ed) {
         if (ed == _workspace->target())
@@ -140,6 +160,17 @@ void EditorMain::set_status_style(const QString &style_sheet)
 void EditorMain::show_status_widget(QWidget *widget)
 {
     statusBar()->insertPermanentWidget(0, widget);
+}
+
+void EditorMain::show_encoding(const QString &encoding)
+{
+    _check_encoding(encoding_menu_id(encoding));
+    _encoding_label->setText(encoding_label_text(encoding));
+}
+
+bool EditorMain::divert_to_view(const char *id, const QString &text)
+{
+    return _large->run(id, text);
 }
 
 bool EditorMain::refuse_while_loading()
@@ -287,6 +318,11 @@ void EditorMain::edit_select_all()
 {
     _edit->edit_select_all();
 }
+
+void EditorMain::edit_go_to_line()
+{
+    _edit->edit_go_to_line();
+}
 void EditorMain::edit_find()
 {
     _search->edit_find();
@@ -341,6 +377,13 @@ void EditorMain::tools_encoding_diagnostics()
 }
 void EditorMain::compute_hash(const QString &a, bool f)
 {
+    if (LargeFileView *view = f ? nullptr : _large->target_view()) {
+        const LargeFile &file = view->file();
+        _output->hash_text_stream(a, [&file](const auto &sink, const auto &progress) {
+            return file.stream_text(sink, progress);
+        });
+        return;
+    }
     _output->compute_hash(a, f);
 }
 void EditorMain::syntax_check_current()
@@ -423,6 +466,10 @@ void EditorMain::toggle_run_with_errors(bool checked)
 
 void EditorMain::set_encoding(const QString &encoding)
 {
+    if (LargeFileView *view = _large->target_view()) {
+        _large->reopen_with_encoding(view, encoding);
+        return;
+    }
     _documents->set_encoding(encoding);
     _show_encoding(target());
     _check_encoding(encoding);
@@ -464,16 +511,18 @@ void EditorMain::help_user_guide()
 
 void EditorMain::open_command_line(const QStringList &arguments, const QString &cwd)
 {
+    QStringList paths;
     for (const QString &argument : arguments)
-        _documents->open_path_or_placeholder(handoff::make_absolute(argument, cwd));
+        paths.append(handoff::make_absolute(argument, cwd));
+    _documents->open_paths(paths);
 }
 
 void EditorMain::receive_handoff(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    for (const QString &path : paths)
-        _documents->open_path_or_placeholder(path);
+    if (!_documents->open_paths(paths))
+        return;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();

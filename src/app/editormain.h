@@ -21,6 +21,7 @@ class CodeEditor;
 class CompareCommands;
 class DocumentCommands;
 class EditCommands;
+class LargeFileCommands;
 class OutputCommands;
 class PythonTools;
 class QAction;
@@ -51,10 +52,14 @@ public:
     void save_setting(Settings::Key key) override;
     std::optional<qint64> memory_free() override { return _memory_free(); }
     bool offer_save(CodeEditor *ed) override;
+    void show_encoding(const QString &encoding) override;
 
     // True, with "still loading" on the status bar, while the target's file is still loading:
     // the commands that read or change a document then do nothing.
     bool refuse_while_loading();
+    // True when the target is a large-file view and it took the command of row `id` (`text`
+    // its menu text), done or refused.
+    bool divert_to_view(const char *id, const QString &text);
 
     // An action of the table by its id ("save_as_pdf_act", "encoding:utf-8", "mode:Python").
     QAction *action(const QString &id) const;
@@ -69,6 +74,7 @@ public:
     CompareCommands &compare() { return *_compare; }
     RepairCommands &repair() { return *_repair; }
     OutputCommands &output() { return *_output; }
+    LargeFileCommands &large_files() { return *_large; }
     PythonTools &python_tools() { return *_python_tools; }
 
     // --- commands (named after their menu)
@@ -86,6 +92,7 @@ public:
     void edit_paste();
     void edit_delete();
     void edit_select_all();
+    void edit_go_to_line();
     void edit_find();
     void edit_replace();
     void clear_search_highlight();
@@ -152,11 +159,13 @@ private:
     Settings _settings;
     std::function<std::optional<qint64>()> _memory_free;
     QLabel *_encoding_label = nullptr;
+    QLabel *_backup_warning = nullptr;
     QLabel *_line_ending_label = nullptr;
     bool _shown_once = false;
     Workspace *_workspace = nullptr;
     std::unique_ptr<ActionTable> _actions;
     std::unique_ptr<DocumentCommands> _documents;
+    std::unique_ptr<LargeFileCommands> _large;
     std::unique_ptr<EditCommands> _edit;
     std::unique_ptr<SearchCommands> _search;
     std::unique_ptr<CompareCommands> _compare;

@@ -98,6 +98,11 @@ QByteArray encode(const QStringList &paths)
     return paths.join(QLatin1Char('\n')).toUtf8();
 }
 
+bool can_carry(const QStringList &paths)
+{
+    return decode(encode(paths)) == paths;
+}
+
 std::optional<QStringList> decode(const QByteArray &message)
 {
     const auto text = text_codec::decode_strict(message, QStringLiteral("utf-8"));

@@ -38,6 +38,9 @@ QStringList paths_to_forward(const QStringList &arguments, const QString &cwd);
 // The bytes sent for `paths`: joined by LF, UTF-8, no terminator; empty for no paths.
 QByteArray encode(const QStringList &paths);
 
+// Whether the message for `paths` reads back as exactly these paths: a line break in a name
+// would split it into pieces, or be cut from its ends.
+bool can_carry(const QStringList &paths);
 // The paths of a received message: line breaks stripped from both ends of each, other white
 // space kept, blank pieces dropped; nothing when the bytes are not valid UTF-8.
 std::optional<QStringList> decode(const QByteArray &message);

@@ -121,12 +121,17 @@ int vexlin_main(int argc, char **argv)
 
     const QStringList arguments = QApplication::arguments().mid(1) + line.literal_paths;
     const QString server_name = handoff::socket_path();
-    if (InstanceServer::forward(server_name,
-                                handoff::paths_to_forward(arguments, QDir::currentPath())))
+    const QStringList forwarded = handoff::paths_to_forward(arguments, QDir::currentPath());
+    // Paths that the message cannot carry (a line break in a name) would arrive in pieces and
+    // open the wrong files: this launch opens them in a window of its own instead, and leaves
+    // the socket to the window already running.
+    const bool own_window = !handoff::can_carry(forwarded);
+    if (!own_window && InstanceServer::forward(server_name, forwarded))
         return 0;
 
     InstanceServer server;
-    server.listen(server_name);
+    if (!own_window)
+        server.listen(server_name);
 
     Splash splash = create_splash();
     if (splash.screen) {

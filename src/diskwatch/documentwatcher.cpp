@@ -41,10 +41,13 @@ DocumentWatcher::DocumentWatcher(CommandHost &host)
     _settle.setInterval(settle_ms);
     _second_look.setSingleShot(true);
     _second_look.setInterval(second_look_ms);
+    // A coarse timer may fire a little early, and the file would then look missing too briefly.
+    _second_look.setTimerType(Qt::PreciseTimer);
+    _clock.start();
     connect(&_settle, &QTimer::timeout, this, &DocumentWatcher::_check_noted);
     connect(&_second_look, &QTimer::timeout, this, [this] {
-        for (const QString &path : std::as_const(_gone))
-            _noted.insert(path);
+        for (auto it = _gone.cbegin(); it != _gone.cend(); ++it)
+            _noted.insert(it.key());
         _check_noted();
     });
     connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &DocumentWatcher::_note);
@@ -90,11 +93,16 @@ bool DocumentWatcher::may_overwrite(CodeEditor *ed)
     const FileStamp now = file_stamp(it->path);
     if (!now.exists || now == it->stamp)
         return true;
+    return ask_overwrite(it->path);
+}
+
+bool DocumentWatcher::ask_overwrite(const QString &path)
+{
     QMessageBox box(QMessageBox::Warning,
                     tr("Overwrite Changed File"),
                     tr("%1 was changed by another program since it was last opened or saved "
                        "here.\n\nOverwrite it with your version?")
-                        .arg(CodeEditor::title_for(it->path, false)),
+                        .arg(CodeEditor::title_for(path, false)),
                     QMessageBox::NoButton,
                     _host.dialog_parent());
     QPushButton *overwrite = box.addButton(tr("Overwrite"), QMessageBox::AcceptRole);
@@ -201,7 +209,10 @@ void DocumentWatcher::_check(const QString &path)
 {
     _arm(path);
     const FileStamp now = file_stamp(path);
-    const bool gone_before = _gone.contains(path);
+    // Missing for the whole second look, not merely at an earlier look: a change in the folder
+    // (the new file written beside it) brings a look sooner.
+    const auto gone = _gone.constFind(path);
+    const bool gone_before = gone != _gone.cend() && _clock.elapsed() - *gone >= second_look_ms;
     bool look_again = false;
     QList<QPointer<CodeEditor>> editors;
     for (CodeEditor *ed : _host.workspace().editors()) {
@@ -240,7 +251,8 @@ void DocumentWatcher::_check(const QString &path)
         }
     }
     if (look_again) {
-        _gone.insert(path);
+        if (!_gone.contains(path))
+            _gone.insert(path, _clock.elapsed());
         _second_look.start();
     } else {
         _gone.remove(path);

@@ -4,6 +4,7 @@
 
 #include "diskwatch/filestamp.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -36,6 +37,8 @@ public:
     // Asked before a save writes `ed`'s file: true when the file is as `ed` last read or wrote
     // it, when it is gone, or when the user chooses to overwrite another program's change.
     bool may_overwrite(CodeEditor *ed);
+    // The question itself: true when the user chooses to overwrite `path`.
+    bool ask_overwrite(const QString &path);
     // While `ed`'s own save writes its file (on a worker, with the window's events going on),
     // the file's changes are that save's: adopt() or set_writing(false) end that.
     void set_writing(CodeEditor *ed, bool writing);
@@ -72,11 +75,13 @@ private:
         FileStamp stamp;                 // taken before the file was read
     };
     QHash<const CodeEditor *, Reloading> _reloads;
-    QSet<QString> _noted;    // to look at once the writer has had a moment to finish
-    QSet<QString> _gone;     // found missing once: looked at again before it counts as deleted
+    QSet<QString> _noted; // to look at once the writer has had a moment to finish
+    // Found missing, with when (on _clock): looked at again before it counts as deleted.
+    QHash<QString, qint64> _gone;
     QSet<QString> _missing;  // not watchable now: their folders are watched instead
     QSet<QString> _deferred; // changed while a box was open
     QTimer _settle;
     QTimer _second_look;
+    QElapsedTimer _clock;
     bool _box_open = false;
 };

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ void DocumentCommands::file_new()
 
 CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
 {
+    if (_divert && _divert(pane, path))
+        return nullptr;
     // Taken before the read: a change made while reading shows as a change afterwards.
     const FileStamp stamp = file_stamp(path);
     // What can be refused without reading is refused before a tab appears.
@@ -67,12 +70,14 @@ CodeEditor *DocumentCommands::open_in(QTabWidget *pane, const QString &path)
         slot = ++_last_slot;
         _held_boxes.append({slot, true, {}, {}});
     }
-    DocumentLoad *load = _start_load(path, ed, [this, editor, slot, stamp](DocumentLoad &load) {
-        if (editor && !load.cancelled())
-            _finish_open(load, editor, slot, stamp);
-        else
-            _critical(QString(), QString(), slot);
-    });
+    const int order = ++_opens_asked;
+    DocumentLoad *load
+        = _start_load(path, ed, [this, editor, slot, order, stamp](DocumentLoad &load) {
+              if (editor && !load.cancelled())
+                  _finish_open(load, editor, slot, order, stamp);
+              else
+                  _critical(QString(), QString(), slot);
+          });
     // The first lines show while the rest is built; the tab stays read-only.
     QObject::connect(load, &DocumentLoad::first_screen, ed, [ed](const QString &text) {
         if (!ed->state().loading() || text.isEmpty())
@@ -163,11 +168,11 @@ DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
     return {};
 }
 
-void DocumentCommands::_finish_open(DocumentLoad &load,
-                                    CodeEditor *ed,
-                                    int slot,
-                                    const FileStamp &stamp)
+void DocumentCommands::_finish_open(
+    DocumentLoad &load, CodeEditor *ed, int slot, int order, const FileStamp &stamp)
 {
+    const bool latest = order > _opens_told;
+    _opens_told = qMax(_opens_told, order);
     const LoadedText &loaded = load.result();
     if (!loaded.ok) {
         _drop_tab(ed);
@@ -187,12 +192,12 @@ void DocumentCommands::_finish_open(DocumentLoad &load,
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
     _watcher->adopt(ed, stamp);
-    if (loaded.loss.binary) {
+    if (latest && loaded.loss.binary) {
         _host.show_status(tr("Opened a binary file with %1 encoding: NULs and control bytes were "
                              "removed, and saving would not write it back as it was")
                               .arg(loaded.encoding.toUpper()),
                           6000);
-    } else if (loaded.encoding != QLatin1String("utf-8")
+    } else if (latest && loaded.encoding != QLatin1String("utf-8")
                && loaded.encoding != settings.default_encoding) {
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
     }
@@ -251,10 +256,50 @@ void DocumentCommands::open_path_or_placeholder(const QString &path)
 {
     const QFileInfo info(path);
     QTabWidget *pane = _host.workspace().left();
-    if (info.isFile())
-        open_in(pane, path);
-    else if (!info.exists() && !info.isSymLink())
+    if (!info.exists() && !info.isSymLink())
         _host.workspace().new_tab(pane, QString())->state().set_path(path);
+    else if (!info.isDir())
+        // A named pipe, a device or a link that leads nowhere is not read: open_in() says why.
+        open_in(pane, path);
+}
+
+bool DocumentCommands::open_paths(const QStringList &paths)
+{
+    if (paths.size() > many_paths_question) {
+        QMessageBox box(QMessageBox::Question,
+                        tr("Open Many Files"),
+                        tr("%L1 files are to be opened, each in a tab of its own.\n\nOpen them "
+                           "all?")
+                            .arg(paths.size()),
+                        QMessageBox::NoButton,
+                        _host.dialog_parent());
+        QPushButton *open = box.addButton(tr("Open All"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() != open)
+            return false;
+    }
+    if (paths.size() <= many_paths_question) {
+        for (const QString &path : paths)
+            open_path_or_placeholder(path);
+        return true;
+    }
+    // A few milliseconds of tabs between the window's events: it keeps painting and the
+    // progress dialog answers.
+    constexpr qint64 slice_ns = 8'000'000;
+    LongTask task(_host.dialog_parent(), tr("Opening %L1 files\u2026").arg(paths.size()));
+    qsizetype next = 0;
+    task.run_in_slices([&](LongTask &task) {
+        QElapsedTimer slice;
+        slice.start();
+        while (next < paths.size() && slice.nsecsElapsed() < slice_ns)
+            open_path_or_placeholder(paths.at(next++));
+        task.report(next, paths.size());
+        return next == paths.size();
+    });
+    return true;
 }
 
 bool DocumentCommands::save(CodeEditor *ed)
@@ -271,6 +316,9 @@ bool DocumentCommands::save(CodeEditor *ed)
     // the write has begun it finishes, and the file is whole either way.
     const QString path = state.path();
     const QString name = QFileInfo(path).fileName();
+    // The file as the user agreed to replace it: a change after this, while the text is read
+    // and written, is asked about before the new bytes take its place.
+    const FileStamp agreed = file_stamp(path);
     std::optional<QString> text;
     std::optional<EncodedForSave> encoded;
     // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
@@ -315,7 +363,16 @@ bool DocumentCommands::save(CodeEditor *ed)
     } else {
         LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(name));
         _watcher->set_writing(ed, true);
-        task.run_in_worker([&](LongTask &) { saved = save_bytes_file(path, encoded->bytes); });
+        task.run_in_worker(
+            [&](LongTask &) { saved = save_bytes_file(path, encoded->bytes, agreed); });
+    }
+    if (saved.waiting) {
+        if (!_watcher->ask_overwrite(path)) {
+            saved.waiting.reset();
+            _watcher->set_writing(ed, false);
+            return false;
+        }
+        finish_save(saved);
     }
     if (!saved.ok) {
         _watcher->set_writing(ed, false);

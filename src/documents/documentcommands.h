@@ -54,6 +54,12 @@ public:
     // state().loading() turns false when its text has arrived. An error found before reading
     // is reported and gives null; one found while loading closes the tab and is reported then.
     CodeEditor *open_in(QTabWidget *pane, const QString &path);
+    // Asked first by open_in() with the pane and the path; true means it opened the file in a
+    // view of its own (a file too large for an editor), and open_in() then gives null.
+    void set_open_diversion(std::function<bool(QTabWidget *, const QString &)> divert)
+    {
+        _divert = std::move(divert);
+    }
     // Stops the load of `ed` and closes its tab; false when `ed` is not loading.
     bool cancel_load(CodeEditor *ed);
     // Reads `path` as open_in() does, into a document laid out like `like` (null: a plain
@@ -62,8 +68,14 @@ public:
     void load_document(const QString &path,
                        const QTextDocument *like,
                        std::function<void(DocumentLoad &)> done);
-    // An existing file opens; a missing path gets an empty tab that saves to it.
+    // An existing file opens; a missing path gets an empty tab that saves to it; a folder is
+    // passed over; anything else (a named pipe, a link that leads nowhere) is refused with a box.
     void open_path_or_placeholder(const QString &path);
+    // open_path_or_placeholder() for each of `paths`, in order. More than
+    // many_paths_question at once asks first; many are opened a slice at a time under a
+    // progress dialog whose Cancel keeps the rest unopened. False when the user declined.
+    bool open_paths(const QStringList &paths);
+    static constexpr qsizetype many_paths_question = 100;
     bool save(CodeEditor *ed);
     // `ed`'s file holds a version its text never saw: a save asks before overwriting it.
     void mark_file_unseen(CodeEditor *ed);
@@ -108,7 +120,8 @@ private:
                               const QTextDocument *like = nullptr);
     void _cancel(DocumentLoad *load);
     Loading _forget(DocumentLoad *load);
-    void _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, const FileStamp &stamp);
+    void
+    _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, int order, const FileStamp &stamp);
     QWidget *_progress_widget(DocumentLoad *load, const QString &name);
     void _drop_tab(CodeEditor *ed);
     // The questions before a save that would lose text: characters the encoding cannot hold,
@@ -118,12 +131,17 @@ private:
     bool _confirm_inexact_save(CodeEditor *ed);
 
     CommandHost &_host;
+    std::function<bool(QTabWidget *, const QString &)> _divert;
     std::unique_ptr<DocumentWatcher> _watcher;
     bool _holding_boxes = false;
     QList<HeldBox> _held_boxes;
     int _last_slot = 0;
     bool _showing_held_boxes = false;
     QList<Loading> _loads;
+    // Opens are numbered as they are asked for; a load that ends after a later one has ended
+    // keeps its status message to itself, so that the messages keep the order of the paths.
+    int _opens_asked = 0;
+    int _opens_told = 0;
     // The parent of every load, the cancelled ones draining too: going first, it stops them
     // all and cuts their ties to these commands.
     std::unique_ptr<QObject> _load_owner;

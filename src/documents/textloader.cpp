@@ -6,6 +6,7 @@
 #include "codecs/hugepages.h"
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
+#include "documents/regularfile.h"
 #include "documents/textsaver.h"
 
 #include <QCoreApplication>
@@ -67,9 +68,9 @@ ReadBytes _read_all(QFile &file, const ReadProgress &progress)
 
 QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile file;
+    if (QString refusal = open_regular_file(file, path); !refusal.isEmpty())
+        return refusal;
     const qint64 least = memory_budget::needed_at_least(file.size());
     if (memory_free && least > *memory_free)
         return memory_budget::too_large_message(least, *memory_free);
@@ -96,11 +97,10 @@ LoadedText load_text_file(const QString &path,
     loaded.encoding = default_encoding;
     ReadBytes read;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            loaded.error = file.errorString();
+        QFile file;
+        loaded.error = open_regular_file(file, path);
+        if (!loaded.error.isEmpty())
             return loaded;
-        }
         const qint64 least = memory_budget::needed_at_least(file.size());
         if (memory_free && least > *memory_free) {
             loaded.error = memory_budget::too_large_message(least, *memory_free);
@@ -113,7 +113,7 @@ LoadedText load_text_file(const QString &path,
             return loaded;
         }
         if (file.error() != QFileDevice::NoError) {
-            loaded.error = file.errorString();
+            loaded.error = QStringLiteral("%1: %2").arg(path, file.errorString());
             return loaded;
         }
     }
@@ -165,6 +165,35 @@ LoadedText load_text_file(const QString &path,
                   .arg(memory_budget::max_characters);
         return loaded;
     }
+    if (const qsizetype line = first_overlong_line(loaded.text)) {
+        loaded = LoadedText{};
+        loaded.encoding = default_encoding;
+        loaded.overlong_line = line;
+        loaded.error = QCoreApplication::translate(
+                           "documents",
+                           "The file cannot be shown: line %L1 holds more than %L2 characters, "
+                           "more than the editor can lay out in one line.")
+                           .arg(line)
+                           .arg(max_line_characters);
+        return loaded;
+    }
     loaded.ok = true;
     return loaded;
+}
+
+qsizetype first_overlong_line(QStringView text)
+{
+    qsizetype line = 1;
+    qsizetype start = 0;
+    for (;;) {
+        // indexOf() of one character runs at memchr speed: 100 MB take a few tens of ms.
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        if (stop - start > max_line_characters)
+            return line;
+        if (end < 0)
+            return 0;
+        start = end + 1;
+        ++line;
+    }
 }

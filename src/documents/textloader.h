@@ -20,6 +20,9 @@ struct LoadedText
     // Set when the file was refused because it would not fit in memory; `error` then holds the
     // "Open Error" text, which other commands word their own way.
     std::optional<memory_budget::Shortfall> too_large;
+    // Set when the file was refused because one of its lines is too long for the editor's
+    // layout: that line's number (1-based). `error` then holds the "Open Error" text.
+    std::optional<qsizetype> overlong_line;
     bool ok = false;
     bool cancelled = false; // the progress report asked to stop; nothing else is set
     // How exact the reading was: byte sequences that became U+FFFD, and NULs and control
@@ -31,6 +34,18 @@ struct LoadedText
     QByteArray mark;
 };
 
+// The most characters one line may hold in the editor. Qt measures a line's width in 26.6 fixed
+// point in an int (QFixed), so a line wider than 2^25 px (33,554,432) wraps around to a negative
+// width; painting it then crashes in QTextLine. Measured here with DejaVu Sans Mono at 10 pt
+// (7.8 px a character): 4,000,000 characters lay out 31,250,000 px wide, 5,000,000 give
+// -28,046,400. A million leaves room for characters four times as wide: double-width ones, or
+// the zoom up to about 40 pt.
+constexpr qsizetype max_line_characters = 1'000'000;
+
+// The number (1-based) of the first line of `text` that holds more than max_line_characters
+// characters, or 0 when every line fits the editor's layout.
+qsizetype first_overlong_line(QStringView text);
+
 // Told how many of the file's bytes have been read so far, piece by piece, and asked whether to
 // go on: false stops the load.
 using ReadProgress = std::function<bool(qint64 read, qint64 total)>;
@@ -39,8 +54,8 @@ using ReadProgress = std::function<bool(qint64 read, qint64 total)>;
 // normalisation (for ASCII bytes, on the bytes before they are widened). The bytes are released
 // before the text is normalised, so the peak is the file's bytes plus its decoded text. On failure
 // `encoding` is `default_encoding`, as detection would answer. A file that would need more than
-// `memory_free` bytes to open (empty: no limit known) or that holds more characters than an editor
-// can is refused with a message.
+// `memory_free` bytes to open (empty: no limit known), that holds more characters than an editor
+// can, or a line longer than its layout holds, is refused with a message.
 // The error load_text_file() would report before reading a byte (the file cannot be opened, or
 // its size alone is too large for `memory_free`), or empty.
 QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free);

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QByteArray byte_order_mark_of(const QString &detected)
 {
@@ -62,7 +61,8 @@ SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
                          const QByteArray &keep_mark,
-                         LineEnding line_ending)
+                         LineEnding line_ending,
+                         const std::optional<FileStamp> &unless_changed)
 {
     const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark, line_ending);
     if (!bytes) {
@@ -71,27 +71,38 @@ SavedText save_text_file(const QString &path,
             = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
         return result;
     }
-    return save_bytes_file(path, *bytes);
+    return save_bytes_file(path, *bytes, unless_changed);
 }
 
-SavedText save_bytes_file(const QString &path, const QByteArray &bytes)
+SavedText save_bytes_file(const QString &path,
+                          const QByteArray &bytes,
+                          const std::optional<FileStamp> &unless_changed)
 {
     SavedText result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
+    auto file = std::make_unique<FileReplacement>(path);
+    if (!file->write(bytes)) {
+        result.error = file->error();
         return result;
     }
-    if (file.write(bytes) != bytes.size()) {
-        result.error = file.errorString();
-        file.cancelWriting();
+    // Writing a large file takes a while: another program may have written it meanwhile.
+    if (unless_changed && !(file_stamp(file->target()) == *unless_changed)) {
+        result.waiting = std::move(file);
         return result;
     }
-    if (!file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
-    result.size = QFileInfo(path).size();
+    result.waiting = std::move(file);
+    finish_save(result);
     return result;
+}
+
+void finish_save(SavedText &saved)
+{
+    const std::unique_ptr<FileReplacement> file = std::move(saved.waiting);
+    if (!file)
+        return;
+    if (!file->commit()) {
+        saved.error = file->error();
+        return;
+    }
+    saved.ok = true;
+    saved.size = QFileInfo(file->target()).size();
 }

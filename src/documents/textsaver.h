@@ -3,17 +3,23 @@
 #pragma once
 
 #include "codecs/lineendings.h"
+#include "diskwatch/filestamp.h"
+#include "documents/filereplacement.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct SavedText
 {
     bool ok = false;
     qint64 size = 0; // bytes on disk after the write
-    QString error;   // the platform's description when the write failed
+    QString error;   // the file and the system's reason when the write failed
+    // The file changed since the stamp the save was given while the new bytes were written:
+    // they wait beside it until finish_save() puts them in place or this goes.
+    std::unique_ptr<FileReplacement> waiting;
 };
 
 // The byte-order mark that a file opened in `detected` carried, when that identifier is only ever
@@ -41,13 +47,19 @@ std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
                                                       const QByteArray &keep_mark = {},
                                                       LineEnding line_ending = LineEnding::Lf);
 
-// Writes `bytes` to `path` as save_text_file() does.
-SavedText save_bytes_file(const QString &path, const QByteArray &bytes);
-
 // Writes `text` to `path` through a temporary file that replaces the old one only once every
-// byte is on disk, so that a failed write leaves the old file as it was.
+// byte is on disk, so that a failed write leaves the old file as it was. With `unless_changed`,
+// the file is looked at once more just before it is replaced: when it no longer matches that
+// stamp, nothing is replaced and the result holds the written bytes `waiting`.
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
                          const QByteArray &keep_mark = {},
-                         LineEnding line_ending = LineEnding::Lf);
+                         LineEnding line_ending = LineEnding::Lf,
+                         const std::optional<FileStamp> &unless_changed = std::nullopt);
+// Writes `bytes` to `path` as save_text_file() does.
+SavedText save_bytes_file(const QString &path,
+                          const QByteArray &bytes,
+                          const std::optional<FileStamp> &unless_changed = std::nullopt);
+// Puts the waiting bytes of `saved` in place, whatever the file holds now.
+void finish_save(SavedText &saved);

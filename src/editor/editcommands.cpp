@@ -5,6 +5,8 @@
 #include "editor/codeeditor.h"
 #include "workspace/commandhost.h"
 
+#include <QInputDialog>
+#include <QTextBlock>
 #include <QTextCursor>
 
 EditCommands::EditCommands(CommandHost &host)
@@ -58,4 +60,25 @@ void EditCommands::edit_delete()
     else
         cursor.deleteChar();
     ed->setTextCursor(cursor);
+}
+
+void EditCommands::edit_go_to_line()
+{
+    CodeEditor *ed = _host.target();
+    if (!ed)
+        return;
+    const int count = ed->document()->blockCount();
+    bool ok = false;
+    const int line = QInputDialog::getInt(_host.dialog_parent(),
+                                          tr("Go to Line"),
+                                          tr("Line (1 to %L1):").arg(count),
+                                          ed->textCursor().blockNumber() + 1,
+                                          1,
+                                          count,
+                                          1,
+                                          &ok);
+    if (!ok)
+        return;
+    ed->setTextCursor(QTextCursor(ed->document()->findBlockByNumber(line - 1)));
+    ed->centerCursor();
 }

@@ -4,6 +4,8 @@
 
 #include "output/digest.h"
 
+#include "documents/regularfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -55,15 +57,28 @@ HashResult hash_text(const QString &algorithm, const QString &text, const Progre
     return _finish(*digest, algorithm);
 }
 
+HashResult hash_stream(const QString &algorithm, const TextStream &stream, const Progress &progress)
+{
+    std::optional<Digest> digest = Digest::create(algorithm);
+    if (!digest)
+        return _unknown_algorithm(algorithm);
+    const bool whole
+        = stream([&digest](const QString &piece) { digest->add_data(piece.toUtf8()); }, progress);
+    if (!whole)
+        return {QString(),
+                QCoreApplication::translate("output", "The file could not be read to its end.")};
+    return _finish(*digest, algorithm);
+}
+
 HashResult hash_file(const QString &algorithm, const QString &path, const Progress &progress)
 {
     std::optional<Digest> digest = Digest::create(algorithm);
     if (!digest)
         return _unknown_algorithm(algorithm);
-    QFile file(path);
+    QFile file;
     // Unbuffered: each chunk goes straight from the system into our buffer.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {QString(), file.errorString()};
+    if (QString refusal = open_regular_file(file, path, QIODevice::Unbuffered); !refusal.isEmpty())
+        return {QString(), refusal};
     QByteArray buffer(chunk_size, Qt::Uninitialized);
     const qint64 size = file.size();
     qint64 done = 0;

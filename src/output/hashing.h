@@ -30,6 +30,13 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // otherwise untouched (no normalisation). Encoded in pieces that never split a surrogate pair,
 // so the digest is that of the whole text encoded at once.
 HashResult hash_text(const QString &algorithm, const QString &text, const Progress &progress = {});
+// A text too large to hold, passed piece by piece to the sink `stream` is given; each piece is
+// encoded as UTF-8 as hash_text() encodes the whole (pieces never split a surrogate pair).
+// `stream` returns false when it failed or was stopped.
+using TextStream = std::function<bool(const std::function<void(const QString &)> &sink,
+                                      const Progress &progress)>;
+HashResult
+hash_stream(const QString &algorithm, const TextStream &stream, const Progress &progress = {});
 // The file's raw bytes. Opening or reading failures carry the platform's description.
 HashResult hash_file(const QString &algorithm, const QString &path, const Progress &progress = {});
 

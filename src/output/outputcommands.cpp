@@ -296,6 +296,32 @@ void OutputCommands::save_as_pdf()
         window, print_listing::pdf_title(), print_listing::pdf_saved_message(path));
 }
 
+void OutputCommands::hash_text_stream(const QString &algorithm, const hashing::TextStream &stream)
+{
+    QWidget *window = _host.dialog_parent();
+    hashing::HashResult result;
+    {
+        LongTask task(window,
+                      QCoreApplication::translate("output", "Computing the %1 digest\u2026")
+                          .arg(hashing::title(algorithm)));
+        if (!task.run_in_worker([&](LongTask &task) {
+                result
+                    = hashing::hash_stream(algorithm, stream, [&task](qint64 done, qint64 total) {
+                          return task.report(done, total);
+                      });
+            }))
+            return;
+    }
+    if (!result.ok()) {
+        QMessageBox::critical(window, hashing::error_title(), result.error);
+        return;
+    }
+    QApplication::clipboard()->setText(result.digest);
+    QMessageBox::information(
+        window, hashing::title(algorithm), hashing::document_message(algorithm, result.digest));
+    _host.show_status(hashing::copied_status(algorithm), hashing::status_timeout_ms);
+}
+
 void OutputCommands::compute_hash(const QString &algorithm, bool from_file)
 {
     CodeEditor *ed = from_file ? nullptr : _host.target();

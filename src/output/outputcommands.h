@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "output/hashing.h"
+
 #include <QString>
 
 class CodeEditor;
@@ -22,6 +24,8 @@ public:
     // A digest of the target's text (`from_file` false; no target: nothing) or of a file the
     // user picks, copied to the clipboard and shown.
     void compute_hash(const QString &algorithm, bool from_file);
+    // The document digest of a text read piece by piece (a view that never holds it whole).
+    void hash_text_stream(const QString &algorithm, const hashing::TextStream &stream);
 
 private:
     CommandHost &_host;

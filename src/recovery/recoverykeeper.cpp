@@ -18,7 +18,10 @@ namespace {
 // A slice of copying stays well under the 50 ms that typing notices.
 constexpr qint64 slice_budget_ns = 4'000'000;
 
-void write_backup(const QString &file, const backup_format::Header &header, QList<QString> pieces)
+// The system's reason when the backup could not be written whole, else empty. Unbuffered, so
+// that every write reports its own failure: QSaveFile ignores a failed flush on commit.
+QString
+write_backup(const QString &file, const backup_format::Header &header, QList<QString> pieces)
 {
     for (QString &piece : pieces) {
         for (QChar &c : piece) {
@@ -27,8 +30,14 @@ void write_backup(const QString &file, const backup_format::Header &header, QLis
         }
     }
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && backup_format::write(out, header, pieces))
-        out.commit();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return out.errorString();
+    if (!backup_format::write(out, header, pieces)) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        return reason;
+    }
+    return out.commit() ? QString() : out.errorString();
 }
 
 } // namespace
@@ -50,6 +59,9 @@ RecoveryKeeper::RecoveryKeeper(Workspace &workspace, const QString &root, QObjec
     connect(&_idle, &QTimer::timeout, this, &RecoveryKeeper::_back_up_dirty);
     connect(&_longest, &QTimer::timeout, this, &RecoveryKeeper::_back_up_dirty);
     connect(&_slicer, &QTimer::timeout, this, &RecoveryKeeper::_slice);
+    _retry.setSingleShot(true);
+    _retry.setInterval(retry_ms);
+    connect(&_retry, &QTimer::timeout, this, &RecoveryKeeper::_back_up_dirty);
     connect(&workspace, &Workspace::editor_attached, this, &RecoveryKeeper::_watch);
     connect(
         &workspace, &Workspace::changes_discarded, this, [this](CodeEditor *ed) { _forget(ed); });
@@ -87,6 +99,7 @@ void RecoveryKeeper::end_session()
     _idle.stop();
     _longest.stop();
     _slicer.stop();
+    _retry.stop();
     _cancel_snapshot(_copying);
     _queue.clear();
     _writer.waitForDone();
@@ -149,6 +162,7 @@ void RecoveryKeeper::_forget(QObject *ed, bool gone)
     doc->dirty = false;
     _cancel_snapshot(ed);
     const QString file = _session.file_for(doc->id);
+    _note_result(doc->id, QString());
     if (gone)
         _docs.erase(doc);
     _writer.start([file] { QFile::remove(file); });
@@ -208,12 +222,17 @@ void RecoveryKeeper::_finish_snapshot(QList<QString> pieces)
     header.index = pane->indexOf(ed);
     header.cursor = ed->textCursor().position();
     header.saved_at = QDateTime::currentDateTimeUtc();
-    const QString file = _session.file_for(doc->id);
+    const int id = doc->id;
+    const QString file = _session.file_for(id);
     // The keeper outlives its writer's tasks (its destructor waits for them); a notice that
     // arrives after the keeper has gone is dropped with it.
-    _writer.start([this, file, header, pieces = std::move(pieces)]() mutable {
-        write_backup(file, header, std::move(pieces));
-        QMetaObject::invokeMethod(this, [this, file] { emit written(file); });
+    _writer.start([this, id, file, header, pieces = std::move(pieces)]() mutable {
+        const QString failure = write_backup(file, header, std::move(pieces));
+        QMetaObject::invokeMethod(this, [this, id, file, failure] {
+            _note_result(id, failure);
+            if (failure.isEmpty())
+                emit written(file);
+        });
     });
 }
 
@@ -224,4 +243,27 @@ void RecoveryKeeper::_cancel_snapshot(QObject *ed)
         return;
     _copying = nullptr;
     _snapshot.reset();
+}
+
+// A failed backup is tried again until one succeeds; meanwhile failing() says why.
+void RecoveryKeeper::_note_result(int id, const QString &failure)
+{
+    const bool was_failing = !_failures.isEmpty();
+    if (failure.isEmpty()) {
+        _failures.remove(id);
+    } else {
+        _failures.insert(id, failure);
+        for (auto it = _docs.begin(); it != _docs.end(); ++it) {
+            if (it->id == id && static_cast<CodeEditor *>(it.key())->document()->isModified())
+                it->dirty = true;
+        }
+        _retry.start();
+    }
+    if (was_failing != !_failures.isEmpty() || !failure.isEmpty())
+        emit failing_changed(failing());
+}
+
+QString RecoveryKeeper::failing() const
+{
+    return _failures.isEmpty() ? QString() : _failures.cbegin().value();
 }

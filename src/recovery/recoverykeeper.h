@@ -44,12 +44,19 @@ public:
     // The window closes normally: nothing more is written and the folder goes.
     void end_session();
 
+    // Why backups fail now (the system's reason), or empty while they succeed.
+    QString failing() const;
+
     static constexpr int idle_ms = 2000;
     static constexpr int longest_ms = 30000;
+    // A failed backup is tried again this often until it succeeds.
+    static constexpr int retry_ms = 5000;
 
 signals:
     // A backup file was written (on the worker thread, announced on this object's thread).
     void written(const QString &file);
+    // Backups began to fail, fail for another reason, or (empty) succeed again.
+    void failing_changed(const QString &reason);
 
 private:
     struct Doc
@@ -66,6 +73,7 @@ private:
     void _slice();
     void _finish_snapshot(QList<QString> pieces);
     void _cancel_snapshot(QObject *ed);
+    void _note_result(int id, const QString &failure);
 
     Workspace &_workspace;
     RecoverySession _session;
@@ -74,6 +82,8 @@ private:
     QTimer _idle;
     QTimer _longest;
     QTimer _slicer;
+    QTimer _retry;
+    QHash<int, QString> _failures; // by document id
     QList<QPointer<CodeEditor>> _queue;
     // The copy under way and its editor.
     QPointer<CodeEditor> _copying;

@@ -6,6 +6,7 @@
 #include "codecs/encodingnames.h"
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
+#include "documents/regularfile.h"
 #include "repair/codepoints.h"
 
 #include <QCoreApplication>
@@ -190,9 +191,9 @@ qsizetype copies(const QByteArray &bytes)
 
 Previews read(const QString &path, std::optional<qint64> memory_free, const Progress &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString(), std::nullopt, {}};
+    QFile file;
+    if (QString refusal = open_regular_file(file, path); !refusal.isEmpty())
+        return {{}, refusal, std::nullopt, {}};
     if (memory_free) {
         const qint64 least = memory_budget::needed_at_least(file.size());
         if (least > *memory_free)

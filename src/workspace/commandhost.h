@@ -38,4 +38,6 @@ public:
     // Asks whether to save `ed`'s unsaved changes, and saves them if so. False when the user
     // cancels or the save fails: the caller must then leave the document as it is.
     virtual bool offer_save(CodeEditor *ed) = 0;
+    // The status bar's encoding label shows `encoding`, for a tab page that is no editor.
+    virtual void show_encoding(const QString &encoding) { Q_UNUSED(encoding) }
 };

@@ -76,6 +76,13 @@ Settings Settings::load(const QSettings &store)
     s.last_save_folder = value(Key::LastSaveFolder, s.last_save_folder).toString();
     s.run_with_syntax_errors = value(Key::RunWithSyntaxErrors, s.run_with_syntax_errors).toBool();
     s.geometry = value(Key::Geometry, QByteArray()).toByteArray();
+    s.large_file_bytes
+        = store.value(QStringLiteral("large_file_bytes"), s.large_file_bytes).toLongLong();
+    s.large_file_lines
+        = store.value(QStringLiteral("large_file_lines"), s.large_file_lines).toLongLong();
+    s.large_file_line_bytes
+        = store.value(QStringLiteral("large_file_line_bytes"), s.large_file_line_bytes)
+              .toLongLong();
     s.window_state = value(Key::WindowState, QByteArray()).toByteArray();
     s.splitter = value(Key::Splitter, QByteArray()).toByteArray();
     s.keep_line_endings = value(Key::KeepLineEndings, s.keep_line_endings).toBool();

@@ -46,6 +46,12 @@ struct Settings
     bool compare_ignore_all_space = false;
     bool compare_ignore_case = false;
     bool compare_ignore_blank_lines = false;
+    // A file opens read-only in the large-file view at this size, beyond this many lines or
+    // with a line longer than this; read from the store ("large_file_bytes", "large_file_lines",
+    // "large_file_line_bytes") and never written, so that tests and users may lower them.
+    qint64 large_file_bytes = qint64(256) << 20;
+    qint64 large_file_lines = 5'000'000;
+    qint64 large_file_line_bytes = qint64(1) << 20;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);

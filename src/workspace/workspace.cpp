@@ -29,8 +29,8 @@ Workspace::Workspace(const Settings &settings, QSplitter *splitter)
             emit close_requested(pane, index);
         });
         connect(pane, &QTabWidget::currentChanged, this, [this, pane](int) {
-            if (CodeEditor *ed = current_of(pane))
-                set_target(ed);
+            if (QWidget *page = pane->currentWidget())
+                set_target_page(page);
         });
         DraggableTabBar *bar = pane->draggable_bar();
         bar->set_drop_sources({_left, _right});
@@ -64,10 +64,15 @@ QTabWidget *Workspace::other_pane(const QTabWidget *pane) const
 
 QTabWidget *Workspace::pane_of(const CodeEditor *ed) const
 {
-    if (!ed)
+    return pane_of_page(ed);
+}
+
+QTabWidget *Workspace::pane_of_page(const QWidget *page) const
+{
+    if (!page)
         return nullptr;
     for (QTabWidget *pane : {_left, _right}) {
-        if (pane->indexOf(const_cast<CodeEditor *>(ed)) >= 0)
+        if (pane->indexOf(const_cast<QWidget *>(page)) >= 0)
             return pane;
     }
     return nullptr;
@@ -101,24 +106,42 @@ static bool is_ancestor_of(const QWidget *ancestor, const QWidget *widget)
 
 CodeEditor *Workspace::target() const
 {
-    if (_target && pane_of(_target))
+    return qobject_cast<CodeEditor *>(target_page());
+}
+
+QWidget *Workspace::target_page() const
+{
+    if (_target && pane_of_page(_target))
         return _target;
     const QWidget *focus = QApplication::focusWidget();
     if (focus && is_ancestor_of(_left, focus))
-        return current_of(_left);
+        return _left->currentWidget();
     if (focus && is_ancestor_of(_right, focus))
-        return current_of(_right);
-    if (CodeEditor *ed = current_of(_left))
-        return ed;
-    return current_of(_right);
+        return _right->currentWidget();
+    if (QWidget *page = _left->currentWidget())
+        return page;
+    return _right->currentWidget();
 }
 
 void Workspace::set_target(CodeEditor *ed)
 {
-    if (_target == ed)
+    set_target_page(ed);
+}
+
+void Workspace::set_target_page(QWidget *page)
+{
+    if (_target == page)
         return;
-    _target = ed;
-    emit target_changed(ed);
+    _target = page;
+    emit target_page_changed(page);
+    emit target_changed(qobject_cast<CodeEditor *>(page));
+}
+
+void Workspace::add_page(QTabWidget *pane, QWidget *page, const QString &title)
+{
+    pane->setCurrentIndex(pane->addTab(page, title));
+    page->setFocus();
+    set_target_page(page);
 }
 
 CodeEditor *Workspace::new_tab(QTabWidget *pane, QString text)
@@ -165,16 +188,15 @@ void Workspace::move_tab_between(QTabWidget *source,
     QWidget *page
         = move_tab(source, index, destination, destination->count(), source->tabText(index));
     page->setFocus();
-    if (auto *ed = qobject_cast<CodeEditor *>(page))
-        set_target(ed);
+    set_target_page(page);
     if (then_compare && _compare_mode == CompareMode::Compare)
         emit compare_requested();
 }
 
 void Workspace::move_target_left()
 {
-    CodeEditor *ed = target();
-    QTabWidget *pane = pane_of(ed);
+    QWidget *ed = target_page();
+    QTabWidget *pane = pane_of_page(ed);
     if (!pane)
         return;
     const int index = pane->indexOf(ed);
@@ -186,8 +208,8 @@ void Workspace::move_target_left()
 
 void Workspace::move_target_right()
 {
-    CodeEditor *ed = target();
-    QTabWidget *pane = pane_of(ed);
+    QWidget *ed = target_page();
+    QTabWidget *pane = pane_of_page(ed);
     if (!pane)
         return;
     const int index = pane->indexOf(ed);
@@ -245,8 +267,8 @@ void Workspace::_tab_menu(QTabWidget *pane, const QPoint &point)
     const int index = bar->tabAt(point);
     if (index < 0)
         return;
-    if (auto *ed = qobject_cast<CodeEditor *>(pane->widget(index)))
-        set_target(ed);
+    if (QWidget *page = pane->widget(index))
+        set_target_page(page);
     QMenu menu(bar);
     if (pane == _left) {
         connect(menu.addAction(tr("Move tab \u2192 Right Pane")),
@@ -259,6 +281,7 @@ void Workspace::_tab_menu(QTabWidget *pane, const QPoint &point)
                 this,
                 [this, index] { move_tab_between(_right, _left, index, false); });
     }
+    emit tab_menu_opening(&menu, pane->widget(index));
     if (!menu.actions().isEmpty())
         menu.exec(bar->mapToGlobal(point));
 }
@@ -267,8 +290,7 @@ void Workspace::_dropped(
     PaneTabWidget *own, QTabWidget *source, int index, const QString &title, int at)
 {
     QWidget *page = move_tab(source, index, own, at >= 0 ? at : own->count(), title);
-    if (auto *ed = qobject_cast<CodeEditor *>(page))
-        set_target(ed);
+    set_target_page(page);
     if (own == _right)
         set_compare_mode(CompareMode::Compare);
 }

@@ -10,6 +10,7 @@
 class CodeEditor;
 class PaneTabWidget;
 class QAction;
+class QMenu;
 class QPoint;
 class QSplitter;
 class QTabWidget;
@@ -44,6 +45,15 @@ public:
     // current tab of the pane holding the focus, else the left pane's, else the right pane's.
     CodeEditor *target() const;
     void set_target(CodeEditor *ed);
+    // The same rule over every kind of tab page: the editor, or another view of a document
+    // (a large file's), that commands act on.
+    QWidget *target_page() const;
+    void set_target_page(QWidget *page);
+    // The pane that has `page` as a tab, or null.
+    QTabWidget *pane_of_page(const QWidget *page) const;
+    // A page other than an editor as the new current tab at the end of `pane`; it becomes
+    // the target.
+    void add_page(QTabWidget *pane, QWidget *page, const QString &title);
 
     // A new current tab at the end of `pane`. The text is taken by value and let go once the
     // document holds its own copy, so that a large file never has two copies alive while the
@@ -80,6 +90,11 @@ signals:
     // An editor became a tab: a new one, or one moved to another pane or place.
     void editor_attached(CodeEditor *ed);
     void changes_discarded(CodeEditor *ed);
+    // The target page changed; target_changed() follows with the editor, or null for a page
+    // that is none.
+    void target_page_changed(QWidget *page);
+    // A tab's context menu is about to show: listeners may add entries for `page`.
+    void tab_menu_opening(QMenu *menu, QWidget *page);
 
 private:
     void _attach(QWidget *page);
@@ -91,6 +106,6 @@ private:
     PaneTabWidget *_left = nullptr;
     PaneTabWidget *_right = nullptr;
     QList<QAction *> _context_actions;
-    mutable QPointer<CodeEditor> _target;
+    mutable QPointer<QWidget> _target;
     CompareMode _compare_mode = CompareMode::Mono;
 };

@@ -161,6 +161,7 @@ void TestEditorMain::action_table_data()
     row("find_next_act", "Find Next", portable("F3"), true);
     row("find_prev_act", "Find Previous", portable("Shift+F3"), true);
     row("replace_act", "Replace", portable("Ctrl+H"), true);
+    row("goto_line_act", "Go to Line\u2026", portable("Ctrl+G"), true);
     row("clear_search_highlight_act", "Clear Search Highlight", portable("Ctrl+Shift+K"), true);
     row("clear_all_highlights_act", "Clear All Highlights", portable("Ctrl+Alt+K"), true);
     row("move_tab_left_act", "Move Tab Left", portable("Ctrl+Shift+,"), true);
@@ -295,6 +296,7 @@ void TestEditorMain::menus_data()
                                    "Find Next",
                                    "Find Previous",
                                    "Replace",
+                                   "Go to Line\u2026",
                                    "\u2014",
                                    "Clear Search Highlight",
                                    "Clear All Highlights",

@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -80,12 +84,16 @@ private slots:
     void second_launch_missing_file_in_existing_folder();
     void second_launch_without_usable_paths();
     void second_launch_relative_path_uses_its_own_folder();
+    void second_launch_with_a_line_break_in_a_name_opens_its_own_window();
     void connection_during_splash_is_served_later();
     void message_in_two_parts_is_one_message();
     void invalid_utf8_changes_nothing();
     void oversized_or_stalled_sender_is_dropped_data();
     void oversized_or_stalled_sender_is_dropped();
     void first_instance_command_line();
+    void many_paths_at_once_ask_first_data();
+    void many_paths_at_once_ask_first();
+    void command_line_pipe_and_link_loop_say_why();
 };
 
 void TestHandoff::initTestCase()
@@ -345,6 +353,51 @@ void TestHandoff::second_launch_relative_path_uses_its_own_folder()
              dir.filePath(QStringLiteral("sub/rel.txt")));
 }
 
+// "a\nb.txt" would arrive as the two paths "a" and "b.txt".
+void TestHandoff::second_launch_with_a_line_break_in_a_name_opens_its_own_window()
+{
+    NEEDS_PROGRAM();
+    QVERIFY(!handoff::can_carry({QStringLiteral("/tmp/a\nb.txt")}));
+    QVERIFY(!handoff::can_carry({QStringLiteral("/tmp/a.txt\r")}));
+    QVERIFY(handoff::can_carry({QStringLiteral("/tmp/a b.txt "), QStringLiteral("/tmp/c")}));
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("a\nb.txt"));
+    QFile(broken).open(QIODevice::WriteOnly);
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    QFile(good).open(QIODevice::WriteOnly);
+    QList<QStringList> handled;
+    InstanceServer server;
+    QVERIFY(server.listen(handoff::socket_path()));
+    server.set_handler([&handled](const QStringList &paths) { handled.append(paths); });
+
+    QProcess own;
+    own.start(program(), {broken});
+    // Its window is up once its own run holds a recovery folder, named after its process id.
+    const QDir recovery(qEnvironmentVariable("XDG_DATA_HOME")
+                        + QStringLiteral("/Quorvel Software/Vexlin/recovery"));
+    const QString suffix = QLatin1Char('-') + QString::number(own.processId());
+    const auto stop = qScopeGuard([&] {
+        own.kill();
+        own.waitForFinished();
+        // What the killed run leaves is no work of later tests.
+        for (const QString &name : recovery.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name.contains(suffix)) {
+                QDir(recovery.filePath(name)).removeRecursively();
+                QFile::remove(recovery.filePath(name));
+            }
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::ranges::any_of(recovery.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                            [&](const QString &name) { return name.endsWith(suffix); }),
+        30000);
+    QCOMPARE(own.state(), QProcess::Running);
+    // The socket is still the running window's: the next launch hands over as usual.
+    QCOMPARE(second_launch({good}), 0);
+    QTRY_COMPARE(handled.size(), 1);
+    QCOMPARE(handled, QList<QStringList>{QStringList{good}});
+}
+
 void TestHandoff::connection_during_splash_is_served_later()
 {
     NEEDS_PROGRAM();
@@ -478,6 +531,67 @@ void TestHandoff::first_instance_command_line()
     QCOMPARE(w.workspace().left()->currentIndex(), 2);
     QCOMPARE(qobject_cast<CodeEditor *>(w.workspace().left()->widget(1))->state().path(),
              dir.filePath(QStringLiteral("missing/deeper/two.txt")));
+}
+
+void TestHandoff::many_paths_at_once_ask_first_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("answer"); // empty: no question
+    QTest::newRow("a hundred: no question") << 100 << QString();
+    QTest::newRow("more than a hundred, declined: nothing opens") << 150 << "Cancel";
+    QTest::newRow("more than a hundred, accepted: all open in order") << 150 << "Open All";
+}
+
+void TestHandoff::many_paths_at_once_ask_first()
+{
+    QFETCH(int, count);
+    QFETCH(QString, answer);
+    QTemporaryDir dir;
+    QStringList paths;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names.append(QStringLiteral("missing-%1.txt").arg(i));
+        paths.append(dir.filePath(names.last()));
+    }
+    EditorMain w;
+    DialogAnswerer answerer;
+    if (!answer.isEmpty())
+        answerer.answer(answer);
+    w.receive_handoff(paths);
+    if (!answer.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.last().title, QStringLiteral("Open Many Files"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("150 files are to be opened, each in a tab of its own.\n\nOpen "
+                                "them all?"));
+    }
+    QCOMPARE(titles(w.workspace().left()),
+             answer == QLatin1String("Cancel") ? QStringList() : names);
+}
+
+// Nothing that is not a regular file is read, and nothing is passed over in silence but a folder.
+void TestHandoff::command_line_pipe_and_link_loop_say_why()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile::link(loop, loop));
+    EditorMain w;
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"));
+    w.open_command_line({QStringLiteral("pipe"), QStringLiteral("loop")}, dir.path());
+    QTRY_COMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(0).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(0).text,
+             pipe
+                 + QStringLiteral(": It is a named pipe (FIFO), not a regular file: it is not "
+                                  "read."));
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.seen().at(1).text,
+             loop + QStringLiteral(": Too many levels of symbolic links"));
+    QCOMPARE(w.workspace().left()->count(), 0);
 }
 
 VEXLIN_TEST_MAIN(TestHandoff)

@@ -38,7 +38,14 @@ QString other_program(const QString &how,
         {QStringLiteral("move aside"),
          QStringLiteral("mv -f \"$2\" \"$2.old\" && sleep 0.2 && printf \"$1\" > \"$2\"")},
         {QStringLiteral("delete"), QStringLiteral("rm -f \"$2\"")},
+        // How many programs save: the old file goes, the new one is written beside it and
+        // renamed into place a moment later.
+        {QStringLiteral("delete, then write anew"),
+         QStringLiteral("rm -f \"$2\" && sleep 0.2 && printf \"$1\" > \"$2.new\" && sleep 0.25 "
+                        "&& mv -f \"$2.new\" \"$2\"")},
         {QStringLiteral("rename away"), QStringLiteral("mv -f \"$2\" \"$2.moved\"")},
+        {QStringLiteral("replace by a named pipe"),
+         QStringLiteral("rm -f \"$2\" && mkfifo \"$2\"")},
     };
     // Octal escapes carry any byte through printf's format.
     QString escaped;
@@ -194,6 +201,7 @@ private slots:
     void several_changes_give_one_box();
     void deleted_file_marks_document_modified_data();
     void deleted_file_marks_document_modified();
+    void file_replaced_by_a_named_pipe_is_not_read();
     void own_save_produces_no_box();
     void save_over_unseen_change_asks_data();
     void save_over_unseen_change_asks();
@@ -208,6 +216,7 @@ void TestDocumentWatcher::unmodified_document_reloads_data()
     QTest::newRow("plain write") << "write";
     QTest::newRow("written beside, renamed over") << "rename";
     QTest::newRow("old moved aside, new one written") << "move aside";
+    QTest::newRow("deleted, written anew within half a second") << "delete, then write anew";
 }
 
 void TestDocumentWatcher::unmodified_document_reloads()
@@ -383,6 +392,34 @@ void TestDocumentWatcher::deleted_file_marks_document_modified()
     ALL_CHANGES_SEEN(later);
     QVERIFY(!ed->document()->isModified());
     QVERIFY2(answerer.seen().size() == 1, boxes_seen(answerer).constData());
+}
+
+// Reading a named pipe that nobody writes would block for ever: the reload, the window waiting
+// for it at the next key, and the window's close waiting for its worker.
+void TestDocumentWatcher::file_replaced_by_a_named_pipe_is_not_read()
+{
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("f.txt"), "kept\n");
+    auto host = std::make_unique<TestHost>();
+    DialogAnswerer answerer;
+    CodeEditor *ed = host->documents().open_in(host->workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+
+    answerer.answer(QStringLiteral("OK"));
+    OTHER_PROGRAM(QStringLiteral("replace by a named pipe"), path);
+    QTRY_VERIFY_WITH_TIMEOUT(box_answered(answerer, 1), 10000);
+    QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("%1: It is a named pipe (FIFO), not a regular file: it is not read.")
+                 .arg(path));
+    // The text stays, no longer matching any file; the tab takes keys at once.
+    QCOMPARE(ed->toPlainText(), QStringLiteral("kept\n"));
+    QVERIFY(ed->document()->isModified());
+    QTRY_VERIFY(!ed->state().loading());
+    QTest::keyClick(ed, Qt::Key_A);
+    QVERIFY(ed->toPlainText().contains(QLatin1Char('a')));
+    // Going waits for no reader.
+    host.reset();
 }
 
 void TestDocumentWatcher::own_save_produces_no_box()

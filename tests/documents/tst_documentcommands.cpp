@@ -10,6 +10,7 @@
 #include "documents/textsaver.h"
 #include "editor/codeeditor.h"
 #include "loading.h"
+#include "smalldisk.h"
 #include "tasks/longtask.h"
 #include "testenv.h"
 #include "workspace/workspace.h"
@@ -135,6 +136,9 @@ private slots:
     void marks_of_utf16_and_utf32_files_are_kept();
     void save_failure_keeps_document_modified();
     void save_failure_on_full_file_system_keeps_old_file();
+    void save_as_into_full_disk_fails_with_the_reason();
+    void save_asks_when_the_file_changes_while_it_is_written_data();
+    void save_asks_when_the_file_changes_while_it_is_written();
     void cancelled_save_writes_nothing();
     void save_failure_in_read_only_folder();
     void file_open_several_files_into_target_pane();
@@ -152,6 +156,7 @@ private slots:
     void command_on_loading_tab_says_still_loading_data();
     void command_on_loading_tab_says_still_loading();
     void two_files_load_at_once();
+    void messages_keep_the_order_of_the_paths();
 };
 
 void TestDocumentCommands::mode_by_extension_data()
@@ -236,23 +241,33 @@ void TestDocumentCommands::open_bad_input_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a missing file") << "missing";
+    QTest::newRow("a line longer than the editor lays out") << "long line";
 }
 
 void TestDocumentCommands::open_bad_input()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    const QString path
+    QString path
         = kind == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone.txt"));
+    if (kind == QLatin1String("long line"))
+        path = vexlin_write_file(dir, QStringLiteral("long.txt"), QByteArray(2'000'000, 'x'));
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
-    QCOMPARE(w.documents().open_in(w.workspace().left(), path), nullptr);
-    QCOMPARE(w.workspace().left()->count(), 0);
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    // A file that is read first gets its tab, which goes when the load refuses the text.
+    if (ed)
+        QTRY_COMPARE(w.workspace().left()->count(), 0);
+    else
+        QCOMPARE(w.workspace().left()->count(), 0);
+    QVERIFY(vexlin_no_loads(w.documents()));
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(!answerer.last().text.isEmpty());
+    if (kind == QLatin1String("long line"))
+        QVERIFY(answerer.last().text.contains(QLatin1String("line 1 holds more than 1,000,000")));
 }
 
 void TestDocumentCommands::open_binary_and_empty_files()
@@ -641,6 +656,78 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
     QVERIFY(ed->document()->isModified());
     QCOMPARE(QDir(mount_point).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("keep.txt")});
+}
+
+// A small file fits in the write buffer: a write into a full disk fails only when it is flushed,
+// and that failure too must stop the save before the file takes its place.
+void TestDocumentCommands::save_as_into_full_disk_fails_with_the_reason()
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.filePath(QStringLiteral("full")), QStringLiteral("64k"));
+    if (!disk.mounted()) {
+        // Only root may mount; the test command in CI runs as root, where this must work.
+        QVERIFY2(::geteuid() != 0, disk.reason().constData());
+        QSKIP("mounting a small file system needs root: run as root to cover a full disk");
+    }
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    const QString path = disk.path(QStringLiteral("saved.txt"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), QStringLiteral("precious work\n"));
+    answerer.answer_file(path);
+    answerer.answer(QStringLiteral("OK"));
+    QVERIFY(!w.documents().save_as(ed));
+    QCOMPARE(answerer.last().title, QStringLiteral("Save Error"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("Failed to save file:\n%1: No space left on device").arg(path));
+    QVERIFY(ed->document()->isModified());
+    QCOMPARE(ed->state().path(), path);
+    QCOMPARE(w.workspace().left()->tabText(0), QStringLiteral("*saved.txt"));
+    QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("filler")});
+}
+
+void TestDocumentCommands::save_asks_when_the_file_changes_while_it_is_written_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("overwrite: the new text replaces the other program's") << "Overwrite" << true;
+    QTest::newRow("cancel: the other program's text stays, the work stays unsaved")
+        << "Cancel" << false;
+}
+
+// Another program writes the file after the save looked at it and before the new bytes take its
+// place (here: while the save reads the document's text).
+void TestDocumentCommands::save_asks_when_the_file_changes_while_it_is_written()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("a.txt"), QByteArray("old\n"));
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    ed->selectAll();
+    ed->insertPlainText(QStringLiteral("mine\n"));
+    bool written = false;
+    LongTask::set_report_hook([&](LongTask &) {
+        if (!std::exchange(written, true))
+            vexlin_write_file(dir, QStringLiteral("a.txt"), QByteArray("theirs, a bit longer\n"));
+    });
+    const auto unhook = qScopeGuard([] { LongTask::set_report_hook({}); });
+    answerer.answer(answer);
+    if (!replaced) // the file changed under unsaved work: the watcher asks about that too
+        answerer.answer(QStringLiteral("Keep Mine"));
+    QCOMPARE(w.documents().save(ed), replaced);
+    QVERIFY(written);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Overwrite Changed File"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QCOMPARE(vexlin_read_file(path),
+             replaced ? QByteArray("mine\n") : QByteArray("theirs, a bit longer\n"));
+    QCOMPARE(ed->document()->isModified(), !replaced);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.txt")});
 }
 
 // A save cancelled while it reads the document's text leaves the file and the document as they
@@ -1096,6 +1183,30 @@ void TestDocumentCommands::two_files_load_at_once()
     QCOMPARE(two->toPlainText().toUtf8(), vexlin_read_file(second));
     QCOMPARE(w.workspace().left()->tabText(1), QStringLiteral("second.txt"));
     QTRY_VERIFY(w.documents().running_loads().isEmpty());
+}
+
+// The file given first ends its load last; the status bar still ends with the last file's news.
+void TestDocumentCommands::messages_keep_the_order_of_the_paths()
+{
+    QTemporaryDir dir;
+    QByteArray utf16 = QByteArray::fromHex("feff");
+    for (int i = 0; i < 60000; ++i) {
+        for (const char c : QByteArray("line of a large UTF-16 file\n"))
+            utf16 += QByteArray(1, '\0') + c;
+    }
+    const QString first = vexlin_write_file(dir, QStringLiteral("first.txt"), utf16);
+    const QString last = vexlin_write_file(dir, QStringLiteral("last.txt"), "caf\xe9 \x80\n");
+    EditorMain w;
+    CodeEditor *one = w.documents().open_in(w.workspace().left(), first);
+    LoadPause pause(only_load(w.documents()));
+    QTRY_VERIFY(pause.reached());
+    CodeEditor *two = w.documents().open_in(w.workspace().left(), last);
+    QVERIFY(vexlin_loaded(two));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Opened with CP1252 encoding"));
+    pause.resume();
+    QVERIFY(vexlin_loaded(one));
+    QCOMPARE(one->state().encoding(), QStringLiteral("utf-16-be"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Opened with CP1252 encoding"));
 }
 
 VEXLIN_TEST_MAIN(TestDocumentCommands)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString units(std::initializer_list<char16_t> list)
@@ -28,6 +30,8 @@ private slots:
     void file_without_a_size_is_read_whole();
     void unreadable_file_data();
     void unreadable_file();
+    void line_too_long_for_the_layout_data();
+    void line_too_long_for_the_layout();
     void too_large_for_memory_data();
     void too_large_for_memory();
     void line_breaks_counted_data();
@@ -117,26 +121,70 @@ void TestTextLoader::file_without_a_size_is_read_whole()
 void TestTextLoader::unreadable_file_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << QStringLiteral("missing.txt");
-    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QStringLiteral("missing.txt")
+                                  << QStringLiteral("No such file or directory");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("Is a directory");
+    QTest::newRow("a symbolic link to itself")
+        << QStringLiteral("loop") << QStringLiteral("Too many levels of symbolic links");
+    // Opening it the ordinary way would wait for a writer for ever.
+    QTest::newRow("a named pipe without a writer")
+        << QStringLiteral("fifo")
+        << QStringLiteral("It is a named pipe (FIFO), not a regular file: it is not read.");
 }
 
 void TestTextLoader::unreadable_file()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+             0);
 
-    const LoadedText loaded = load_text_file(dir.filePath(name), QStringLiteral("cp1252"));
+    const QString path = dir.filePath(name);
+    const LoadedText loaded = load_text_file(path, QStringLiteral("cp1252"));
     QVERIFY(!loaded.ok);
-    QVERIFY(!loaded.error.isEmpty());
     QVERIFY(loaded.text.isEmpty());
     QCOMPARE(loaded.encoding, QStringLiteral("cp1252"));
-    // The platform's own words, as QFile reports them for the same path.
-    QFile probe(dir.filePath(name));
-    if (!probe.open(QIODevice::ReadOnly))
-        QCOMPARE(loaded.error, probe.errorString());
+    // The file named, and why: the system's own words where it refused.
+    QCOMPARE(loaded.error, QStringLiteral("%1: %2").arg(path, reason));
+    QCOMPARE(refusal_before_reading(path, std::nullopt), loaded.error);
+}
+
+void TestTextLoader::line_too_long_for_the_layout_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qsizetype>("refused_line"); // 0: it opens
+    const QByteArray longest(max_line_characters, 'x');
+    QTest::newRow("the longest line that fits, last")
+        << QByteArray("short\n" + longest) << qsizetype(0);
+    QTest::newRow("one character more, on line 3 after CR LF endings")
+        << QByteArray("a\r\nb\r\n" + longest + "y\r\nc") << qsizetype(3);
+    // Two bytes a character: the limit counts characters, not bytes.
+    QTest::newRow("UTF-8 letters of two bytes, one too many")
+        << QByteArray("\xc3\xa9").repeated(max_line_characters + 1) << qsizetype(1);
+}
+
+void TestTextLoader::line_too_long_for_the_layout()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qsizetype, refused_line);
+    QTemporaryDir dir;
+    const LoadedText loaded = load_text_file(
+        vexlin_write_file(dir, QStringLiteral("f.txt"), content), QStringLiteral("utf-8"));
+    QCOMPARE(loaded.ok, refused_line == 0);
+    QCOMPARE(loaded.overlong_line.value_or(0), refused_line);
+    if (refused_line != 0) {
+        QVERIFY(loaded.text.isEmpty());
+        QCOMPARE(loaded.error,
+                 QStringLiteral("The file cannot be shown: line %1 holds more than 1,000,000 "
+                                "characters, more than the editor can lay out in one line.")
+                     .arg(refused_line));
+    }
 }
 
 void TestTextLoader::too_large_for_memory_data()

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <memory>
 
+#include <sys/stat.h>
+
 class TestHashing : public QObject
 {
     Q_OBJECT
@@ -146,23 +148,30 @@ void TestHashing::file()
 void TestHashing::file_failures_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("platform_error"); // 0: any description Qt gives
+    QTest::addColumn<QString>("reason"); // after the file's path
 
     QTest::newRow("missing file: the system's no-such-file text")
-        << QStringLiteral("missing") << int(ENOENT);
-    QTest::newRow("a folder instead of a file") << QStringLiteral("folder") << 0;
+        << QStringLiteral("missing") << qt_error_string(ENOENT);
+    QTest::newRow("a folder instead of a file")
+        << QStringLiteral("folder") << qt_error_string(EISDIR);
     QTest::newRow("file without read permission: the system's access text")
-        << QStringLiteral("unreadable") << int(EACCES);
+        << QStringLiteral("unreadable") << qt_error_string(EACCES);
+    // Read the ordinary way, a pipe without a writer would hold the digest for ever.
+    QTest::newRow("a named pipe is not read")
+        << QStringLiteral("fifo")
+        << QStringLiteral("It is a named pipe (FIFO), not a regular file: it is not read.");
 }
 
 void TestHashing::file_failures()
 {
     QFETCH(QString, kind);
-    QFETCH(int, platform_error);
+    QFETCH(QString, reason);
 
     QString path = _dir->filePath(kind);
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(_dir->path()).mkpath(kind));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("unreadable")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -177,9 +186,7 @@ void TestHashing::file_failures()
     const hashing::HashResult result = hashing::hash_file(QStringLiteral("sha256"), path);
     QVERIFY(!result.ok());
     QVERIFY(result.digest.isEmpty());
-    QVERIFY(!result.error.isEmpty());
-    if (platform_error != 0)
-        QCOMPARE(result.error, qt_error_string(platform_error));
+    QCOMPARE(result.error, QStringLiteral("%1: %2").arg(path, reason));
 }
 
 void TestHashing::unknown_algorithm()

@@ -10,6 +10,7 @@
 #include "recovery/recoverycommands.h"
 #include "recovery/recoverykeeper.h"
 #include "recovery/recoverysession.h"
+#include "smalldisk.h"
 #include "tasks/longtask.h"
 #include "testenv.h"
 #include "testhost.h"
@@ -17,12 +18,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,7 @@ private slots:
     void init() { QDir(RecoverySession::default_root()).removeRecursively(); }
     void a_backup_follows_an_edit_data();
     void a_backup_follows_an_edit();
+    void a_failing_backup_says_so_and_keeps_trying();
     void the_backup_goes_data();
     void the_backup_goes();
     void only_dead_runs_are_offered();
@@ -133,6 +138,41 @@ void TestRecovery::a_backup_follows_an_edit()
     QCOMPARE(backup.header.index, 1);
     QCOMPARE(backup.header.cursor, ed->textCursor().position());
     QVERIFY(qAbs(backup.header.saved_at.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+}
+
+// With the recovery folder on a full disk, a crash would lose the work: the status bar says so
+// until a backup succeeds, and the keeper tries again without another edit.
+void TestRecovery::a_failing_backup_says_so_and_keeps_trying()
+{
+    SmallDisk disk(RecoverySession::default_root(), QStringLiteral("64k"));
+    if (!disk.mounted()) {
+        // Only root may mount; the test command in CI runs as root, where this must work.
+        QVERIFY2(::geteuid() != 0, disk.reason().constData());
+        QSKIP("mounting a small file system needs root: run as root to cover a full disk");
+    }
+    const auto emptied
+        = qScopeGuard([] { QDir(RecoverySession::default_root()).removeRecursively(); });
+    auto w = std::make_unique<EditorMain>();
+    w->show();
+    auto *warning = w->findChild<QLabel *>(QStringLiteral("backup_warning"));
+    QVERIFY(warning);
+    QVERIFY(warning->isHidden());
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    CodeEditor *ed = w->workspace().new_tab(w->workspace().left());
+    QTest::keyClicks(ed, QStringLiteral("typed"));
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), backup_wait_ms);
+    QCOMPARE(warning->text(),
+             QStringLiteral("\u26a0 Unsaved work is not backed up: No space left on device. "
+                            "Trying again\u2026"));
+    const QString file = w->recovery_keeper().file_of(ed);
+    QVERIFY(!QFile::exists(file));
+
+    QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), RecoveryKeeper::retry_ms + backup_wait_ms);
+    QTRY_VERIFY(warning->isHidden());
+    QCOMPARE(read_backup(file).text, QStringLiteral("typed"));
+    // The window goes before the disk it wrote to.
+    w.reset();
 }
 
 void TestRecovery::the_backup_goes_data()
