@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
 #include "codecs/encodingdetect.h"
+#include "codecs/encodingnames.h"
+#include "codecs/legacydetect.h"
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "fuzzsupport.h"
 #include "normalizereference.h"
+
+#include <cmath>
 
 // Detection on arbitrary file contents, followed by what opening a file does with its answer:
 // decoding with replacement and normalising.
@@ -62,12 +66,46 @@ std::pair<qsizetype, qsizetype> _zeros(const QByteArray &bytes)
     return {odd, even};
 }
 
+// The ranking on any bytes: at most the readings asked for, each a different identifier of the
+// catalogue (or the Western pair), best first, with sane scores; the best guess, when there is
+// one, is the first reading and reads without errors.
+void _check_ranking(const QByteArray &bytes, const QList<legacy_detect::Guess> &guesses)
+{
+    const auto account = [&](const QString &what) {
+        return QStringLiteral("[%1] ranking: %2").arg(hex(bytes), what);
+    };
+    FUZZ_REQUIRE(guesses.size() <= 4, account(QStringLiteral("too many readings")));
+    QStringList ids;
+    for (qsizetype i = 0; i < guesses.size(); ++i) {
+        const legacy_detect::Guess &guess = guesses[i];
+        const bool known = guess.id == QLatin1String("latin-1")
+                           || guess.id == QLatin1String("cp1252")
+                           || find_legacy_encoding(guess.id) != nullptr;
+        FUZZ_REQUIRE(known && !ids.contains(guess.id), account(guess.id));
+        FUZZ_REQUIRE(std::isfinite(guess.score) && guess.score <= 0 && guess.errors >= 0,
+                     account(guess.id + QStringLiteral(" scored %1").arg(guess.score)));
+        FUZZ_REQUIRE(i == 0 || guesses[i - 1].score >= guess.score,
+                     account(QStringLiteral("not best first")));
+        ids << guess.id;
+    }
+    // Detection itself asked for the best guess; this asks again, only on short inputs, to keep
+    // the run fast.
+    const std::optional<QString> best
+        = bytes.size() <= 64 ? legacy_detect::best(bytes) : std::nullopt;
+    if (best) {
+        FUZZ_REQUIRE(!guesses.isEmpty() && guesses.first().id == *best
+                         && guesses.first().errors == 0,
+                     account(QStringLiteral("best %1 is not the first reading").arg(*best)));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzz_support::input(data, size).toByteArray();
     const QString id = detect_encoding(bytes);
+    const QList<legacy_detect::Guess> guesses = legacy_detect::rank(bytes, 4);
     const auto account = [&] {
         return QStringLiteral("[%1] detected as %2").arg(hex(bytes), id);
     };
@@ -103,18 +141,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             valid || (counts.valid_multi_byte > 0 && counts.invalid * 8 <= counts.valid_multi_byte),
             account());
     } else {
-        // The legacy guess: as strict UTF-8 and UTF-16 failed. Windows-1252 only where Latin-1
-        // would turn its quotation marks and dashes into controls that normalisation deletes,
-        // and only when no byte is unassigned in it.
-        FUZZ_REQUIRE(rank_legacy_encodings(bytes).constFirst() == id, account());
-        FUZZ_REQUIRE(!text_codec::is_valid(bytes, QStringLiteral("utf-8")), account());
+        // 8-bit text of even length would pass the UTF-16 trial; it has no unit below U+0100.
+        // Windows-1252 only where Latin-1 would turn its quotation marks and dashes into
+        // controls that normalisation deletes, and only when no byte is unassigned in it.
+        // Beyond the rule, only a convincing legacy reading.
         const bool cp1252
             = _has_c1_byte(bytes) && text_codec::is_valid(bytes, QStringLiteral("cp1252"));
-        FUZZ_REQUIRE(id == (cp1252 ? QLatin1String("cp1252") : QLatin1String("latin-1")),
-                     account());
+        const QString western = cp1252 ? QStringLiteral("cp1252") : QStringLiteral("latin-1");
+        FUZZ_REQUIRE(legacy_detect::western_fallback(bytes) == western, account());
+        FUZZ_REQUIRE(
+            id == western
+                || (!guesses.isEmpty() && id == guesses.first().id && guesses.first().errors == 0),
+            account());
     }
     FUZZ_REQUIRE(likely_encodings(bytes).constFirst() == id, account());
     (void)looks_binary(bytes);
+    _check_ranking(bytes, guesses);
 
     // Opening: an answer that names no codec would fail every file.
     const auto decoded = text_codec::decode(bytes, id);

@@ -5,6 +5,7 @@
 #include "repair/codepoints.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
+#include "repair/mojibake.h"
 
 #include <array>
 
@@ -92,18 +93,10 @@ QList<EncodingIssue> _reference_issues(const QString &text)
                            + QStringLiteral(", CR: ") + number(r),
                        c + r});
     }
-    qsizetype suspicious = 0;
-    qsizetype first = -1;
-    for (qsizetype i = 0, position = 0; i < text.size(); ++i, ++position) {
-        const char16_t u = text[i].unicode();
-        const bool script = (u >= 0x0D00 && u <= 0x0D7F) || (u >= 0x0A00 && u <= 0x0A7F);
-        if (_is_hangul(text[i]) || (script && u != 0x0A0D && u != 0x0D00)) {
-            if (suspicious++ == 0)
-                first = position;
-        }
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    }
+    // Which characters are suspicious has its own tests; here only how they are listed.
+    const QList<qsizetype> units = encoding_issues::suspicious_units(text);
+    const qsizetype suspicious = units.size();
+    const qsizetype first = units.isEmpty() ? -1 : _code_points(text.first(units.first()));
     if (suspicious >= 1 && suspicious <= 199) {
         issues.append(
             {QStringLiteral("Suspicious Characters"),
@@ -116,12 +109,27 @@ QList<EncodingIssue> _reference_issues(const QString &text)
         issues.append(
             {QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1});
     for (const Pattern &p : _patterns()) {
-        if (const qsizetype n = text.count(p.pattern)) {
+        qsizetype n = text.count(p.pattern);
+        if (&p == &_patterns()[5]) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
+                 at = text.indexOf(p.pattern, at + 1))
+                n += at == 0 || !text[at - 1].isUpper();
+        }
+        if (n > 0) {
             issues.append({QStringLiteral("Mojibake"),
                            p.description + QStringLiteral(": ") + number(n)
                                + QStringLiteral(" instances of \"") + p.pattern + QLatin1Char('"'),
                            n});
         }
+    }
+    for (const mojibake::Accident &accident : encoding_repair::repair(text).accidents) {
+        issues.append(
+            {QStringLiteral("Mojibake"),
+             mojibake::accident_name(accident) + QStringLiteral(": ") + number(accident.places)
+                 + (accident.places == 1 ? QStringLiteral(" place") : QStringLiteral(" places")),
+             accident.places});
     }
     return issues;
 }
@@ -151,7 +159,41 @@ encoding_repair::Repaired _reference_repair(const QString &original)
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         lines.append(QStringLiteral("Normalized line endings to LF (Unix style)"));
     }
-    for (const Pattern &p : _patterns()) {
+    qsizetype longer = 0;
+    for (size_t i = 0; i < _patterns().size(); ++i) {
+        const Pattern &p = _patterns()[i];
+        if (i == 2) {
+            // "â€" that begins a longer Windows-1252 sequence stays for the reversals.
+            qsizetype n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
+                 at = text.indexOf(p.pattern, at + 1)) {
+                if (at + 2 < text.size() && mojibake::continues_sequence(text[at + 2]))
+                    continue;
+                text.replace(at, 2, p.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed ") + QString::number(n)
+                             + QStringLiteral(" mojibake: ") + p.pattern
+                             + QStringLiteral(u" \u2192 ") + p.replacement);
+            continue;
+        }
+        if (i == 5) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            qsizetype n = 0;
+            for (qsizetype at = text.indexOf(p.pattern); at >= 0;
+                 at = text.indexOf(p.pattern, at + 1)) {
+                if (at > 0 && text[at - 1].isUpper())
+                    continue;
+                text.replace(at, 2, p.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed ") + QString::number(n)
+                             + QStringLiteral(" mojibake: ") + p.pattern
+                             + QStringLiteral(u" \u2192 ") + p.replacement);
+            continue;
+        }
         if (const qsizetype n = text.count(p.pattern)) {
             text.replace(p.pattern, p.replacement);
             lines.append(QStringLiteral("Fixed ") + QString::number(n)
@@ -159,10 +201,35 @@ encoding_repair::Repaired _reference_repair(const QString &original)
                          + p.replacement);
         }
     }
-    const qsizetype hangul = std::count_if(text.cbegin(), text.cend(), _is_hangul);
-    if (hangul >= 1 && hangul <= 49) {
-        text.removeIf(_is_hangul);
-        lines.append(QStringLiteral("Removed ") + QString::number(hangul)
+    mojibake::Reversed reversed = mojibake::reverse(text);
+    text = reversed.text;
+    // What the reversals left of them is decoded whole.
+    for (qsizetype at = text.indexOf(_patterns()[2].pattern); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(_patterns()[2].pattern, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(text[at + 2])) {
+            text.replace(at, 3, QChar(*whole));
+            ++longer;
+        }
+    }
+    if (longer > 0) {
+        auto found = std::find_if(
+            reversed.accidents.begin(), reversed.accidents.end(), [](const mojibake::Accident &a) {
+                return a.encoding == QLatin1String("cp1252") && a.first.isEmpty();
+            });
+        if (found == reversed.accidents.end())
+            found = reversed.accidents.insert(reversed.accidents.begin(),
+                                              {QStringLiteral("cp1252"), QString(), 0});
+        found->places += longer;
+    }
+    for (const mojibake::Accident &accident : std::as_const(reversed.accidents))
+        lines.append(QStringLiteral("Fixed ") + QString::number(accident.places)
+                     + QStringLiteral(" mojibake: ") + mojibake::accident_name(accident));
+    QList<qsizetype> hangul = encoding_issues::suspicious_units(text);
+    hangul.removeIf([&text](qsizetype at) { return !_is_hangul(text[at]); });
+    if (!hangul.isEmpty() && hangul.size() <= 49) {
+        for (qsizetype k = hangul.size() - 1; k >= 0; --k)
+            text.remove(hangul[k], 1);
+        lines.append(QStringLiteral("Removed ") + QString::number(hangul.size())
                      + QStringLiteral(" suspicious characters (likely encoding artifacts)"));
     }
     result.text = text;
@@ -245,9 +312,8 @@ void _check_repair(const QString &text)
                  account());
     // A text without any finding needs nothing, unless it has CRs (one kind of line ending is
     // no finding) or a few Hangul syllables among 200 suspicious characters (too many to list).
-    const qsizetype hangul = std::count_if(text.cbegin(), text.cend(), _is_hangul);
     if (encoding_issues::detect(text).isEmpty() && !text.contains(QLatin1Char('\r'))
-        && (hangul == 0 || hangul >= 50))
+        && encoding_issues::suspicious_units(text).size() < 200)
         FUZZ_REQUIRE(!repaired.changed(), account());
     // In place on an unshared text, the same.
     const encoding_repair::Repaired in_place

@@ -9,10 +9,12 @@ run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools l
 test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
                desktop-file-utils appstream shared-mime-info dpkg-dev binutils
                at-spi2-core dbus-daemon python3-pyatspi
-               clang libclang-rt-dev clang-format)
+               clang libclang-rt-dev clang-format clang-tidy)
 
 # The accessibility test switches Qt's accessibility on through Qt's platform layer.
 test_packages+=(qt6-base-private-dev)
+# The detection benchmark compares with uchardet and ICU's detector (bench/run_detect.sh).
+test_packages+=(libuchardet-dev libicu-dev)
 
 packages=("${run_packages[@]}")
 [ "$want" = test ] && packages+=("${test_packages[@]}")

@@ -10,7 +10,7 @@
 
 namespace {
 // A second launch sends one short list of paths; anything far beyond that is not ours.
-constexpr qsizetype max_message_bytes = 16 * 1024 * 1024;
+constexpr qsizetype max_message_bytes = qsizetype(16) * 1024 * 1024;
 } // namespace
 
 InstanceServer::InstanceServer(QObject *parent)

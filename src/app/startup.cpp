@@ -107,6 +107,7 @@ int vexlin_main(int argc, char **argv)
     for (const QString &argument : line.qt_arguments)
         qt_bytes.push_back(argument.toLocal8Bit());
     std::vector<char *> qt_argv;
+    qt_argv.reserve(qt_bytes.size() + 1);
     for (QByteArray &bytes : qt_bytes)
         qt_argv.push_back(bytes.data());
     qt_argv.push_back(nullptr);

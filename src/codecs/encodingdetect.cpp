@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "codecs/encodingdetect.h"
 
+#include "codecs/legacydetect.h"
 #include "codecs/textcodec.h"
 
 #include <QByteArrayView>
@@ -12,31 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// A file that passed neither trial read as Latin-1 turns its bytes 80-9F into C1 controls, which
-// normalisation then deletes: the quotation marks, dashes and euro signs of Windows-1252 text
-// would vanish. Such text is read as Windows-1252 instead when that loses nothing, i.e. when
-// none of those bytes is one that Windows-1252 leaves unassigned.
-bool _has_c1_byte(const QByteArray &bytes)
-{
-    // Branch-free blocks, so that the compiler can vectorise the test; stops at the first hit.
-    constexpr qsizetype block = 4096;
-    const auto *const data = reinterpret_cast<const uchar *>(bytes.constData());
-    for (qsizetype start = 0; start < bytes.size(); start += block) {
-        const qsizetype stop = std::min(bytes.size(), start + block);
-        int found = 0;
-        for (qsizetype i = start; i < stop; ++i)
-            found |= uchar(data[i] - 0x80) < 0x20;
-        if (found)
-            return true;
-    }
-    return false;
-}
-
-bool _reads_better_as_cp1252(const QByteArray &bytes)
-{
-    return _has_c1_byte(bytes) && text_codec::is_valid(bytes, QStringLiteral("cp1252"));
-}
 
 // Nearly every even-length 8-bit file that is not UTF-8 also passes the strict UTF-16 trial and
 // would open as CJK-like garbage. Real UTF-16 text always holds some unit below U+0100 (a space,
@@ -167,9 +143,19 @@ Detection _detect(const QByteArray &bytes)
 
 QStringList rank_legacy_encodings(const QByteArray &bytes)
 {
-    if (_reads_better_as_cp1252(bytes))
-        return {QStringLiteral("cp1252"), QStringLiteral("latin-1")};
-    return {QStringLiteral("latin-1")};
+    // The likeliest legacy reading when one convinces, else the Western rule, which keeps
+    // Western files opening as they always did. Only an encoding that the codecs can read is
+    // given to the file.
+    QStringList ranked;
+    const std::optional<QString> legacy = legacy_detect::best(bytes);
+    if (legacy && text_codec::is_known(*legacy))
+        ranked << *legacy;
+    const QString western = legacy_detect::western_fallback(bytes);
+    if (!ranked.contains(western))
+        ranked << western;
+    if (!ranked.contains(QStringLiteral("latin-1")))
+        ranked << QStringLiteral("latin-1");
+    return ranked;
 }
 
 QString detect_encoding(const QByteArray &bytes)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -278,7 +279,7 @@ Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
             const unsigned mask = _surrogate_mask(units);
             if (mask != 0) {
                 const int run = std::countr_zero(mask) / 2;
-                p += 2 * run;
+                p += std::ptrdiff_t(2) * run;
                 out += run;
                 break;
             }
@@ -322,7 +323,7 @@ bool _valid_utf16(const uchar *p, const uchar *end)
         while (end - p >= 16) {
             const unsigned mask = _surrogate_mask(_load_units16<big_endian>(p));
             if (mask != 0) {
-                p += 2 * (std::countr_zero(mask) / 2);
+                p += std::ptrdiff_t(2) * (std::countr_zero(mask) / 2);
                 break;
             }
             p += 16;

@@ -14,6 +14,13 @@ namespace line_diff {
 
 namespace {
 
+// A vector position from int arithmetic on line and unit numbers: each sum is a position inside
+// a vector whose size fits int, so it cannot overflow before it is widened.
+constexpr size_t ix(int i)
+{
+    return size_t(i);
+}
+
 using line_compare::is_trailing_space;
 using line_compare::trimmed_end;
 
@@ -193,8 +200,8 @@ bool myers(int n, int m, int max_cost, Equal equal, std::vector<Match> &out, Gua
     for (int d = 0; d <= cap; ++d) {
         trace.push_back(v);
         for (int k = -d; k <= d; k += 2) {
-            int x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
-                        ? v[size_t(offset + k + 1)]
+            int x = (k == -d || (k != d && v[ix(offset + k - 1)] < v[ix(offset + k + 1)]))
+                        ? v[ix(offset + k + 1)]
                         : v[size_t(offset + k - 1)] + 1;
             int y = x - k;
             while (x < n && y < m && equal(x, y)) {
@@ -202,8 +209,8 @@ bool myers(int n, int m, int max_cost, Equal equal, std::vector<Match> &out, Gua
                 ++y;
             }
             if (guard)
-                guard->tick(x - (v[size_t(offset + k)]) + 1);
-            v[size_t(offset + k)] = x;
+                guard->tick(x - (v[ix(offset + k)]) + 1);
+            v[ix(offset + k)] = x;
             if (x < n || y < m)
                 continue;
             // Walk back through the snapshots, collecting each step's diagonal run.
@@ -212,10 +219,9 @@ bool myers(int n, int m, int max_cost, Equal equal, std::vector<Match> &out, Gua
                 const int kk = x - y;
                 const bool down
                     = kk == -e
-                      || (kk != e
-                          && before[size_t(offset + kk - 1)] < before[size_t(offset + kk + 1)]);
+                      || (kk != e && before[ix(offset + kk - 1)] < before[ix(offset + kk + 1)]);
                 const int prev_k = down ? kk + 1 : kk - 1;
-                const int prev_x = before[size_t(offset + prev_k)];
+                const int prev_x = before[ix(offset + prev_k)];
                 const int prev_y = prev_x - prev_k;
                 const int mid_x = down ? prev_x : prev_x + 1;
                 const int mid_y = mid_x - kk;
@@ -291,7 +297,7 @@ private:
     {
         int prefix = 0;
         while (s.a0 + prefix < s.a1 && s.b0 + prefix < s.b1
-               && _a[size_t(s.a0 + prefix)] == _b[size_t(s.b0 + prefix)])
+               && _a[ix(s.a0 + prefix)] == _b[ix(s.b0 + prefix)])
             ++prefix;
         _match(s.a0, s.b0, prefix);
         s.a0 += prefix;
@@ -319,7 +325,7 @@ private:
                 s.a1 - s.a0,
                 s.b1 - s.b0,
                 line_cost_cap,
-                [&](int i, int j) { return _a[size_t(a0 + i)] == _b[size_t(b0 + j)]; },
+                [&](int i, int j) { return _a[ix(a0 + i)] == _b[ix(b0 + j)]; },
                 runs,
                 &_guard)) {
             for (const Match &m : runs)
@@ -434,8 +440,7 @@ private:
                        && _a[size_t(i - start - 1)] == _b[size_t(j - start - 1)])
                     ++start;
                 int end = 1;
-                while (i + end < s.a1 && j + end < s.b1
-                       && _a[size_t(i + end)] == _b[size_t(j + end)])
+                while (i + end < s.a1 && j + end < s.b1 && _a[ix(i + end)] == _b[ix(j + end)])
                     ++end;
                 if (start + end > best.len)
                     best = {i - start, j - start, start + end};
@@ -516,12 +521,12 @@ public:
         out.blocks.append(block);
         for (int i = 0; i < l; ++i)
             out.left.lines.append(
-                {_left.lines[size_t(a + i)], i < paired ? Kind::Changed : Kind::Removed});
+                {_left.lines[ix(a + i)], i < paired ? Kind::Changed : Kind::Removed});
         for (int i = 0; i < r; ++i)
             out.right.lines.append(
-                {_right.lines[size_t(b + i)], i < paired ? Kind::Changed : Kind::Added});
+                {_right.lines[ix(b + i)], i < paired ? Kind::Changed : Kind::Added});
         for (int i = 0; i < paired; ++i)
-            out.pairs.append({_left.lines[size_t(a + i)], _right.lines[size_t(b + i)]});
+            out.pairs.append({_left.lines[ix(a + i)], _right.lines[ix(b + i)]});
         out.changed += paired;
         out.removed += l - paired;
         out.added += r - paired;
@@ -761,7 +766,7 @@ InlineChanges inline_changes(QStringView left, QStringView right, const Options 
               for (size_t i = 0; i < units.size(); ++i) {
                   if (changed[i]) {
                       for (int k = 0; k < units[i].size; ++k)
-                          marked[size_t(units[i].at + k)] = true;
+                          marked[ix(units[i].at + k)] = true;
                   }
               }
               // A word mostly changed reads better changed whole.
@@ -778,7 +783,7 @@ InlineChanges inline_changes(QStringView left, QStringView right, const Options 
                   int hits = 0;
                   while (end < line.size() && in_word(end))
                       hits += marked[size_t(end++)];
-                  if (hits > 0 && hits * 2 > end - i)
+                  if (hits > 0 && qsizetype(hits) * 2 > end - i)
                       std::fill(marked.begin() + i, marked.begin() + end, true);
                   i = end;
               }

@@ -18,10 +18,10 @@ namespace {
 // A slice of a few milliseconds keeps typing and repaints smooth while the text is copied.
 constexpr qint64 copy_slice_ns = 4'000'000;
 // A change this small (removed and inserted characters) is made at once: about 10 ms.
-constexpr qsizetype at_once = 64 * 1024;
+constexpr qsizetype at_once = qsizetype(64) * 1024;
 // Characters removed and inserted between two looks at the clock. Putting a million lines into
 // a document costs seconds however it is done; in pieces the window keeps answering.
-constexpr qsizetype apply_piece = 16 * 1024;
+constexpr qsizetype apply_piece = qsizetype(16) * 1024;
 constexpr qint64 apply_slice_ns = 8'000'000;
 
 } // namespace

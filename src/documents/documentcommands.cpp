@@ -159,7 +159,7 @@ DocumentCommands::Loading DocumentCommands::_forget(DocumentLoad *load)
 {
     for (qsizetype i = 0; i < _loads.size(); ++i) {
         if (_loads.at(i).load == load) {
-            const Loading loading = _loads.takeAt(i);
+            Loading loading = _loads.takeAt(i);
             if (loading.progress)
                 loading.progress->deleteLater();
             return loading;

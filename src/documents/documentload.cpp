@@ -13,7 +13,7 @@ namespace {
 
 // What the first screen shows at most, cut after a whole line where there is one.
 constexpr qsizetype first_screen_lines = 200;
-constexpr qsizetype first_screen_characters = 64 * 1024;
+constexpr qsizetype first_screen_characters = qsizetype(64) * 1024;
 
 // Reading the file and decoding it are a small part of a load; building the document is most.
 constexpr int read_share = 10;

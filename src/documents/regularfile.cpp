@@ -52,7 +52,7 @@ QString open_regular_file(QFile &file, const QString &path, QIODevice::OpenMode 
     const bool known = ::fstat(fd, &status) == 0;
     const int reason = errno;
     if (!known || !S_ISREG(status.st_mode)) {
-        const QString refusal
+        QString refusal
             = known ? not_regular(path, status.st_mode) : named(path, qt_error_string(reason));
         ::close(fd);
         return refusal;

@@ -32,7 +32,7 @@ struct ReadBytes
 // the cache: a separate pass over the whole buffer cost a tenth of the open pipeline.
 ReadBytes _read_all(QFile &file, const ReadProgress &progress)
 {
-    constexpr qint64 piece = 512 * 1024;
+    constexpr qint64 piece = qint64(512) * 1024;
     const qint64 expected = file.size();
     ReadBytes read;
     read.bytes = QByteArray(expected, Qt::Uninitialized);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
@@ -12,6 +13,10 @@ class BaseHighlighter : public QSyntaxHighlighter
     Q_OBJECT
 public:
     explicit BaseHighlighter(QTextDocument *document, bool dark = false);
+
+    // The document coloured. Hides QSyntaxHighlighter's, which has none when the subclass follows
+    // the document's edits itself.
+    QTextDocument *document() const { return _document; }
 
     // The editor reports the block numbers of the lines it shows; a highlighter that colours a
     // large document bit by bit colours them first.
@@ -30,5 +35,15 @@ public:
     const QColor c_regex;
 
 protected:
+    // For a subclass that colours the document and follows its edits itself: QSyntaxHighlighter
+    // is not given the document (it would colour it whole from the event loop and follow every
+    // edit to the end of a state change), the highlighter is only made the document's child.
+    struct OwnColouring
+    {};
+    BaseHighlighter(QTextDocument *document, bool dark, OwnColouring);
+
     void highlightBlock(const QString &text) override;
+
+private:
+    const QPointer<QTextDocument> _document;
 };

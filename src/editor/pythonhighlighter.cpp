@@ -4,7 +4,6 @@
 
 #include "editor/pythoncolouring.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -53,7 +52,7 @@ struct DirtyRange
 } // namespace
 
 PythonHighlighter::PythonHighlighter(QTextDocument *document, bool dark)
-    : BaseHighlighter(document, dark)
+    : BaseHighlighter(document, dark, OwnColouring{})
 {
     _formats[int(Role::String)] = fmt(c_string);
     _formats[int(Role::Number)] = fmt(c_number);
@@ -69,14 +68,8 @@ PythonHighlighter::PythonHighlighter(QTextDocument *document, bool dark)
     connect(&_slices, &QTimer::timeout, this, [this] { _colour_slice(SLICE_NS); });
     if (!document)
         return;
-    // QSyntaxHighlighter would colour the whole document in one go from the event loop (queued
-    // as a call when it was given the document) and follow edits to the end of any state
-    // change; both give way to the slices and the edit budget below.
-    disconnect(document,
-               SIGNAL(contentsChange(int, int, int)),
-               this,
-               SLOT(_q_reformatBlocks(int, int, int)));
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    // The slices and the edit budget below take the place of QSyntaxHighlighter's colouring of
+    // the whole document in one go and its following of edits to the end of any state change.
     _edits = connect(
         document, &QTextDocument::contentsChange, this, &PythonHighlighter::_contents_changed);
     _set_frontier(0);
@@ -84,11 +77,19 @@ PythonHighlighter::PythonHighlighter(QTextDocument *document, bool dark)
     _colour_slice(SLICE_NS, VIEW_LINES);
 }
 
-// The base class clears the formats of every line as it lets go of the document: an edit this
-// object must no longer hear.
+// Leaves the document without colours, as QSyntaxHighlighter does when it lets go of one; in
+// one edit block, which the undo stack and the modified flag do not see.
 PythonHighlighter::~PythonHighlighter()
 {
     disconnect(_edits);
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        block.layout()->clearFormats();
+    cursor.endEditBlock();
 }
 
 const QSet<QString> &PythonHighlighter::kw()
@@ -125,17 +126,6 @@ void PythonHighlighter::lines_in_view(int first, int last)
     _view_first = first;
     _view_last = std::min(last, first + VIEW_LINES);
     _slices.start();
-}
-
-// Used by QSyntaxHighlighter::rehighlightBlock() alone; the slices and edits colour through
-// _colour_block(), to the same result.
-void PythonHighlighter::highlightBlock(const QString &text)
-{
-    const python_colouring::LineColouring colouring
-        = python_colouring::colour_line(text, previousBlockState());
-    for (const python_colouring::Application &application : colouring.applications)
-        setFormat(application.start, application.length, _formats[int(application.role)]);
-    setCurrentBlockState(colouring.state);
 }
 
 // Gives the line its colours and end state. The ranges are the ones QSyntaxHighlighter makes of

@@ -34,8 +34,8 @@ public:
     static const QSet<QString> &kw();
     static const QSet<QString> &builtins();
 
-    // Colours the whole document now, in one go. Hides QSyntaxHighlighter's, whose own pass
-    // would end in an edit notice that makes this object colour the document once more.
+    // Colours the whole document now, in one go. Hides QSyntaxHighlighter's, which does nothing
+    // here: this object colours the document itself.
     void rehighlight();
 
     // The number of lines from the top that have their final colours; the block count once the
@@ -48,9 +48,6 @@ public:
 signals:
     // Every line has its final colours (again, after an edit that left work for the slices).
     void colouring_complete();
-
-protected:
-    void highlightBlock(const QString &text) override;
 
 private:
     bool _colour_block(QTextBlock block, int previous_state);

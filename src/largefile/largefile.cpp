@@ -271,7 +271,7 @@ std::vector<LargeFile::Span> LargeFile::_spans(qint64 first, qint64 count) const
     from.start = point.offset;
     LineIndex scan(from, 1, std::numeric_limits<qint64>::max());
     const qint64 wanted_breaks = first - point.line + count;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    QByteArray buffer(qsizetype(64) * 1024, Qt::Uninitialized);
     qint64 at = point.offset;
     while (scan.breaks() < wanted_breaks && at < end) {
         const qint64 n = _read(at, buffer.data(), std::min<qint64>(buffer.size(), end - at));
@@ -425,7 +425,7 @@ LargeFile::Place LargeFile::place_of(qint64 offset) const
     LineFormat from = format;
     from.start = point.offset;
     LineIndex scan(from, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max());
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    QByteArray buffer(qsizetype(64) * 1024, Qt::Uninitialized);
     for (qint64 at = point.offset; at < offset;) {
         const qint64 n = _read(at, buffer.data(), std::min<qint64>(buffer.size(), offset - at));
         if (n <= 0)

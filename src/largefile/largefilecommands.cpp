@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <array>
 #include <cstring>
@@ -394,8 +395,25 @@ void LargeFileCommands::edit(LargeFileView *view)
         return;
     pane->tabBar()->moveTab(pane->indexOf(ed), index);
     pane->setCurrentWidget(ed);
-    pane->removeTab(pane->indexOf(view));
-    view->deleteLater();
+    // The view goes only once the editor holds the text: a load that is refused (a line longer
+    // than the editor lays out, say) takes the editor's tab away, and then the view stays. The
+    // look waits a turn, for the refusal's tab removal to have happened.
+    const QPointer<LargeFileView> kept(view);
+    const QPointer<CodeEditor> editor(ed);
+    const auto hand_over = [this, kept, editor] {
+        QTimer::singleShot(0, kept, [this, kept, editor] {
+            if (!kept || !editor || editor->state().loading()
+                || !_host.workspace().pane_of_page(editor))
+                return;
+            if (QTabWidget *holder = _host.workspace().pane_of_page(kept))
+                holder->removeTab(holder->indexOf(kept));
+            kept->deleteLater();
+        });
+    };
+    if (!ed->state().loading())
+        hand_over();
+    else
+        QObject::connect(&ed->state(), &DocumentState::loading_changed, view, hand_over);
 }
 
 void LargeFileCommands::close(LargeFileView *view)

@@ -12,7 +12,7 @@ struct LargeFileLimits
 {
     qint64 bytes = qint64(256) << 20;
     qint64 lines = 5'000'000;
-    qint64 line_bytes = qint64(1) << 20;
+    qint64 line_bytes = 1'000'000;
     // The memory still free; the editor may take at most half of it. Empty: not known.
     std::optional<qint64> memory_free;
 };

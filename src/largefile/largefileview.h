@@ -18,6 +18,7 @@ struct TextPlace
 {
     qint64 line = 0;
     qint64 column = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted comparison compares with a literal 0.
     auto operator<=>(const TextPlace &) const = default;
 };
 

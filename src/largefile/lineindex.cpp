@@ -27,8 +27,11 @@ LineFormat LineFormat::of(const QString &encoding, QByteArrayView head)
         f.start = starts(f.big_endian ? "\xFE\xFF" : "\xFF\xFE", 2) ? 2 : 0;
     } else if (encoding == QLatin1String("utf-32")) {
         f.unit = 4;
+        // NOLINTBEGIN(bugprone-string-literal-with-embedded-nul): the marks hold NUL bytes, and
+        // their length is given, so nothing is cut at the NUL.
         f.big_endian = starts("\x00\x00\xFE\xFF", 4);
         f.start = f.big_endian || starts("\xFF\xFE\x00\x00", 4) ? 4 : 0;
+        // NOLINTEND(bugprone-string-literal-with-embedded-nul)
     } else if (encoding == QLatin1String("utf-32-le") || encoding == QLatin1String("utf-32-be")) {
         f.unit = 4;
         f.big_endian = encoding.endsWith(QLatin1String("be"));

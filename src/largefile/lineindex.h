@@ -37,7 +37,7 @@ public:
 
     explicit LineIndex(LineFormat format = {},
                        qint64 lines_per_point = 256,
-                       qint64 bytes_per_point = 64 * 1024);
+                       qint64 bytes_per_point = qint64(64) * 1024);
 
     // The next bytes of the file, from `format.start` on; pieces may end anywhere, even inside
     // a code unit. Bytes added after finish() continue the last line (a file that grew).

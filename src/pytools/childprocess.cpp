@@ -104,7 +104,8 @@ ChildResult run(const ChildRequest &request)
                         .arg(command, QString::number(request.timeout_ms / 1000.0))
                   : QCoreApplication::translate("pytools",
                                                 "Command '%1' wrote more than %2 MB of output")
-                        .arg(command, QString::number(request.max_output_bytes / (1024 * 1024)));
+                        .arg(command,
+                             QString::number(request.max_output_bytes / (qint64(1024) * 1024)));
         return result;
     }
     output += process.readAllStandardOutput();

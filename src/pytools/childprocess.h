@@ -21,7 +21,7 @@ struct ChildRequest
     bool no_window = false; // Windows only: CREATE_NO_WINDOW
     // A child that writes more than this to either stream is killed like one past its time-out:
     // a tool gone wrong must not fill memory until the time-out ends it.
-    qint64 max_output_bytes = 256 * 1024 * 1024;
+    qint64 max_output_bytes = qint64(256) * 1024 * 1024;
 };
 
 // How a finished child went. `started` false means it never ran (not found, not executable);

@@ -65,7 +65,7 @@ QString _failure_reason(const ChildResult &run, int timeout_ms, qint64 max_outpu
     if (run.flooded)
         return QCoreApplication::translate("pytools",
                                            "it was stopped for writing more than %1 MB of output")
-            .arg(max_output_bytes / (1024 * 1024));
+            .arg(max_output_bytes / (qint64(1024) * 1024));
     if (run.exit_code < 0)
         return QCoreApplication::translate("pytools", "it crashed without output");
     return QCoreApplication::translate("pytools", "it ended with exit status %1 without output")

@@ -27,7 +27,7 @@ QString PythonTools::_saved_path(CodeEditor *editor)
 
 CheckOutcome PythonTools::_syntax_check_python(const QString &text, const QString &path)
 {
-    const CheckOutcome outcome = LinterRunner(runner_setup).syntax_check_python(text, path);
+    CheckOutcome outcome = LinterRunner(runner_setup).syntax_check_python(text, path);
     if (outcome.notice) {
         if (outcome.notice->kind == RunnerNotice::Kind::Warning)
             QMessageBox::warning(

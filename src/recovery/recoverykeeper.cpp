@@ -33,7 +33,7 @@ write_backup(const QString &file, const backup_format::Header &header, QList<QSt
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return out.errorString();
     if (!backup_format::write(out, header, pieces)) {
-        const QString reason = out.errorString();
+        QString reason = out.errorString();
         out.cancelWriting();
         return reason;
     }

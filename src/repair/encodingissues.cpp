@@ -3,6 +3,8 @@
 #include "repair/encodingissues.h"
 
 #include "repair/codepoints.h"
+#include "repair/encodingrepair.h"
+#include "repair/mojibake.h"
 #include "repair/unitmask.h"
 
 #include <QCoreApplication>
@@ -19,12 +21,31 @@ constexpr char16_t mojibake_a_circumflex = 0x00E2; // "â", lead of the three qu
 constexpr char16_t mojibake_a_tilde = 0x00C3;      // "Ã", lead of the three accent patterns
 constexpr qsizetype suspicious_limit = 200;
 
-bool _is_suspicious(char16_t c)
+enum class Script { none, hangul, malayalam, gurmukhi };
+
+Script _script_of(char16_t c)
+{
+    if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF)
+        || (c >= 0x3130 && c <= 0x318F))
+        return Script::hangul;
+    if (c >= 0x0D00 && c <= 0x0D7F)
+        return Script::malayalam;
+    if (c >= 0x0A00 && c <= 0x0A7F)
+        return Script::gurmukhi;
+    return Script::none;
+}
+
+bool _in_checked_range(char16_t c)
 {
     const bool hangul = c >= 0xAC00 && c <= 0xD7AF;
     const bool malayalam = c >= 0x0D00 && c <= 0x0D7F;
     const bool gurmukhi = c >= 0x0A00 && c <= 0x0A7F;
     return hangul || ((malayalam || gurmukhi) && c != marker_first && c != marker_second);
+}
+
+bool _is_ascii_alnum(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 struct Tally
@@ -34,8 +55,6 @@ struct Tally
     qsizetype cr = 0;
     qsizetype lf = 0;
     qsizetype crlf = 0;
-    qsizetype suspicious = 0;
-    qsizetype first_suspicious_unit = -1;
     std::array<qsizetype, 6> mojibake{};
 };
 
@@ -72,18 +91,14 @@ void _look_at(const char16_t *p, const char16_t *begin, const char16_t *end, Tal
             ++tally.mojibake[3];
         else if (next(1) == 0x00A8)
             ++tally.mojibake[4];
-        else if (next(1) == u' ')
-            ++tally.mojibake[5];
+        else if (next(1) == u' ' && (p == begin || !QChar(p[-1]).isUpper()))
+            ++tally.mojibake[5]; // after a capital, a word in capitals ("ĐÃ ")
         break;
     case marker_first:
         if (next(1) == marker_second)
             ++tally.markers;
         break;
     default:
-        if (_is_suspicious(*p)) {
-            if (tally.suspicious++ == 0)
-                tally.first_suspicious_unit = p - begin;
-        }
         break;
     }
 }
@@ -102,10 +117,8 @@ Tally _tally(const QString &text)
         const __m128i lead = _mm_or_si128(
             _mm_or_si128(equal(v, u'\0'), equal(v, u'\r')),
             _mm_or_si128(equal(v, mojibake_a_circumflex), equal(v, mojibake_a_tilde)));
-        const __m128i scripts
-            = _mm_or_si128(_mm_or_si128(in_range(v, 0x0A00, 0x0A7F), in_range(v, 0x0D00, 0x0D7F)),
-                           in_range(v, 0xAC00, 0xD7AF));
-        for (unsigned found = bits(_mm_or_si128(lead, scripts)); found != 0;
+        const __m128i markers = equal(v, marker_first);
+        for (unsigned found = bits(_mm_or_si128(lead, markers)); found != 0;
              found &= ~(3u << (2 * first(found))))
             _look_at(p + first(found), begin, end, tally);
     }
@@ -183,6 +196,43 @@ const QList<MojibakePattern> &mojibake_patterns()
     return patterns;
 }
 
+QList<qsizetype> suspicious_units(QStringView text)
+{
+    std::array<qsizetype, 4> letters{}; // per Script; Script::none counts ASCII letters
+    bool any = false;
+    for (const QChar c : text) {
+        const Script script = _script_of(c.unicode());
+        if (script != Script::none && c != QChar(marker_first) && c != QChar(marker_second)) {
+            ++letters[size_t(script)];
+            any = true;
+        } else if (c.isLetter() && c.unicode() < 0x80) {
+            ++letters[0];
+        }
+    }
+    QList<qsizetype> found;
+    if (!any)
+        return found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!_in_checked_range(c))
+            continue;
+        const Script script = _script_of(c);
+        // A text written in this script holds its letters, however short its words.
+        if (letters[size_t(script)] >= letters[0])
+            continue;
+        const auto embeds = [script](qsizetype at, qsizetype size, QStringView t) {
+            if (at < 0 || at >= size)
+                return false;
+            const char16_t n = t[at].unicode();
+            const Script other = _script_of(n);
+            return _is_ascii_alnum(n) || n == 0 || (other != Script::none && other != script);
+        };
+        if (embeds(i - 1, text.size(), text) && embeds(i + 1, text.size(), text))
+            found.append(i);
+    }
+    return found;
+}
+
 QList<EncodingIssue> detect(const QString &text)
 {
     const Tally tally = _tally(text);
@@ -210,16 +260,16 @@ QList<EncodingIssue> detect(const QString &text)
                            .arg(QString::number(crlf), QString::number(lf), QString::number(cr)),
                        crlf + cr});
     }
-    if (tally.suspicious > 0 && tally.suspicious < suspicious_limit) {
-        const qsizetype position
-            = code_points::count(QStringView(text).first(tally.first_suspicious_unit));
+    const QList<qsizetype> suspicious = suspicious_units(text);
+    if (!suspicious.isEmpty() && suspicious.size() < suspicious_limit) {
+        const qsizetype position = code_points::count(QStringView(text).first(suspicious.first()));
         issues.append(
             {QCoreApplication::translate("repair", "Suspicious Characters"),
              QCoreApplication::translate("repair",
                                          "Found %1 characters that may be encoding artifacts at "
                                          "positions like %2")
-                 .arg(QString::number(tally.suspicious), QString::number(position)),
-             tally.suspicious});
+                 .arg(QString::number(suspicious.size()), QString::number(position)),
+             suspicious.size()});
     }
     if (text.startsWith(QChar(0xFEFF))) {
         issues.append({QCoreApplication::translate("repair", "UTF-8 BOM"),
@@ -238,6 +288,16 @@ QList<EncodingIssue> detect(const QString &text)
                                 QString::number(count),
                                 patterns[i].pattern),
                        count});
+    }
+    // What the repair would reverse, so that the list names exactly what it will mend.
+    for (const mojibake::Accident &accident : encoding_repair::repair(text).accidents) {
+        const QString places = accident.places == 1
+                                   ? QCoreApplication::translate("repair", "1 place")
+                                   : QCoreApplication::translate("repair", "%1 places")
+                                         .arg(QString::number(accident.places));
+        issues.append({QCoreApplication::translate("repair", "Mojibake"),
+                       mojibake::accident_name(accident) + QStringLiteral(": ") + places,
+                       accident.places});
     }
     return issues;
 }

@@ -39,6 +39,14 @@ struct MojibakePattern
 // The six patterns in the order detection lists them and repair replaces them.
 const QList<MojibakePattern> &mojibake_patterns();
 
+// Where `text` holds a Hangul, Malayalam or Gurmukhi character that looks like a UTF-16 text read
+// byte by byte rather than a letter: a character of those ranges (but for the two of the marker
+// pair) that stands alone, between two neighbours that are each an ASCII letter or digit, a NUL
+// or a character of another of the three scripts, in a text that holds fewer letters of its
+// script than ASCII letters. Letters that form words, or a text written in that script, are
+// never suspicious. Unit offsets, ascending.
+QList<qsizetype> suspicious_units(QStringView text);
+
 // Every issue of `text`, in check order: marker pairs, NULs, mixed line endings, suspicious
 // characters, a leading byte-order mark, then one issue per mojibake pattern present. Counts and
 // positions are in code points. One pass over the text.

@@ -4,6 +4,7 @@
 
 #include "repair/codepoints.h"
 #include "repair/encodingissues.h"
+#include "repair/mojibake.h"
 #include "repair/unitmask.h"
 
 #include <QCoreApplication>
@@ -15,9 +16,8 @@
 // every step has to see the adjacency its predecessors leave. The first pass does the removals
 // and the line endings, comparing each unit with what it has written, which is exactly the text
 // the next step would see. The second pass replaces mojibake looking ahead in the first pass's
-// result and drops Hangul syllables afterwards: a replacement never creates, breaks or overlaps
-// another pattern, so one left-to-right pass gives what six replace-alls in a row give. Hangul
-// syllables are counted in the first pass, since no earlier step removes or creates them.
+// result. The wrong decodings beyond the six patterns are reversed after them, on what they left,
+// and the suspicious Hangul syllables are looked for last, in the text as the reversals left it.
 
 namespace encoding_repair {
 
@@ -36,7 +36,6 @@ struct Removals
 {
     qsizetype markers = 0;
     qsizetype nuls = 0;
-    qsizetype hangul = 0;
     bool mark_removed = false;
     bool had_cr = false;
 };
@@ -76,25 +75,20 @@ Removals _remove_and_join_lines(QString &text)
                 const __m128i v = load(p);
                 const unsigned found = bits(_mm_or_si128(
                     _mm_or_si128(equal(v, u'\0'), equal(v, u'\r')), equal(v, marker_first)));
-                const unsigned hangul = bits(in_range(v, 0xAC00, 0xD7AF));
                 if (found != 0) {
                     const int run = first(found);
-                    removals.hangul += units(before(hangul, run));
                     if (out != p)
                         std::copy(p, p + run, out);
                     p += run;
                     out += run;
                     break;
                 }
-                removals.hangul += units(hangul);
                 if (out != p)
                     store(out, v);
             }
 #endif
-            for (; p < end && !special(*p); ++p, ++out) {
-                removals.hangul += _is_hangul(*p);
+            for (; p < end && !special(*p); ++p, ++out)
                 *out = *p;
-            }
             if (p == end)
                 break;
         }
@@ -114,7 +108,6 @@ Removals _remove_and_join_lines(QString &text)
             after_cr = false;
             ++p;
         } else {
-            removals.hangul += _is_hangul(c);
             after_cr = false;
             *out++ = c;
             ++p;
@@ -124,10 +117,32 @@ Removals _remove_and_join_lines(QString &text)
     return removals;
 }
 
-// Steps 5 and 6, in place. Returns the occurrences replaced per pattern.
-std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
+struct Replaced
 {
-    std::array<qsizetype, 6> replaced{};
+    std::array<qsizetype, 6> patterns{};
+};
+
+// What the reversals left of the "â€" sequences that begin a longer Windows-1252 sequence:
+// each is decoded whole. Returns how many.
+qsizetype _decode_longer(QString &text)
+{
+    qsizetype decoded = 0;
+    const QString lead = encoding_issues::mojibake_patterns()[2].pattern;
+    for (qsizetype at = text.indexOf(lead); at >= 0 && at + 2 < text.size();
+         at = text.indexOf(lead, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(text[at + 2])) {
+            text.replace(at, 3, QChar(*whole));
+            ++decoded;
+        }
+    }
+    return decoded;
+}
+
+// Step 5's patterns, in place. A replacement never creates, breaks or overlaps another pattern,
+// so one left-to-right pass gives what six replace-alls in a row give.
+Replaced _replace_mojibake(QString &text)
+{
+    Replaced replaced;
     char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
     const char16_t *const end = begin + text.size();
     const char16_t *p = begin;
@@ -135,18 +150,15 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
     const auto next = [&](qsizetype ahead) {
         return p + ahead < end ? p[ahead] : char16_t(0xFFFF);
     };
-    const auto special = [drop_hangul](char16_t c) {
-        return c == 0x00E2 || c == 0x00C3 || (drop_hangul && _is_hangul(c));
+    const auto special = [](char16_t c) {
+        return c == 0x00E2 || c == 0x00C3;
     };
     while (p < end) {
 #if defined(__SSE2__)
         using namespace unit_mask;
-        const __m128i hangul_range_or_none = _mm_set1_epi16(short(drop_hangul ? 0xFFFF : 0));
         for (; end - p >= width; p += width, out += width) {
             const __m128i v = load(p);
-            const __m128i leads = _mm_or_si128(equal(v, 0x00E2), equal(v, 0x00C3));
-            const __m128i hangul = _mm_and_si128(in_range(v, 0xAC00, 0xD7AF), hangul_range_or_none);
-            const unsigned found = bits(_mm_or_si128(leads, hangul));
+            const unsigned found = bits(_mm_or_si128(equal(v, 0x00E2), equal(v, 0x00C3)));
             if (found != 0) {
                 const int run = first(found);
                 if (out != p)
@@ -171,16 +183,23 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
         if (c == 0x00E2 && next(1) == 0x20AC) {
             pattern = next(2) == 0x2122 ? 0 : next(2) == 0x0153 ? 1 : 2;
             taken = pattern == 2 ? 2 : 3;
+            // "â€—" is an em dash, not a quote and a stray "—": it is left whole for the
+            // reversals, which may find it inside a text read wrongly twice over.
+            if (pattern == 2 && p + 2 < end && mojibake::continues_sequence(QChar(next(2)))) {
+                pattern = -1;
+                taken = 1;
+            }
         } else if (c == 0x00C3) {
             const char16_t second = next(1);
             pattern = second == 0x00A9 ? 3 : second == 0x00A8 ? 4 : second == u' ' ? 5 : -1;
+            // "Ã " after a capital is the last letter of a word in capitals ("ĐÃ " in
+            // Vietnamese): "à" read wrongly follows a small letter or stands alone.
+            if (pattern == 5 && out > begin && QChar(out[-1]).isUpper())
+                pattern = -1;
             taken = pattern < 0 ? 1 : 2;
-        } else if (_is_hangul(c)) {
-            ++p;
-            continue;
         }
         if (pattern >= 0) {
-            ++replaced[size_t(pattern)];
+            ++replaced.patterns[size_t(pattern)];
             written = encoding_issues::mojibake_patterns()[pattern].replacement.at(0).unicode();
         }
         *out++ = written;
@@ -188,6 +207,20 @@ std::array<qsizetype, 6> _replace_mojibake(QString &text, bool drop_hangul)
     }
     text.resize(out - begin);
     return replaced;
+}
+
+// Removes the units at `at` (ascending) from `text`.
+void _remove_units(QString &text, const QList<qsizetype> &at)
+{
+    QString kept;
+    kept.reserve(text.size() - at.size());
+    qsizetype from = 0;
+    for (const qsizetype unit : at) {
+        kept.append(QStringView(text).sliced(from, unit - from));
+        from = unit + 1;
+    }
+    kept.append(QStringView(text).sliced(from));
+    text = std::move(kept);
 }
 
 } // namespace
@@ -213,23 +246,47 @@ Repaired repair(QString text)
         repaired.lines.append(
             QCoreApplication::translate("repair", "Normalized line endings to LF (Unix style)"));
 
-    const bool drop_hangul = removals.hangul > 0 && removals.hangul < hangul_keep_limit;
-    const std::array<qsizetype, 6> replaced = _replace_mojibake(text, drop_hangul);
+    const Replaced replaced = _replace_mojibake(text);
     const QList<encoding_issues::MojibakePattern> &patterns = encoding_issues::mojibake_patterns();
     for (qsizetype i = 0; i < patterns.size(); ++i) {
-        if (replaced[size_t(i)] == 0)
+        if (replaced.patterns[size_t(i)] == 0)
             continue;
         repaired.lines.append(
             QCoreApplication::translate("repair", "Fixed %1 mojibake: %2 \u2192 %3")
-                .arg(QString::number(replaced[size_t(i)]),
+                .arg(QString::number(replaced.patterns[size_t(i)]),
                      patterns[i].pattern,
                      patterns[i].replacement));
     }
-    if (drop_hangul) {
+
+    mojibake::Reversed reversed = mojibake::reverse(text);
+    repaired.accidents = std::move(reversed.accidents);
+    text = std::move(reversed.text);
+    const qsizetype longer = _decode_longer(text);
+    if (longer > 0) {
+        const mojibake::Accident windows{QStringLiteral("cp1252"), QString(), 0};
+        auto found = std::find_if(repaired.accidents.begin(),
+                                  repaired.accidents.end(),
+                                  [&windows](const mojibake::Accident &a) {
+                                      return a.encoding == windows.encoding && a.first.isEmpty();
+                                  });
+        if (found == repaired.accidents.end())
+            found = repaired.accidents.insert(repaired.accidents.begin(), windows);
+        found->places += longer;
+    }
+    for (const mojibake::Accident &accident : std::as_const(repaired.accidents)) {
+        repaired.lines.append(
+            QCoreApplication::translate("repair", "Fixed %1 mojibake: %2")
+                .arg(QString::number(accident.places), mojibake::accident_name(accident)));
+    }
+
+    QList<qsizetype> hangul = encoding_issues::suspicious_units(text);
+    hangul.removeIf([&text](qsizetype at) { return !_is_hangul(text[at].unicode()); });
+    if (!hangul.isEmpty() && hangul.size() < hangul_keep_limit) {
+        _remove_units(text, hangul);
         repaired.lines.append(
             QCoreApplication::translate(
                 "repair", "Removed %1 suspicious characters (likely encoding artifacts)")
-                .arg(removals.hangul));
+                .arg(hangul.size()));
     }
 
     const qsizetype capacity = text.capacity();

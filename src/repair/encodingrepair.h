@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #pragma once
 
+#include "repair/mojibake.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,9 +15,10 @@ namespace encoding_repair {
 struct Repaired
 {
     QString text;
-    QStringList lines;        // one per step that changed something, in step order
-    qsizetype old_length = 0; // code points
-    qsizetype new_length = 0; // code points
+    QStringList lines;                   // one per step that changed something, in step order
+    QList<mojibake::Accident> accidents; // the wrong decodings reversed
+    qsizetype old_length = 0;            // code points
+    qsizetype new_length = 0;            // code points
 
     // Every step that reports a line shortens the text or turns a CR into an LF, so the text
     // changed exactly when there is a line.
@@ -23,9 +26,11 @@ struct Repaired
 };
 
 // Runs the steps in order: marker pairs removed, a leading U+FEFF removed, NULs removed, CR LF
-// and CR to LF, the six mojibake patterns replaced, and Hangul syllables removed when there are
-// fewer than 50. Each step sees the previous step's result. Two passes over the text; an
-// unshared `text` is repaired in place.
+// and CR to LF, the six mojibake patterns replaced (where "â€" begins a longer Windows-1252
+// sequence, such as "â€”", that sequence is decoded whole instead), every other proven wrong
+// decoding reversed (mojibake::reverse), and suspicious Hangul syllables
+// (encoding_issues::suspicious_units) removed when there are fewer than 50 of them. Each step
+// sees the previous step's result. An unshared `text` is repaired in place.
 Repaired repair(QString text);
 
 // The edits that turn `before` into `after`, both with LF line breaks: spans of `before`,

@@ -13,7 +13,7 @@
 namespace {
 
 // Characters inserted into the document between two looks at cancel: a few milliseconds of work.
-constexpr qsizetype build_piece = 256 * 1024;
+constexpr qsizetype build_piece = qsizetype(256) * 1024;
 
 qsizetype piece_end(const QString &text, qsizetype from)
 {

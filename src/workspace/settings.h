@@ -51,7 +51,9 @@ struct Settings
     // "large_file_line_bytes") and never written, so that tests and users may lower them.
     qint64 large_file_bytes = qint64(256) << 20;
     qint64 large_file_lines = 5'000'000;
-    qint64 large_file_line_bytes = qint64(1) << 20;
+    // No longer than the longest line the editor can lay out (a character takes a byte at
+    // least), so that every file the editor would refuse opens in the view instead.
+    qint64 large_file_line_bytes = 1'000'000;
 
     // Missing keys keep their defaults.
     static Settings load(const QSettings &store);

@@ -138,7 +138,7 @@ class TestAccessibility : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void editor_name_data()
     {

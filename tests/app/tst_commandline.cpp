@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "app/commandline.h"
 
+#include "testenv.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,11 +12,6 @@
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
-
-QString program()
-{
-    return qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
-}
 
 struct Run
 {
@@ -31,7 +28,7 @@ Run run(const QStringList &arguments)
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(environment);
-    process.start(program(), arguments);
+    process.start(vexlin_program(), arguments);
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();

@@ -27,13 +27,6 @@
 
 namespace {
 
-void reset_settings()
-{
-    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
-    settings.clear();
-    settings.sync();
-}
-
 // Entries of a menu as the user reads them; "—" for a separator, "Name >" for a submenu.
 QStringList entries(const QMenu *menu)
 {
@@ -65,7 +58,7 @@ class TestEditorMain : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { reset_settings(); }
+    void init() { vexlin_clear_settings(); }
 
     void starts_empty_in_mono();
     void action_table_data();

@@ -8,6 +8,7 @@
 #include "editor/codeeditor.h"
 #include "loading.h"
 #include "testenv.h"
+#include "widgetreads.h"
 #include "workspace/workspace.h"
 
 #include <QDir>
@@ -25,12 +26,9 @@
 
 #include <unistd.h>
 
-namespace {
+using test_widgets::titles;
 
-QString program()
-{
-    return qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
-}
+namespace {
 
 // Runs the real program as a second launch and returns its exit code (-1 if it hung).
 int second_launch(const QStringList &arguments, const QString &cwd = QString())
@@ -38,7 +36,7 @@ int second_launch(const QStringList &arguments, const QString &cwd = QString())
     QProcess process;
     if (!cwd.isEmpty())
         process.setWorkingDirectory(cwd);
-    process.start(program(), arguments);
+    process.start(vexlin_program(), arguments);
     // The event loop must run meanwhile so that this process's server accepts the connection.
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
         process.kill();
@@ -50,16 +48,8 @@ int second_launch(const QStringList &arguments, const QString &cwd = QString())
 
 // The second-launch tests start the real program.
 #define NEEDS_PROGRAM()                                                                            \
-    if (!QFile::exists(program()))                                                                 \
+    if (!QFile::exists(vexlin_program()))                                                          \
     VEXLIN_NEEDS("the vexlin program is not built (ninja vexlin)")
-
-QStringList titles(const QTabWidget *tabs)
-{
-    QStringList out;
-    for (int i = 0; i < tabs->count(); ++i)
-        out.append(tabs->tabText(i));
-    return out;
-}
 
 } // namespace
 
@@ -98,7 +88,7 @@ private slots:
 
 void TestHandoff::initTestCase()
 {
-    QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
+    vexlin_clear_settings();
 }
 
 void TestHandoff::make_absolute_data()
@@ -371,7 +361,7 @@ void TestHandoff::second_launch_with_a_line_break_in_a_name_opens_its_own_window
     server.set_handler([&handled](const QStringList &paths) { handled.append(paths); });
 
     QProcess own;
-    own.start(program(), {broken});
+    own.start(vexlin_program(), {broken});
     // Its window is up once its own run holds a recovery folder, named after its process id.
     const QDir recovery(qEnvironmentVariable("XDG_DATA_HOME")
                         + QStringLiteral("/Quorvel Software/Vexlin/recovery"));

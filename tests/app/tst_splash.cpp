@@ -116,7 +116,7 @@ void TestSplash::splash_has_four_messages()
 
 void TestSplash::no_display_gives_a_clear_message()
 {
-    const QString program = qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
+    const QString program = vexlin_program();
     if (!QFile::exists(program))
         VEXLIN_NEEDS("the vexlin program is not built (ninja vexlin)");
     QProcess process;

@@ -18,13 +18,6 @@ namespace {
 // The small laptop screen the window must fit.
 constexpr QSize small_screen(1366, 768);
 
-void reset_settings()
-{
-    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
-    settings.clear();
-    settings.sync();
-}
-
 QRect on_screen(const QWidget *widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -46,7 +39,7 @@ class TestWindowFit : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { reset_settings(); }
+    void init() { vexlin_clear_settings(); }
 
     void default_size_shrinks_to_a_small_screen()
     {

@@ -77,9 +77,10 @@ void TestEncodingDetect::detect_data()
         QByteArray("caf\xc3\xa9 \xc3\xa0 la cr\xc3\xa8me \xc3\xa9t\xc3\xa9 "
                    "\xc3\xa0 \xc3\xa9\xc3\xa9\xc3\xa9\xff\n"),
         "utf-8");
+    // Not damaged UTF-8: the legacy guess decides.
     row("Latin-1 text with one pair that happens to be valid UTF-8",
         hex("636166e92063c3a920e0e8"),
-        "latin-1");
+        "legacy");
     row("UTF-16 without a mark and without any unit below U+0100 reads as 8-bit",
         hex("2d4e8765"),
         "cp1252");
@@ -110,6 +111,8 @@ void TestEncodingDetect::detect()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, encoding);
+    if (encoding == QLatin1String("legacy"))
+        encoding = rank_legacy_encodings(bytes).constFirst();
     QCOMPARE(detect_encoding(bytes), encoding);
 }
 

@@ -6,23 +6,14 @@
 #include "normalizereference.h"
 
 #include "testenv.h"
+#include "texts.h"
 
 #include <random>
 
+using test_texts::code_units;
+using test_texts::units;
+
 namespace {
-
-QString units(std::initializer_list<char16_t> list)
-{
-    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
-}
-
-QString code_units(const QString &text)
-{
-    QStringList parts;
-    for (const QChar c : text)
-        parts << QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return parts.join(QLatin1Char(' '));
-}
 
 using normalize_reference::aggressive_by_definition;
 using normalize_reference::nine_steps;

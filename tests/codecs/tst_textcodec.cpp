@@ -4,6 +4,7 @@
 #include "codecs/textcodec.h"
 
 #include "testenv.h"
+#include "texts.h"
 
 #include <QHash>
 #include <QProcess>
@@ -12,21 +13,10 @@
 
 #include <random>
 
+using test_texts::code_units;
+using test_texts::units;
+
 namespace {
-
-QString units(std::initializer_list<char16_t> list)
-{
-    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
-}
-
-// "U+0041 U+FFFD": lone surrogates and replacement characters stay visible in failure output.
-QString code_units(const QString &text)
-{
-    QStringList parts;
-    for (const QChar c : text)
-        parts << QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return parts.join(QLatin1Char(' '));
-}
 
 QByteArray hex_or_dash(const QByteArray &bytes)
 {

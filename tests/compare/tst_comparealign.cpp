@@ -99,7 +99,7 @@ class TestCompareAlign : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void real_files_data();
     void real_files();

@@ -9,6 +9,7 @@
 #include "loading.h"
 #include "tasks/longtask.h"
 #include "testenv.h"
+#include "widgetreads.h"
 #include "workspace/draggabletabbar.h"
 #include "workspace/dragtext.h"
 #include "workspace/workspace.h"
@@ -29,15 +30,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
-namespace {
+using test_widgets::titles;
 
-QStringList titles(const QTabWidget *tabs)
-{
-    QStringList out;
-    for (int i = 0; i < tabs->count(); ++i)
-        out.append(tabs->tabText(i));
-    return out;
-}
+namespace {
 
 QList<int> diff_lines(const CodeEditor *ed)
 {
@@ -98,7 +93,7 @@ class TestCompareCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void toggle_compare_on_and_off();
     void move_tab_right_and_left();

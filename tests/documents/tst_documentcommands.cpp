@@ -38,13 +38,6 @@
 
 namespace {
 
-void reset_settings()
-{
-    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
-    settings.clear();
-    settings.sync();
-}
-
 QStringList checked_encodings(const EditorMain &w)
 {
     QStringList out;
@@ -114,7 +107,7 @@ class TestDocumentCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { reset_settings(); }
+    void init() { vexlin_clear_settings(); }
 
     void mode_by_extension_data();
     void mode_by_extension();
@@ -241,17 +234,16 @@ void TestDocumentCommands::open_bad_input_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
     QTest::newRow("a missing file") << "missing";
-    QTest::newRow("a line longer than the editor lays out") << "long line";
+    // A line longer than the editor lays out opens in the large-file view instead: see the
+    // view's tests.
 }
 
 void TestDocumentCommands::open_bad_input()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    QString path
+    const QString path
         = kind == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone.txt"));
-    if (kind == QLatin1String("long line"))
-        path = vexlin_write_file(dir, QStringLiteral("long.txt"), QByteArray(2'000'000, 'x'));
     EditorMain w;
     DialogAnswerer answerer;
     answerer.answer(QStringLiteral("OK"));
@@ -266,8 +258,6 @@ void TestDocumentCommands::open_bad_input()
     QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
     QCOMPARE(answerer.last().icon, QStringLiteral("critical"));
     QVERIFY(!answerer.last().text.isEmpty());
-    if (kind == QLatin1String("long line"))
-        QVERIFY(answerer.last().text.contains(QLatin1String("line 1 holds more than 1,000,000")));
 }
 
 void TestDocumentCommands::open_binary_and_empty_files()

@@ -3,7 +3,7 @@
 #include "documents/documenttext.h"
 #include "testenv.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -99,5 +99,5 @@ void TestDocumentText::replace_takes_no_format_from_the_old_text()
     QVERIFY(!probe.charFormat().hasProperty(QTextFormat::BackgroundBrush));
 }
 
-VEXLIN_TEST_MAIN(TestDocumentText)
+VEXLIN_TEST_MAIN_GUI(TestDocumentText)
 #include "tst_documenttext.moc"

@@ -4,6 +4,7 @@
 #include "documents/textloader.h"
 
 #include "testenv.h"
+#include "texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,7 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-QString units(std::initializer_list<char16_t> list)
-{
-    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
-}
-
-} // namespace
+using test_texts::units;
 
 class TestTextLoader : public QObject
 {

@@ -57,7 +57,7 @@ class TestModes : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void mode_texts_choose_highlighter_data();
     void mode_texts_choose_highlighter();

@@ -4,7 +4,7 @@
 #include "search/searchranges.h"
 #include "testenv.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTextDocument>
 
@@ -409,5 +409,5 @@ void TestRangeLayer::stops_following_a_deleted_document()
     QCOMPARE(spans_of(layer.ranges()), (Spans{{3, 6}}));
 }
 
-VEXLIN_TEST_MAIN(TestRangeLayer)
+VEXLIN_TEST_MAIN_GUI(TestRangeLayer)
 #include "tst_rangelayer.moc"

@@ -106,6 +106,7 @@ private slots:
     void survives_truncation_and_deletion();
     void edit_loads_the_file_into_an_editor();
     void edit_says_what_memory_it_needs();
+    void line_too_long_for_the_editor_opens_only_here();
     void whole_text_commands_are_refused();
     void document_digest_is_that_of_the_text();
     void go_to_line_in_the_editor();
@@ -320,12 +321,34 @@ void TestLargeFileView::edit_loads_the_file_into_an_editor()
         = open_view(*w, vexlin_write_file(dir, QStringLiteral("f.txt"), text.toUtf8()));
     QVERIFY(view);
     QTest::mouseClick(view->findChild<QPushButton *>(), Qt::LeftButton);
-    QCOMPARE(w->workspace().left()->count(), 1);
+    // The view gives way once the editor holds the text.
+    QTRY_COMPARE(w->workspace().left()->count(), 1);
     auto *ed = qobject_cast<CodeEditor *>(w->workspace().left()->widget(0));
     QVERIFY(ed);
     QTRY_VERIFY_WITH_TIMEOUT(!ed->state().loading(), 5000);
     QCOMPARE(ed->toPlainText(), text);
     QVERIFY(!ed->document()->isModified());
+}
+
+// The editor's layout cannot hold a line this long (Qt's fixed-point line width overflows), so
+// with the default limits the file opens in the view, and Edit says why it cannot load it.
+void TestLargeFileView::line_too_long_for_the_editor_opens_only_here()
+{
+    QTemporaryDir dir;
+    const QString path
+        = vexlin_write_file(dir, QStringLiteral("long.txt"), QByteArray(1'000'001, 'x'));
+    EditorMain w;
+    LargeFileView *view = open_view(w, path);
+    QVERIFY(view);
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"));
+    emit view->edit_requested(view);
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("Open Error"));
+    QVERIFY2(answerer.last().text.contains(QLatin1String("line 1 holds more than 1,000,000")),
+             qPrintable(answerer.last().text));
+    QTRY_COMPARE(w.workspace().left()->count(), 1);
+    QCOMPARE(w.workspace().left()->widget(0), view);
 }
 
 void TestLargeFileView::edit_says_what_memory_it_needs()

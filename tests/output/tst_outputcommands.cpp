@@ -69,7 +69,7 @@ private slots:
 
 void TestOutputCommands::initTestCase()
 {
-    QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear();
+    vexlin_clear_settings();
 }
 
 void TestOutputCommands::pdf_with_and_without_numbers_data()

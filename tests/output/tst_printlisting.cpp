@@ -3,7 +3,7 @@
 #include "output/printlisting.h"
 #include "testenv.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -165,5 +165,5 @@ void TestPrintListing::texts()
                             "No = document without line numbers"));
 }
 
-VEXLIN_TEST_MAIN(TestPrintListing)
+VEXLIN_TEST_MAIN_GUI(TestPrintListing)
 #include "tst_printlisting.moc"

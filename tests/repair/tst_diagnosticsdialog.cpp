@@ -5,6 +5,8 @@
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
 #include "testenv.h"
+#include "texts.h"
+#include "widgetreads.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,34 +17,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-QStringList list_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-struct Statuses
-{
-    QStringList seen;
-    std::function<void(const QString &, int)> callback()
-    {
-        return [this](const QString &message, int timeout) {
-            seen.append(QStringLiteral("%1 | %2").arg(message).arg(timeout));
-        };
-    }
-};
-
-// '~' stands for U+0000.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
-}
-
-} // namespace
+using test_texts::with_nuls;
+using test_widgets::list_texts;
+using test_widgets::Statuses;
 
 class TestDiagnosticsDialog : public QObject
 {
@@ -182,8 +159,13 @@ void TestDiagnosticsDialog::repair_is_one_undo_step_data()
     QTest::newRow("three apostrophes")
         << QStringLiteral("it\u00E2\u20AC\u2122s\nthey\u00E2\u20AC\u2122re\nwe\u00E2\u20AC\u2122d")
         << QStringLiteral("it's\nthey're\nwe'd") << 1;
-    QTest::newRow("30 Hangul syllables")
-        << QStringLiteral("a\uAC00").repeated(30) << QString(30, QLatin1Char('a')) << 1;
+    QTest::newRow("30 Hangul syllables scattered among Latin letters")
+        << QStringLiteral("a\uAC00").repeated(30) + QLatin1Char('a')
+        << QString(31, QLatin1Char('a')) << 1;
+    QTest::newRow("Cyrillic read as Windows-1251, and an em dash read as Windows-1252")
+        << QStringLiteral("\u0420\u045F\u0421\u0402\u0420\u0451\u0420\u0406\u0420\u00B5"
+                          "\u0421\u201A \u00E2\u20AC\u201D ok")
+        << QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u2014 ok") << 2;
     QTest::newRow("mark, NULs, marker pairs and an accent")
         << with_nuls(QStringLiteral("\uFEFFcaf\u00C3\u00A9~\n\u0A0D\u0D00\u00A0end\uFEFF"))
         << QStringLiteral("caf\u00E9\n\u00A0end\uFEFF") << 4;
@@ -241,7 +223,8 @@ void TestDiagnosticsDialog::repair_reads_the_editor_afresh()
 
 void TestDiagnosticsDialog::nothing_to_repair_leaves_dialog_and_text()
 {
-    const QString text = QStringLiteral("\uAC00").repeated(60) + QStringLiteral("\u0A05");
+    // 60 scattered Hangul syllables are too many to remove, and Gurmukhi is never removed.
+    const QString text = QStringLiteral("a\uAC00").repeated(60) + QStringLiteral("a\u0A05b");
     QPlainTextEdit editor(text);
     Statuses statuses;
     DiagnosticsDialog dialog(

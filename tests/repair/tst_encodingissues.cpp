@@ -3,12 +3,17 @@
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "repair/encodingissues.h"
+#include "repair/encodingrepair.h"
 #include "testenv.h"
+#include "texts.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 using encoding_issues::EncodingIssue;
+
+using test_texts::decoded_as;
+using test_texts::with_nuls;
 
 namespace {
 
@@ -55,17 +60,10 @@ QStringList reference(const QString &text)
             QStringLiteral("CRLF: %1, LF: %2, CR: %3")
                 .arg(QString::number(c), QString::number(l), QString::number(r)),
             c + r);
-    const QList<uint> points = text.toUcs4();
-    qsizetype suspicious = 0;
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const uint u = points[i];
-        const bool hit = (u >= 0xAC00 && u <= 0xD7AF)
-                         || (((u >= 0x0D00 && u <= 0x0D7F) || (u >= 0x0A00 && u <= 0x0A7F))
-                             && u != 0x0A0D && u != 0x0D00);
-        if (hit && suspicious++ == 0)
-            first = i;
-    }
+    // Which characters are suspicious is tested on its own; here only how they are listed.
+    const QList<qsizetype> units = encoding_issues::suspicious_units(text);
+    const qsizetype suspicious = units.size();
+    const qsizetype first = units.isEmpty() ? -1 : text.first(units.first()).toUcs4().size();
     if (suspicious > 0 && suspicious < 200)
         add(QStringLiteral("Suspicious Characters"),
             QStringLiteral(
@@ -75,12 +73,28 @@ QStringList reference(const QString &text)
     if (text.startsWith(QChar(0xFEFF)))
         add(QStringLiteral("UTF-8 BOM"), QStringLiteral("File starts with byte order mark"), 1);
     for (const auto &pattern : encoding_issues::mojibake_patterns()) {
-        if (const qsizetype n = text.count(pattern.pattern))
+        qsizetype n = text.count(pattern.pattern);
+        if (pattern.pattern == QStringLiteral("\u00C3 ")) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            n = 0;
+            for (qsizetype at = text.indexOf(pattern.pattern); at >= 0;
+                 at = text.indexOf(pattern.pattern, at + 1))
+                n += at == 0 || !text[at - 1].isUpper();
+        }
+        if (n > 0)
             add(QStringLiteral("Mojibake"),
                 QStringLiteral("%1: %2 instances of \"%3\"")
                     .arg(pattern.description, QString::number(n), pattern.pattern),
                 n);
     }
+    // The wrong decodings named are those the repair reverses.
+    for (const mojibake::Accident &accident : encoding_repair::repair(text).accidents)
+        add(QStringLiteral("Mojibake"),
+            QStringLiteral("%1: %2 %3")
+                .arg(mojibake::accident_name(accident),
+                     QString::number(accident.places),
+                     accident.places == 1 ? QStringLiteral("place") : QStringLiteral("places")),
+            accident.places);
     return lines;
 }
 
@@ -93,23 +107,10 @@ QString random_text(QRandomGenerator &random, const QList<char16_t> &alphabet)
     return text;
 }
 
-// A text whose bytes went through the wrong decoder, as it comes out of the decoder.
-QString decoded_as(const QString &original, const char *written_as, const char *read_as)
-{
-    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
-    return text_codec::decode(bytes, QLatin1String(read_as))->text;
-}
-
 // The same after the normalisation that every opened file goes through.
 QString loaded_as(const QString &original, const char *written_as, const char *read_as)
 {
     return normalize_line_endings(decoded_as(original, written_as, read_as));
-}
-
-// '~' stands for U+0000, which a string literal cannot hold readably.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
 }
 
 } // namespace
@@ -190,13 +191,34 @@ void TestEncodingIssues::detect_data()
         << QStringLiteral("a\r\r\n")
         << QStringList{QStringLiteral("Mixed Line Endings | CRLF: 1, LF: 0, CR: 1 | 2")};
     QTest::newRow("suspicious position counts code points, not units")
-        << QStringLiteral("\U0001F600\U0001F600x\u0A05\uAC00\u0D05")
+        << QStringLiteral("\U0001F600\U0001F600xy\u0A05\uAC00\u0D05z")
+        << QStringList{QStringLiteral("Suspicious Characters | Found 3 characters that may be "
+                                      "encoding artifacts at positions like 4 | 3")};
+    QTest::newRow("199 scattered Hangul syllables are still listed")
+        << repeat(QStringLiteral("a\uD7AF"), 199) + QLatin1Char('a')
+        << QStringList{QStringLiteral("Suspicious Characters | Found 199 characters that may be "
+                                      "encoding artifacts at positions like 1 | 199")};
+    QTest::newRow("200 scattered Hangul syllables are no issue")
+        << repeat(QStringLiteral("a\uAC00"), 200) + QLatin1Char('a') << QStringList();
+    QTest::newRow("a UTF-16 misread among Latin text is still found")
+        << QStringLiteral("Hel\uAC00lo wo\u0D0Arld 1\u0A2A2")
         << QStringList{QStringLiteral("Suspicious Characters | Found 3 characters that may be "
                                       "encoding artifacts at positions like 3 | 3")};
-    QTest::newRow("199 Hangul syllables are still listed")
-        << repeat(QStringLiteral("\uD7AF"), 199)
-        << QStringList{QStringLiteral("Suspicious Characters | Found 199 characters that may be "
-                                      "encoding artifacts at positions like 0 | 199")};
+    QTest::newRow("Korean words are letters")
+        << QStringLiteral("\uD55C\uAD6D\uC5B4 \uD14D\uC2A4\uD2B8\uC785\uB2C8\uB2E4.")
+        << QStringList();
+    QTest::newRow("a one-syllable Korean word is a letter")
+        << QStringLiteral("\uC218 \uC788\uB2E4") << QStringList();
+    QTest::newRow("a Korean particle after a Latin word is a letter")
+        << QStringLiteral("Python\uC744 \uC124\uCE58") << QStringList();
+    QTest::newRow("a text in Korean holds its letters, even between Latin letters")
+        << QStringLiteral("a\uAC00b \uD55C\uAD6D\uC5B4") << QStringList();
+    QTest::newRow("Malayalam words are letters")
+        << QStringLiteral("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D2D\u0D3E\u0D37")
+        << QStringList();
+    QTest::newRow("Gurmukhi words are letters")
+        << QStringLiteral("\u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40 \u0A2D\u0A3E\u0A36\u0A3E")
+        << QStringList();
     QTest::newRow("200 Hangul syllables are no issue")
         << repeat(QStringLiteral("\uAC00"), 200) << QStringList();
     QTest::newRow("250 Hangul syllables are no issue")
@@ -218,7 +240,15 @@ void TestEncodingIssues::detect_data()
         << QStringList{QStringLiteral("Mojibake | Smart quote (open) misencoded: 1 instances of "
                                       "\"\u00E2\u20AC\u0153\" | 1"),
                        QStringLiteral("Mojibake | Smart quote (close) misencoded: 2 instances of "
-                                      "\"\u00E2\u20AC\" | 2")};
+                                      "\"\u00E2\u20AC\" | 2"),
+                       QStringLiteral("Mojibake | UTF-8 read as Windows-1252: 1 place | 1")};
+    QTest::newRow("Cyrillic read as Windows-1251")
+        << QStringLiteral("\u0420\u045F\u0421\u0402\u0420\u0451\u0420\u0406\u0420\u00B5"
+                          "\u0421\u201A, \u0420\u0458\u0420\u0451\u0421\u0402!")
+        << QStringList{QStringLiteral("Mojibake | UTF-8 read as Windows-1251: 9 places | 9")};
+    QTest::newRow("Windows-1252 twice over")
+        << QStringLiteral("caf\u00C3\u0192\u00C2\u00A9 cr\u00C3\u0192\u00C2\u00A8me")
+        << QStringList{QStringLiteral("Mojibake | UTF-8 read as Windows-1252 twice: 2 places | 2")};
     QTest::newRow("the three accents")
         << QStringLiteral("caf\u00C3\u00A9 p\u00C3\u00A8re \u00C3 la")
         << QStringList{
@@ -229,14 +259,14 @@ void TestEncodingIssues::detect_data()
                QStringLiteral(
                    "Mojibake | Accented \u00E0 misencoded: 1 instances of \"\u00C3 \" | 1")};
     QTest::newRow("every check, listed in check order")
-        << with_nuls(QStringLiteral("\uFEFF\u00C3 \u00E2\u20AC\u2122\u0A05\r\n\n\u0A0D\u0D00~"))
+        << with_nuls(QStringLiteral("\uFEFF\u00C3 \u00E2\u20AC\u2122x\u0A05y\r\n\n\u0A0D\u0D00~"))
         << QStringList{
                QStringLiteral("UTF-16 CRLF Artifact | Found 1 instances of \u0A0D\u0D00 (UTF-16 "
                               "line endings read as UTF-8) | 1"),
                QStringLiteral("Null Bytes | Found 1 null bytes (possible binary data) | 1"),
                QStringLiteral("Mixed Line Endings | CRLF: 1, LF: 1, CR: 0 | 1"),
                QStringLiteral("Suspicious Characters | Found 1 characters that may be encoding "
-                              "artifacts at positions like 6 | 1"),
+                              "artifacts at positions like 7 | 1"),
                QStringLiteral("UTF-8 BOM | File starts with byte order mark | 1"),
                QStringLiteral("Mojibake | Smart apostrophe misencoded: 1 instances of "
                               "\"\u00E2\u20AC\u2122\" | 1"),
@@ -305,7 +335,8 @@ void TestEncodingIssues::patterns_across_block_boundaries_data()
     QTest::newRow("apostrophe") << apostrophe;
     QTest::newRow("open quote") << open_quote;
     QTest::newRow("accented a") << QStringLiteral("\u00C3 ");
-    QTest::newRow("surrogate pair before a Hangul syllable") << QStringLiteral("\U0001F600\uAC00");
+    QTest::newRow("surrogate pair before a scattered Hangul syllable")
+        << QStringLiteral("\U0001F600x\uAC00y");
 }
 
 // The scan looks at eight units at a time; wherever a sequence falls, it must count the same.
@@ -329,8 +360,11 @@ void TestEncodingIssues::misread_text_data()
         << loaded_as(quoted, "utf-8", "cp1252") << QStringList(6, QStringLiteral("Mojibake"));
     QTest::newRow("UTF-8 opened as Latin-1: the accents; the quotes lose their C1 bytes")
         << loaded_as(quoted, "utf-8", "latin-1") << QStringList(3, QStringLiteral("Mojibake"));
-    QTest::newRow("UTF-8 with mark opened as Windows-1252")
+    QTest::newRow("UTF-8 with mark opened as Windows-1252: the accent, and the mark as \"ï»¿\"")
         << loaded_as(QStringLiteral("caf\u00E9"), "utf-8-sig", "cp1252")
+        << QStringList(2, QStringLiteral("Mojibake"));
+    QTest::newRow("UTF-8 Cyrillic opened as Windows-1252")
+        << loaded_as(QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"), "utf-8", "cp1252")
         << QStringList{QStringLiteral("Mojibake")};
     QTest::newRow("UTF-16 with mark decoded as UTF-16 little-endian")
         << decoded_as(QStringLiteral("plain\n"), "utf-16", "utf-16-le")

@@ -3,18 +3,21 @@
 #include "codecs/textcodec.h"
 #include "repair/encodingissues.h"
 #include "repair/encodingrepair.h"
+#include "repair/mojibake.h"
+
 #include "testenv.h"
+#include "texts.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <QRandomGenerator>
 #include <QTest>
 
-namespace {
+using test_texts::decoded_as;
+using test_texts::with_nuls;
 
-// '~' stands for U+0000, which a string literal cannot hold readably.
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
-}
+namespace {
 
 const QString marker = QStringLiteral("\u0A0D\u0D00");
 
@@ -46,20 +49,78 @@ Reference reference(QString t)
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         lines.append(QStringLiteral("Normalized line endings to LF (Unix style)"));
     }
-    for (const auto &pattern : encoding_issues::mojibake_patterns()) {
+    // "â€" that begins a longer Windows-1252 sequence is that sequence, decoded whole.
+    qsizetype longer = 0;
+    const auto &patterns = encoding_issues::mojibake_patterns();
+    for (int i = 0; i < patterns.size(); ++i) {
+        const auto &pattern = patterns[i];
+        if (i == 2) {
+            // "â€" that begins a longer Windows-1252 sequence stays for the reversals.
+            qsizetype n = 0;
+            for (qsizetype at = t.indexOf(pattern.pattern); at >= 0;
+                 at = t.indexOf(pattern.pattern, at + 1)) {
+                if (at + 2 < t.size() && mojibake::continues_sequence(t[at + 2]))
+                    continue;
+                t.replace(at, 2, pattern.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
+                                 .arg(QString::number(n), pattern.pattern, pattern.replacement));
+            continue;
+        }
+        if (i == 5) {
+            // Not after a capital: "ĐÃ " is Vietnamese in capitals.
+            qsizetype n = 0;
+            for (qsizetype at = t.indexOf(pattern.pattern); at >= 0;
+                 at = t.indexOf(pattern.pattern, at + 1)) {
+                if (at > 0 && t[at - 1].isUpper())
+                    continue;
+                t.replace(at, 2, pattern.replacement);
+                ++n;
+            }
+            if (n > 0)
+                lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
+                                 .arg(QString::number(n), pattern.pattern, pattern.replacement));
+            continue;
+        }
         if (const qsizetype n = t.count(pattern.pattern)) {
             t.replace(pattern.pattern, pattern.replacement);
             lines.append(QStringLiteral("Fixed %1 mojibake: %2 \u2192 %3")
                              .arg(QString::number(n), pattern.pattern, pattern.replacement));
         }
     }
-    qsizetype hangul = 0;
-    for (QChar c : std::as_const(t))
-        hangul += c.unicode() >= 0xAC00 && c.unicode() <= 0xD7AF;
-    if (hangul > 0 && hangul < 50) {
-        t.removeIf([](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7AF; });
+    mojibake::Reversed reversed = mojibake::reverse(t);
+    t = reversed.text;
+    // What the reversals left of them is decoded whole.
+    for (qsizetype at = t.indexOf(patterns[2].pattern); at >= 0 && at + 2 < t.size();
+         at = t.indexOf(patterns[2].pattern, at + 1)) {
+        if (const auto whole = mojibake::windows_1252_punctuation(t[at + 2])) {
+            t.replace(at, 3, QChar(*whole));
+            ++longer;
+        }
+    }
+    if (longer > 0) {
+        auto found = std::find_if(
+            reversed.accidents.begin(), reversed.accidents.end(), [](const mojibake::Accident &a) {
+                return a.encoding == QLatin1String("cp1252") && a.first.isEmpty();
+            });
+        if (found == reversed.accidents.end())
+            found = reversed.accidents.insert(reversed.accidents.begin(),
+                                              {QStringLiteral("cp1252"), QString(), 0});
+        found->places += longer;
+    }
+    for (const mojibake::Accident &accident : std::as_const(reversed.accidents))
+        lines.append(QStringLiteral("Fixed %1 mojibake: %2")
+                         .arg(QString::number(accident.places), mojibake::accident_name(accident)));
+    QList<qsizetype> hangul = encoding_issues::suspicious_units(t);
+    hangul.removeIf(
+        [&t](qsizetype at) { return t[at].unicode() < 0xAC00 || t[at].unicode() > 0xD7AF; });
+    if (!hangul.isEmpty() && hangul.size() < 50) {
+        for (qsizetype k = hangul.size() - 1; k >= 0; --k)
+            t.remove(hangul[k], 1);
         lines.append(QStringLiteral("Removed %1 suspicious characters (likely encoding artifacts)")
-                         .arg(hangul));
+                         .arg(hangul.size()));
     }
     return {t, lines};
 }
@@ -79,12 +140,6 @@ QString hex(const QString &text)
         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2).toHex(' '));
 }
 
-QString decoded_as(const QString &original, const char *written_as, const char *read_as)
-{
-    const QByteArray bytes = *text_codec::encode(original, QLatin1String(written_as));
-    return text_codec::decode(bytes, QLatin1String(read_as))->text;
-}
-
 } // namespace
 
 class TestEncodingRepair : public QObject
@@ -98,6 +153,10 @@ private slots:
     void repair_matches_step_by_step();
     void misread_text_data();
     void misread_text();
+    void families_data();
+    void families();
+    void clean_text_stays_data();
+    void clean_text_stays();
     void lengths_count_code_points();
     void shared_input_stays_as_it_was();
     void summary_text();
@@ -158,24 +217,49 @@ void TestEncodingRepair::repair_data()
         << with_nuls(QStringLiteral("\u00E2~\u20AC\u2122")) << QStringLiteral("'")
         << QStringList{QStringLiteral("Removed 1 null bytes"),
                        QStringLiteral("Fixed 1 mojibake: \u00E2\u20AC\u2122 \u2192 '")};
-    QTest::newRow("a Hangul syllable inside a sequence goes only after the mojibake step")
-        << QStringLiteral("\u00E2\uAC00\u20AC\u2122") << QStringLiteral("\u00E2\u20AC\u2122")
-        << QStringList{
-               QStringLiteral("Removed 1 suspicious characters (likely encoding artifacts)")};
-    QTest::newRow("30 Hangul syllables go")
-        << QStringLiteral("x") + QStringLiteral("\uAC00").repeated(30) << QStringLiteral("x")
+    QTest::newRow("a Hangul syllable next to a sequence stays: it is no UTF-16 remnant")
+        << QStringLiteral("\u00E2\uAC00\u20AC\u2122") << QStringLiteral("\u00E2\uAC00\u20AC\u2122")
+        << QStringList();
+    QTest::newRow("30 Hangul syllables scattered among Latin letters go")
+        << QStringLiteral("x") + QStringLiteral("\uAC00x").repeated(30) << QString(31, u'x')
         << QStringList{
                QStringLiteral("Removed 30 suspicious characters (likely encoding artifacts)")};
-    QTest::newRow("49 Hangul syllables go")
-        << QStringLiteral("\uD7AF").repeated(49) << QString()
+    QTest::newRow("49 scattered Hangul syllables go")
+        << QStringLiteral("a\uD7AF").repeated(49) + QLatin1Char('a') << QString(50, u'a')
         << QStringList{
                QStringLiteral("Removed 49 suspicious characters (likely encoding artifacts)")};
-    QTest::newRow("50 Hangul syllables stay")
-        << QStringLiteral("\uAC00").repeated(50) << QStringLiteral("\uAC00").repeated(50)
+    QTest::newRow("50 scattered Hangul syllables stay")
+        << QStringLiteral("a\uAC00").repeated(50) + QLatin1Char('a')
+        << QStringLiteral("a\uAC00").repeated(50) + QLatin1Char('a') << QStringList();
+    QTest::newRow("a short Korean note stays whole")
+        << QStringLiteral("\uD68C\uC758\uB294 3\uC2DC\uC5D0 \uC2DC\uC791\uD569\uB2C8\uB2E4. "
+                          "Python\uC744 \uC124\uCE58\uD560 \uC218 \uC788\uC2B5\uB2C8\uB2E4.")
+        << QStringLiteral("\uD68C\uC758\uB294 3\uC2DC\uC5D0 \uC2DC\uC791\uD569\uB2C8\uB2E4. "
+                          "Python\uC744 \uC124\uCE58\uD560 \uC218 \uC788\uC2B5\uB2C8\uB2E4.")
         << QStringList();
-    QTest::newRow("Gurmukhi and Malayalam are never removed")
-        << QStringLiteral("\u0A05\u0D05\u0A0D") << QStringLiteral("\u0A05\u0D05\u0A0D")
+    QTest::newRow("Malayalam text stays whole")
+        << QStringLiteral("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D12\u0D30\u0D41 "
+                          "\u0D2D\u0D3E\u0D37\u0D2F\u0D3E\u0D23\u0D4D")
+        << QStringLiteral("\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0D12\u0D30\u0D41 "
+                          "\u0D2D\u0D3E\u0D37\u0D2F\u0D3E\u0D23\u0D4D")
         << QStringList();
+    QTest::newRow("Gurmukhi text stays whole")
+        << QStringLiteral("\u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40 \u0A07\u0A71\u0A15 "
+                          "\u0A2D\u0A3E\u0A36\u0A3E \u0A39\u0A48")
+        << QStringLiteral("\u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40 \u0A07\u0A71\u0A15 "
+                          "\u0A2D\u0A3E\u0A36\u0A3E \u0A39\u0A48")
+        << QStringList();
+    QTest::newRow("Gurmukhi and Malayalam are never removed, even scattered")
+        << QStringLiteral("x\u0A05x\u0D05x\u0A0D") << QStringLiteral("x\u0A05x\u0D05x\u0A0D")
+        << QStringList();
+    QTest::newRow("em dash, en dash, ellipsis and bullet are repaired whole")
+        << QStringLiteral("a \u00E2\u20AC\u201D b \u00E2\u20AC\u201C c\u00E2\u20AC\u00A6 "
+                          "\u00E2\u20AC\u00A2 d")
+        << QStringLiteral("a \u2014 b \u2013 c\u2026 \u2022 d")
+        << QStringList{QStringLiteral("Fixed 4 mojibake: UTF-8 read as Windows-1252")};
+    QTest::newRow("the close quote alone keeps its old result")
+        << QStringLiteral("\u00E2\u20AC\u00E2\u20AC end") << QStringLiteral("\"\" end")
+        << QStringList{QStringLiteral("Fixed 2 mojibake: \u00E2\u20AC \u2192 \"")};
 }
 
 void TestEncodingRepair::repair()
@@ -232,6 +316,10 @@ void TestEncodingRepair::misread_text_data()
     QTest::newRow("ASCII in UTF-16 decoded as UTF-8: the NULs go")
         << decoded_as(QStringLiteral("one\r\ntwo"), "utf-16-le", "utf-8")
         << QStringLiteral("one\ntwo");
+    QTest::newRow("the rest of Windows-1252: ï ç ° ö ß €") << decoded_as(
+        QStringLiteral("na\u00EFve fa\u00E7ade 25\u00B0C \u00D6l Stra\u00DFe 5\u20AC"),
+        "utf-8",
+        "cp1252") << QStringLiteral("na\u00EFve fa\u00E7ade 25\u00B0C \u00D6l Stra\u00DFe 5\u20AC");
     QTest::newRow("UTF-8 with mark decoded as UTF-8 keeps no mark")
         << decoded_as(QStringLiteral("x\ny"), "utf-8-sig", "utf-8") << QStringLiteral("x\ny");
 }
@@ -242,6 +330,114 @@ void TestEncodingRepair::misread_text()
     QFETCH(QString, text);
     QFETCH(QString, repaired);
     QCOMPARE(encoding_repair::repair(text).text, repaired);
+}
+
+// `original` encoded as UTF-8 and decoded as the legacy encoding named, `rounds` times over.
+QString misread(QString original, const char *icu_name, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        QStringDecoder decoder(icu_name);
+        original = decoder.decode(original.toUtf8());
+    }
+    return original;
+}
+
+void TestEncodingRepair::families_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("icu_name");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<QString>("accident");
+    const QString french = QStringLiteral("Le syst\u00E8me a d\u00E9j\u00E0 \u00E9t\u00E9 "
+                                          "mis \u00E0 jour : \u00AB r\u00E9ussi \u00BB.");
+    const QString german = QStringLiteral("Die Datei konnte nicht ge\u00F6ffnet werden: "
+                                          "\u00DCberpr\u00FCfen Sie die Gr\u00F6\u00DFe.");
+    const QString polish = QStringLiteral("Nie uda\u0142o si\u0119 utworzy\u0107 pliku "
+                                          "\u017C\u00F3\u0142tego.");
+    const QString russian = QStringLiteral("\u041D\u0435 \u0443\u0434\u0430\u043B\u043E\u0441"
+                                           "\u044C \u043E\u0442\u043A\u0440\u044B\u0442\u044C "
+                                           "\u0444\u0430\u0439\u043B.");
+    const QString greek = QStringLiteral("\u0394\u03B5\u03BD \u03B2\u03C1\u03AD\u03B8\u03B7"
+                                         "\u03BA\u03B5 \u03C4\u03BF \u03B1\u03C1\u03C7\u03B5"
+                                         "\u03AF\u03BF.");
+    const QString turkish = QStringLiteral("Dosya a\u00E7\u0131lamad\u0131: "
+                                           "\u015Fifre yanl\u0131\u015F.");
+    const struct
+    {
+        const char *name;
+        QString text;
+        const char *icu;
+        const char *id;
+        int rounds = 2; // how many rounds over come back exactly
+    } rows[] = {
+        {"French as Windows-1252", french, "windows-1252", "Windows-1252"},
+        {"German as Windows-1252", german, "windows-1252", "Windows-1252"},
+        {"Polish as Windows-1250", polish, "windows-1250", "Windows-1250"},
+        {"Russian as Windows-1251", russian, "windows-1251", "Windows-1251"},
+        {"Russian as Windows-1252", russian, "windows-1252", "Windows-1252"},
+        {"Greek as Windows-1253", greek, "windows-1253", "Windows-1253"},
+        // Turkish letters are C3, C4 and C5 and a continuation byte, where Windows-1254 and
+        // Windows-1252 agree: the bytes cannot tell them apart, and the earlier one is named.
+        {"Turkish as Windows-1254", turkish, "windows-1254", "Windows-1252"},
+        // Twice over, MacRoman's "é" is "‚àö¬©": its three-byte "√" leaves "¬©" with no
+        // reading of its own in the first round. The benchmark counts such partial repairs.
+        {"French as MacRoman", french, "macintosh", "MacRoman", 1},
+        {"German as CP437", german, "IBM437", "CP437"},
+        {"Russian as KOI8-R", russian, "KOI8-R", "KOI8-R"},
+    };
+    for (const auto &row : rows) {
+        for (int rounds = 1; rounds <= row.rounds; ++rounds) {
+            const QString accident = QStringLiteral("UTF-8 read as ") + QLatin1String(row.id)
+                                     + (rounds == 2 ? QStringLiteral(" twice") : QString());
+            QTest::addRow("%s, %s", row.name, rounds == 1 ? "once" : "twice")
+                << row.text << QString::fromLatin1(row.icu) << rounds << accident;
+        }
+    }
+}
+
+// Each family of accident, once and twice over, comes back exactly and is named.
+void TestEncodingRepair::families()
+{
+    QFETCH(QString, original);
+    QFETCH(QString, icu_name);
+    QFETCH(int, rounds);
+    QFETCH(QString, accident);
+    const QString damaged = misread(original, icu_name.toLatin1().constData(), rounds);
+    QVERIFY(damaged != original);
+    const encoding_repair::Repaired result = encoding_repair::repair(damaged);
+    QCOMPARE(result.text, original);
+    QVERIFY(!result.accidents.isEmpty());
+    QCOMPARE(mojibake::accident_name(result.accidents.last()), accident);
+    QVERIFY(result.lines.last().endsWith(accident));
+}
+
+void TestEncodingRepair::clean_text_stays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Ukrainian: \"\u0414\u0456\" is C4 B3 in Windows-1251, valid UTF-8")
+        << QStringLiteral("\u0414\u0456\u044F \u0406\u0442\u0430\u043B\u0456\u0457");
+    QTest::newRow("French capitals before a guillemet")
+        << QStringLiteral("\u00AB\u00C9T\u00C9\u00BB et \u00AB\u0424\u00BB");
+    QTest::newRow("German closing quotes")
+        << QStringLiteral("\u201EFu\u00DF\u201C und \u201EFu\u00DF\u201D");
+    QTest::newRow("Thai with stacked marks") << QStringLiteral(
+        "\u0E2E\u0E31\u0E48\u0E19 (\u0E2E\u0E31\u0E48\u0E19\u0E08\u0E37\u0E49\u0E2D)");
+    QTest::newRow("Bulgarian quote after capitals")
+        << QStringLiteral("list \u0428\u0410\u0411\u041B\u041E\u041D\u201C");
+    QTest::newRow("Arabic comma after a letter") << QStringLiteral(
+        "\u0627\u0644\u0631\u0633\u063A\u060C \u0639\u0627\u0644\u0645\u064A\u0629");
+    QTest::newRow("Vietnamese in capitals: \"\u00C3 \" after a capital is a letter")
+        << QStringLiteral("TOC \u0110\u00C3 T\u00CCM, --to-code=M\u00C3  b\u1ED9");
+    QTest::newRow("Hebrew maqaf and quotes") << QStringLiteral("\u05DC\u05BE\u201EA\u201D");
+}
+
+// Real text whose characters happen to spell valid UTF-8 in some legacy encoding stays.
+void TestEncodingRepair::clean_text_stays()
+{
+    QFETCH(QString, text);
+    const encoding_repair::Repaired result = encoding_repair::repair(text);
+    QCOMPARE(result.text, text);
+    QVERIFY(!result.changed());
 }
 
 void TestEncodingRepair::lengths_count_code_points()

@@ -7,6 +7,7 @@
 #include "repair/fixgarbleddialog.h"
 #include "repair/garbledpreviews.h"
 #include "testenv.h"
+#include "widgetreads.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +21,9 @@
 
 using garbled_previews::Preview;
 
+using test_widgets::list_texts;
+using test_widgets::Statuses;
+
 namespace {
 
 // Rows with texts of the test's choosing: the dialog must not care where they came from.
@@ -30,25 +34,6 @@ QList<Preview> rows_with(const QStringList &texts)
         rows[i].text = texts.value(i, rows[i].display_name + QStringLiteral(" text"));
     return rows;
 }
-
-QStringList list_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-struct Statuses
-{
-    QStringList seen;
-    std::function<void(const QString &, int)> callback()
-    {
-        return [this](const QString &message, int timeout) {
-            seen.append(QStringLiteral("%1 | %2").arg(message).arg(timeout));
-        };
-    }
-};
 
 } // namespace
 

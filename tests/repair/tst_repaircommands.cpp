@@ -12,6 +12,7 @@
 #include "tasks/longtask.h"
 #include "testenv.h"
 #include "testhost.h"
+#include "texts.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -20,13 +21,17 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <memory>
+
+using test_texts::with_nuls;
 
 namespace {
 
@@ -82,11 +87,6 @@ QPushButton *button(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-QString with_nuls(QString text)
-{
-    return text.replace(QLatin1Char('~'), QChar(0));
-}
-
 QString raw_text(const CodeEditor &editor)
 {
     return editor.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -136,6 +136,8 @@ private slots:
     void diagnostics_repair_and_undo_data();
     void diagnostics_repair_and_undo();
     void diagnostics_copy_report();
+    void fix_text_matches_auto_repair_data();
+    void fix_text_matches_auto_repair();
 
     void whole_text_replacement_as_a_fresh_text_data();
     void whole_text_replacement_as_a_fresh_text();
@@ -656,7 +658,7 @@ void TestRepairCommands::diagnostics_dialog_rows_data()
     QTest::addColumn<QStringList>("kinds");
     QTest::newRow("UTF-8 opened as Windows-1252") << normalize_line_endings(
         text_codec::decode(encoded(quoted, QStringLiteral("utf-8")), QStringLiteral("cp1252"))
-            ->text) << QStringList(6, QStringLiteral("Mojibake"));
+            ->text) << QStringList(7, QStringLiteral("Mojibake"));
     QTest::newRow("UTF-16 with mark decoded little-endian and pasted")
         << text_codec::decode(encoded(quoted, QStringLiteral("utf-16")),
                               QStringLiteral("utf-16-le"))
@@ -719,8 +721,8 @@ void TestRepairCommands::diagnostics_repair_and_undo_data()
                                                      QStringLiteral("cp1252"))
                                       ->text)
         << QStringLiteral(
-               "It's \"done\"\uFFFD \"\u201C caf\u00E9 \u00E0 la m\u00E8re.\nSecond line.\n")
-        << 6;
+               "It's \"done\"\uFFFD \u2013 caf\u00E9 \u00E0 la m\u00E8re.\nSecond line.\n")
+        << 7;
     QTest::newRow("UTF-16 decoded as UTF-8 and pasted")
         << text_codec::decode(encoded(QStringLiteral("ab\ncd"), QStringLiteral("utf-16-le")),
                               QStringLiteral("utf-8"))
@@ -758,6 +760,70 @@ void TestRepairCommands::diagnostics_repair_and_undo()
     editor.undo();
     QCOMPARE(raw_text(editor), text);
     QVERIFY(!editor.document()->isUndoAvailable());
+}
+
+void TestRepairCommands::fix_text_matches_auto_repair_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("repairs");
+    const auto misread = [](const QString &text, const char *icu_name) {
+        QStringDecoder decoder(icu_name);
+        return QString(decoder.decode(text.toUtf8()));
+    };
+    QTest::newRow("French and German as Windows-1252, with an em dash")
+        << misread(QStringLiteral("Na\u00EFve fa\u00E7ade \u2014 25\u00B0C, sch\u00F6n, "
+                                  "Stra\u00DFe, 5\u20AC, caf\u00E9 \u00E0 la m\u00E8re.\n"),
+                   "windows-1252")
+        << true;
+    QTest::newRow("Russian as Windows-1251")
+        << misread(QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\n"),
+                   "windows-1251")
+        << true;
+    QTest::newRow("a short Korean note")
+        << QStringLiteral("\uD68C\uC758\uB294 3\uC2DC\uC5D0 \uC2DC\uC791\uD569\uB2C8\uB2E4.\n")
+        << false;
+    QTest::newRow("Malayalam and Gurmukhi") << QStringLiteral(
+        "\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02 \u0A2A\u0A70\u0A1C\u0A3E\u0A2C\u0A40\n")
+                                            << false;
+    QTest::newRow("Hangul scattered by a UTF-16 misread")
+        << QStringLiteral("Hel\uAC00lo wor\uB098ld\n") << true;
+}
+
+// The command line gives exactly what Auto-Repair gives in the window, for the same file.
+void TestRepairCommands::fix_text_matches_auto_repair()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, repairs);
+    const QString path = _path(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    QProcess process;
+    process.start(qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin"),
+                  {QStringLiteral("--fix-text"), path});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    QVERIFY2(process.waitForFinished(20000), "vexlin --fix-text did not finish in 20 s");
+    QCOMPARE(process.exitCode(), 0);
+    const QString printed = QString::fromUtf8(process.readAllStandardOutput());
+
+    CodeEditor editor;
+    editor.state().set_path(path);
+    LoadedText loaded = load_text_file(path, QStringLiteral("utf-8"), std::nullopt);
+    QVERIFY(loaded.ok);
+    editor.setPlainText(loaded.text);
+    editor.document()->setModified(false);
+    TestHost host;
+    host.target_override = &editor;
+    if (repairs)
+        _answerer->answer(QStringLiteral("\U0001F527 Attempt Auto-Repair"));
+    _answerer->answer(QStringLiteral("OK"));
+    RepairCommands(host).encoding_diagnostics();
+    QCOMPARE(_answerer->last().title,
+             repairs ? QStringLiteral("Repair Complete") : QStringLiteral("Encoding Diagnostics"));
+    QCOMPARE(raw_text(editor), printed);
+    QCOMPARE(printed != loaded.text, repairs);
 }
 
 void TestRepairCommands::diagnostics_copy_report()

@@ -50,7 +50,7 @@ class TestSearchCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin")).clear(); }
+    void init() { vexlin_clear_settings(); }
 
     void find_overlapping_and_ring();
     void find_nothing_and_cancel();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,18 @@ void vexlin_prepare_test_environment(const char *test_name, QSize screen)
 QString vexlin_test_root()
 {
     return QString::fromStdString(root_path());
+}
+
+void vexlin_clear_settings()
+{
+    QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+    settings.clear();
+    settings.sync();
+}
+
+QString vexlin_program()
+{
+    return qEnvironmentVariable("VEXLIN_BINARY_DIR") + QStringLiteral("/vexlin");
 }
 
 bool vexlin_dependencies_required()

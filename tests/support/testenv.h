@@ -18,6 +18,12 @@ void vexlin_prepare_test_environment(const char *test_name, QSize screen = QSize
 // application data (recovery backups) under data/.
 QString vexlin_test_root();
 
+// Forgets every setting a test stored: each test function starts from the defaults.
+void vexlin_clear_settings();
+
+// The editor program of this build, which tests run as a user would.
+QString vexlin_program();
+
 // Writes a fixture file into `dir` and returns its path; one that cannot be written ends the
 // test program.
 QString vexlin_write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
@@ -54,6 +60,17 @@ inline QByteArray vexlin_missing_message(const char *what)
         vexlin_prepare_test_environment(#TestObject);                                              \
         QApplication app(argc, argv);                                                              \
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
+
+// For tests of the core that need fonts and text layout, but no widgets.
+#define VEXLIN_TEST_MAIN_GUI(TestObject)                                                           \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        vexlin_prepare_test_environment(#TestObject);                                              \
+        QGuiApplication app(argc, argv);                                                           \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
