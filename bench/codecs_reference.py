@@ -28,9 +28,9 @@ def detect(data):
                          (b"\xef\xbb\xbf", "utf-8-sig")):
         if data.startswith(prefix):
             return name, None
-    for name, codec in (("utf-8", "utf-8"), ("utf-16", "utf-16-le")):
+    for name, codec in (("utf-8", "utf-8"), ("utf-16-le", "utf-16-le")):
         # UTF-16 text holds some unit below U+0100; 8-bit text would need a NUL byte for it.
-        if name == "utf-16" and b"\x00" not in data[1::2]:
+        if name == "utf-16-le" and b"\x00" not in data[1::2]:
             continue
         try:
             # A successful trial is the decoded text: no second decoding.

@@ -283,6 +283,21 @@ void _check_encoding(const QString &text, const QString &id)
                      .arg(id, escaped(text), escaped(decoded->text), escaped(expected)));
 }
 
+// Hostile bytes through a legacy codec: decoding always gives a text, counts what it replaced,
+// agrees with the strict trial, and its text encodes back, telling where it lost anything.
+void _check_legacy(const QByteArray &bytes, const QString &id)
+{
+    const auto decoded = text_codec::decode(bytes, id);
+    FUZZ_REQUIRE(decoded.has_value(), id);
+    FUZZ_REQUIRE(decoded->strict_valid == (decoded->replaced == 0), id);
+    FUZZ_REQUIRE(text_codec::is_valid(bytes, id) == decoded->strict_valid, id);
+    FUZZ_REQUIRE(!fuzz_support::has_unpaired_surrogate(decoded->text), id);
+    const auto encoded = text_codec::encode_counted(decoded->text, id);
+    FUZZ_REQUIRE(encoded.has_value(), id);
+    FUZZ_REQUIRE((encoded->lost.count == 0) == (encoded->lost.first < 0), id);
+    FUZZ_REQUIRE(encoded->lost.first < decoded->text.size(), id);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -294,6 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         _check(bytes, id);
         _check_encoding(text, id);
     }
+    for (const LegacyEncoding &legacy : legacy_encodings())
+        _check_legacy(bytes, legacy.id);
     FUZZ_REQUIRE(!text_codec::decode(bytes, QStringLiteral("utf8")), QStringLiteral("unknown id"));
     return 0;
 }

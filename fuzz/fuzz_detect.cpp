@@ -54,6 +54,18 @@ bool _has_c1_byte(const QByteArray &bytes)
         bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) >= 0x80 && uchar(b) <= 0x9F; });
 }
 
+// Zero bytes at odd and at even offsets: the NUL pattern of UTF-16 without a mark.
+std::pair<qsizetype, qsizetype> _zeros(const QByteArray &bytes)
+{
+    qsizetype odd = 0;
+    qsizetype even = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0)
+            ++(i % 2 ? odd : even);
+    }
+    return {odd, even};
+}
+
 // The ranking on any bytes: at most the readings asked for, each a different identifier of the
 // catalogue (or the Western pair), best first, with sane scores; the best guess, when there is
 // one, is the first reading and reads without errors.
@@ -97,14 +109,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto account = [&] {
         return QStringLiteral("[%1] detected as %2").arg(hex(bytes), id);
     };
+    const bool valid = text_codec::is_valid(bytes, id);
+    const auto [odd_zeros, even_zeros] = _zeros(bytes);
+    const qsizetype units = bytes.size() / 2;
 
     const QString marked = _by_mark(bytes);
     if (!marked.isEmpty()) {
         FUZZ_REQUIRE(id == marked, account());
-    } else if (text_codec::is_valid(bytes, QStringLiteral("utf-8"))) {
-        FUZZ_REQUIRE(id == QLatin1String("utf-8"), account());
-    } else if (text_codec::is_valid(bytes, QStringLiteral("utf-16")) && _has_low_unit(bytes)) {
-        FUZZ_REQUIRE(id == QLatin1String("utf-16") && bytes.size() % 2 == 0, account());
+    } else if (id == QLatin1String("utf-32-le") || id == QLatin1String("utf-32-be")) {
+        FUZZ_REQUIRE(valid && bytes.size() % 4 == 0 && bytes.size() > 0, account());
+    } else if (id == QLatin1String("utf-16-le") || id == QLatin1String("utf-16-be")) {
+        // By its NUL pattern, or (little-endian, not UTF-8) by some unit below U+0100.
+        const bool le = id == QLatin1String("utf-16-le");
+        const qsizetype high = le ? odd_zeros : even_zeros;
+        const qsizetype low = le ? even_zeros : odd_zeros;
+        const bool pattern = high * 16 >= units && low * 4 <= high;
+        const bool weak
+            = le && _has_low_unit(bytes) && !text_codec::is_valid(bytes, QStringLiteral("utf-8"));
+        FUZZ_REQUIRE(valid && bytes.size() % 2 == 0 && (pattern || weak), account());
+    } else if (id == QLatin1String("iso-2022-jp")) {
+        FUZZ_REQUIRE(valid && bytes.contains('\x1b'), account());
+    } else if (id == QLatin1String("utf-8")) {
+        // Never UTF-8 with the NULs of UTF-16 text removed: a plain pattern would have won.
+        const bool utf16_pattern = odd_zeros > 0 && bytes.size() % 2 == 0 && odd_zeros * 16 >= units
+                                   && even_zeros * 4 <= odd_zeros
+                                   && text_codec::is_valid(bytes, QStringLiteral("utf-16-le"));
+        FUZZ_REQUIRE(!utf16_pattern, account());
+        // Valid, or damaged: many valid multi-byte sequences for each invalid one.
+        const text_codec::Utf8Counts counts = text_codec::count_utf8_sequences(bytes);
+        FUZZ_REQUIRE(
+            valid || (counts.valid_multi_byte > 0 && counts.invalid * 8 <= counts.valid_multi_byte),
+            account());
     } else {
         // 8-bit text of even length would pass the UTF-16 trial; it has no unit below U+0100.
         // Windows-1252 only where Latin-1 would turn its quotation marks and dashes into
@@ -119,13 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 || (!guesses.isEmpty() && id == guesses.first().id && guesses.first().errors == 0),
             account());
     }
+    FUZZ_REQUIRE(likely_encodings(bytes).constFirst() == id, account());
+    (void)looks_binary(bytes);
     _check_ranking(bytes, guesses);
 
     // Opening: an answer that names no codec would fail every file.
     const auto decoded = text_codec::decode(bytes, id);
     FUZZ_REQUIRE(decoded.has_value(), account());
-    if (marked.isEmpty())
+    if (marked.isEmpty() && id != QLatin1String("utf-8"))
         FUZZ_REQUIRE(decoded->strict_valid, account());
+    FUZZ_REQUIRE(decoded->strict_valid == (decoded->replaced == 0), account());
     const QString text = normalize_line_endings(decoded->text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();

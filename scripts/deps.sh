@@ -5,7 +5,7 @@ set -euo pipefail
 
 want=${1:-run}
 run_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-              libssl-dev fonts-dejavu-core)
+              libssl-dev libicu-dev fonts-dejavu-core)
 test_packages=(xvfb xauth xterm poppler-utils python3 python3-venv nodejs npm
                desktop-file-utils appstream shared-mime-info dpkg-dev binutils
                at-spi2-core dbus-daemon python3-pyatspi

@@ -62,6 +62,32 @@ QChar encoding_letter(const QString &id)
     return letters.value(id);
 }
 
+// `text` with the mnemonic on its first letter or digit that no entry of its menu has yet, which
+// then joins `taken`; as it was when every one is taken.
+QString with_free_mnemonic(const QString &text, QSet<QChar> &taken)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar key = text[i].toUpper();
+        if (text[i].isLetterOrNumber() && !taken.contains(key)) {
+            taken.insert(key);
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    }
+    return text;
+}
+
+// The mnemonic keys the entries of `menu` have.
+QSet<QChar> taken_mnemonics(const QMenu *menu)
+{
+    QSet<QChar> taken;
+    for (const QAction *action : menu->actions()) {
+        const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < action->text().size())
+            taken.insert(action->text()[at + 1].toUpper());
+    }
+    return taken;
+}
+
 QChar mode_letter(const QString &name)
 {
     return name == QLatin1String("Python") ? u'y' : name.front();
@@ -128,6 +154,20 @@ ActionTable::ActionTable(QObject *owner, EditorMain &window, const QString &defa
         });
         _actions.insert(encoding_id(id), action);
         _encoding_actions.append(action);
+    }
+    // The legacy encodings, offered by group under "More Encodings": the same choice as the nine.
+    for (const LegacyEncoding &legacy : legacy_encodings()) {
+        const QString id = legacy.id;
+        auto *action = new QAction(encoding_menu_text(id), owner);
+        action->setCheckable(true);
+        action->setChecked(id == default_encoding);
+        encodings->addAction(action);
+        QObject::connect(action, &QAction::triggered, owner, [&window, id] {
+            if (!window.refuse_while_loading())
+                choose_encoding(window, id);
+        });
+        _actions.insert(encoding_id(id), action);
+        _legacy_encoding_actions.append(action);
     }
 
     auto *modes = new QActionGroup(owner);
@@ -212,5 +252,29 @@ void ActionTable::build_menus(QMenuBar *bar)
                 menu->addSeparator();
             menu->addAction(list[i].second);
         }
+    }
+    // "More Encodings" follows the nine, one submenu per group.
+    QMenu *encoding_menu = built.value(MenuId::Encoding);
+    const QList<QAction *> items = encoding_menu->actions();
+    const qsizetype after_nine = items.indexOf(_encoding_actions.constLast()) + 1;
+    QSet<QChar> taken = taken_mnemonics(encoding_menu);
+    QMenu *more = new QMenu(
+        with_free_mnemonic(QCoreApplication::translate("EditorMain", "More Encodings"), taken),
+        encoding_menu);
+    encoding_menu->insertMenu(after_nine < items.size() ? items[after_nine] : nullptr, more);
+    const QList<LegacyEncoding> &legacy = legacy_encodings();
+    QSet<QChar> groups_taken;
+    QSet<QChar> members_taken;
+    QMenu *group = nullptr;
+    for (qsizetype i = 0; i < legacy.size(); ++i) {
+        if (i == 0 || legacy[i].group != legacy[i - 1].group) {
+            group = more->addMenu(with_free_mnemonic(
+                QCoreApplication::translate("EditorMain", legacy[i].group.toUtf8().constData()),
+                groups_taken));
+            members_taken.clear();
+        }
+        QAction *action = _legacy_encoding_actions[i];
+        action->setText(with_free_mnemonic(action->text(), members_taken));
+        group->addAction(action);
     }
 }

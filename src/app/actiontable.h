@@ -34,6 +34,7 @@ public:
 private:
     QHash<QString, QAction *> _actions;
     QList<QAction *> _encoding_actions;
+    QList<QAction *> _legacy_encoding_actions; // in legacy_encodings() order
     QList<QAction *> _mode_actions;
     bool _menus_built = false;
 };

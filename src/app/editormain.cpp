@@ -256,6 +256,8 @@ void EditorMain::_check_encoding(const QString &encoding)
 {
     for (const QString &id : menu_encoding_ids())
         action(ActionTable::encoding_id(id))->setChecked(id == encoding);
+    for (const LegacyEncoding &legacy : legacy_encodings())
+        action(ActionTable::encoding_id(legacy.id))->setChecked(legacy.id == encoding);
 }
 
 // ---------------------------------------------------------------- commands

@@ -334,6 +334,28 @@ QString normalize_line_endings(QString text)
                     });
 }
 
+qsizetype count_removed_controls(const QString &text)
+{
+    // Branch-free, so that the compiler can vectorise it.
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        count += (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\f' && u != u'\r')
+                 | (u >= 0x7F && u <= 0x9F);
+    }
+    return count;
+}
+
+qsizetype count_removed_control_bytes(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        count += (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') | (c == 0x7F);
+    }
+    return count;
+}
+
 QString clean_text_aggressive(const QString &text)
 {
     return _rewrite(

@@ -12,6 +12,12 @@
 // comes back shared, not copied, and an unshared text is cleaned in place.
 QString normalize_line_endings(QString text);
 
+// How many characters normalisation removes as NULs or controls (not CR, which is a line ending,
+// nor the zero-width characters and marks): what a reading loses beyond its line endings.
+qsizetype count_removed_controls(const QString &text);
+// The same for bytes that are all ASCII.
+qsizetype count_removed_control_bytes(QByteArrayView bytes);
+
 // Keeps LF, TAB, U+0020-U+007E and everything from U+0080 up; removes the other controls, CR
 // included (a lone CR joins its two lines). A text that needs no change comes back shared.
 QString clean_text_aggressive(const QString &text);

@@ -2,14 +2,21 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "codecs/textcodec.h"
 
+#include "codecs/encodingnames.h"
 #include "codecs/hugepages.h"
+#include "codecs/singlebytetables.h"
 
 #include <QtEndian>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,7 +83,7 @@ constexpr std::array<char16_t, 32> cp1252_high
 struct Written
 {
     char16_t *end;
-    bool valid;
+    qsizetype replaced; // undecodable pieces written as U+FFFD
 };
 
 // ---- shared fast paths ----------------------------------------------------------------------
@@ -202,7 +209,7 @@ char32_t _read_utf8_sequence(const uchar *&p, const uchar *end)
 // Needs room for one unit per input byte.
 Written _decode_utf8(const uchar *p, const uchar *end, char16_t *out)
 {
-    bool valid = true;
+    qsizetype replaced = 0;
     while (p < end) {
         if (*p < 0x80) {
             _copy_ascii_run(p, end, out);
@@ -211,12 +218,12 @@ Written _decode_utf8(const uchar *p, const uchar *end, char16_t *out)
         const char32_t cp = _read_utf8_sequence(p, end);
         if (cp == invalid_sequence) {
             *out++ = replacement;
-            valid = false;
+            ++replaced;
         } else {
             out = _put(out, cp);
         }
     }
-    return {out, valid};
+    return {out, replaced};
 }
 
 bool _valid_utf8(const uchar *p, const uchar *end)
@@ -263,7 +270,7 @@ unsigned _surrogate_mask(__m128i units)
 template<bool big_endian>
 Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
 {
-    bool valid = true;
+    qsizetype replaced = 0;
     while (p < end) {
 #if defined(__SSE2__)
         while (end - p >= 16) {
@@ -284,7 +291,7 @@ Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
 #endif
         if (end - p < 2) {
             *out++ = replacement; // odd trailing byte
-            valid = false;
+            ++replaced;
             break;
         }
         const char16_t unit = _unit16<big_endian>(p);
@@ -301,9 +308,9 @@ Written _decode_utf16(const uchar *p, const uchar *end, char16_t *out)
             continue;
         }
         *out++ = replacement;
-        valid = false;
+        ++replaced;
     }
-    return {out, valid};
+    return {out, replaced};
 }
 
 template<bool big_endian>
@@ -353,21 +360,21 @@ bool _is_scalar_value(char32_t unit)
 template<bool big_endian>
 Written _decode_utf32(const uchar *p, const uchar *end, char16_t *out)
 {
-    bool valid = true;
+    qsizetype replaced = 0;
     for (; end - p >= 4; p += 4) {
         const char32_t unit = _unit32<big_endian>(p);
         if (_is_scalar_value(unit)) {
             out = _put(out, unit);
         } else {
             *out++ = replacement;
-            valid = false;
+            ++replaced;
         }
     }
     if (p < end) {
         *out++ = replacement; // trailing partial unit
-        valid = false;
+        ++replaced;
     }
-    return {out, valid};
+    return {out, replaced};
 }
 
 template<bool big_endian>
@@ -387,21 +394,21 @@ bool _valid_utf32(const uchar *p, const uchar *end)
 // Needs room for one unit per byte.
 Written _decode_ascii(const uchar *p, const uchar *end, char16_t *out)
 {
-    bool valid = true;
+    qsizetype replaced = 0;
     while (p < end) {
         _copy_ascii_run(p, end, out);
         for (; p < end && *p >= 0x80; ++p) {
             *out++ = replacement;
-            valid = false;
+            ++replaced;
         }
     }
-    return {out, valid};
+    return {out, replaced};
 }
 
 Written _decode_latin1(const uchar *p, const uchar *end, char16_t *out)
 {
     _widen(p, end, out);
-    return {out + (end - p), true};
+    return {out + (end - p), 0};
 }
 
 bool _is_c1(uchar b)
@@ -422,22 +429,22 @@ unsigned _c1_mask(const uchar *p)
 // and their bytes 80-9F patched afterwards, rather than split into runs.
 Written _decode_cp1252(const uchar *p, const uchar *end, char16_t *out)
 {
-    bool valid = true;
+    qsizetype replaced = 0;
 #if defined(__SSE2__)
     for (; end - p >= 16; p += 16, out += 16) {
         _widen(p, p + 16, out);
         for (unsigned mask = _c1_mask(p); mask != 0; mask &= mask - 1) {
             const int i = std::countr_zero(mask);
             out[i] = cp1252_high[p[i] - 0x80];
-            valid = valid && out[i] != replacement;
+            replaced += out[i] == replacement;
         }
     }
 #endif
     for (; p < end; ++p, ++out) {
         *out = _is_c1(*p) ? cp1252_high[*p - 0x80] : char16_t(*p);
-        valid = valid && *out != replacement;
+        replaced += *out == replacement;
     }
-    return {out, valid};
+    return {out, replaced};
 }
 
 bool _valid_cp1252(const uchar *p, const uchar *end)
@@ -469,7 +476,7 @@ Decoded _run(const uchar *p, const uchar *end, qsizetype capacity, Decoder decod
     text.resize(written.end - begin);
     if (capacity - text.size() > capacity / 8)
         text.squeeze();
-    return {std::move(text), written.valid};
+    return {std::move(text), written.replaced == 0, written.replaced};
 }
 
 bool _starts_with(const uchar *p, const uchar *end, std::initializer_list<uchar> prefix)
@@ -751,42 +758,403 @@ QByteArray _encode(const QString &text, Codec codec)
     Q_UNREACHABLE();
 }
 
+// Where a character lies that an encoding cannot represent: counted after the encoding itself, in
+// a pass of its own, so that the encoders above keep their speed.
+template<typename Representable>
+Unrepresented _unrepresented(const QString &text, Representable representable)
+{
+    Unrepresented found;
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *p = begin;
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t *const at = p;
+        const char16_t unit = *p++;
+        char32_t cp = unit;
+        if (QChar::isSurrogate(unit)) {
+            if (QChar::isHighSurrogate(unit) && p < end && QChar::isLowSurrogate(*p))
+                cp = QChar::surrogateToUcs4(unit, *p++);
+            else
+                cp = invalid_sequence;
+        }
+        if (cp < 0x80 || (cp != invalid_sequence && representable(cp)))
+            continue;
+        if (found.count++ == 0)
+            found.first = at - begin;
+    }
+    return found;
+}
+
+Unrepresented _unrepresented(const QString &text, Codec codec)
+{
+    switch (codec) {
+    case Codec::Ascii:
+        return _unrepresented(text, [](char32_t) { return false; });
+    case Codec::Latin1:
+        return _unrepresented(text, [](char32_t cp) { return cp < 0x100; });
+    case Codec::Cp1252:
+        return _unrepresented(text, [](char32_t cp) { return _to_cp1252(cp) != '?'; });
+    default:
+        // The Unicode encodings hold every character; only a lone surrogate is lost.
+        return _unrepresented(text, [](char32_t) { return true; });
+    }
+}
+
+// ---- single-byte legacy encodings -------------------------------------------------------------
+
+// The characters of one table sorted by code unit, with their bytes: what encoding looks up.
+struct ReverseEntry
+{
+    char16_t unit;
+    uchar byte;
+};
+
+using ReverseTable = std::array<ReverseEntry, 128>;
+
+const ReverseTable &_reverse_table(std::size_t index)
+{
+    static const std::vector<ReverseTable> reversed = [] {
+        std::vector<ReverseTable> all;
+        for (const SingleByteTable &table : single_byte_tables()) {
+            ReverseTable entries;
+            for (int i = 0; i < 128; ++i)
+                entries[i] = {table.high[i], uchar(0x80 + i)};
+            std::sort(entries.begin(), entries.end(), [](ReverseEntry a, ReverseEntry b) {
+                return a.unit < b.unit;
+            });
+            all.push_back(entries);
+        }
+        return all;
+    }();
+    return reversed[index];
+}
+
+// The byte of `cp` in the table, or nothing.
+std::optional<uchar> _table_byte(const ReverseTable &reverse, char32_t cp)
+{
+    if (cp < 0x80)
+        return uchar(cp);
+    if (cp >= 0x10000 || cp == replacement)
+        return std::nullopt;
+    const auto it = std::lower_bound(reverse.begin(),
+                                     reverse.end(),
+                                     char16_t(cp),
+                                     [](ReverseEntry e, char16_t unit) { return e.unit < unit; });
+    if (it == reverse.end() || it->unit != cp)
+        return std::nullopt;
+    return it->byte;
+}
+
+Written _decode_table(const std::array<char16_t, 128> &high,
+                      const uchar *p,
+                      const uchar *end,
+                      char16_t *out)
+{
+    qsizetype replaced = 0;
+    while (p < end) {
+        _copy_ascii_run(p, end, out);
+        for (; p < end && *p >= 0x80; ++p) {
+            *out = high[*p - 0x80];
+            replaced += *out++ == replacement;
+        }
+    }
+    return {out, replaced};
+}
+
+bool _valid_table(const std::array<char16_t, 128> &high, const uchar *p, const uchar *end)
+{
+    while (p < end) {
+        p = _skip_ascii(p, end);
+        for (; p < end && *p >= 0x80; ++p) {
+            if (high[*p - 0x80] == replacement)
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- multi-byte legacy encodings, through ICU -------------------------------------------------
+
+// ICU's own substitutes differ from Python's: U+001A for some unassigned bytes on reading, 0x1A
+// on writing. Every undecodable piece becomes U+FFFD and every unrepresentable character "?"
+// here, and both are counted.
+struct ToUnicodeCount
+{
+    qsizetype replaced = 0;
+};
+
+void _to_unicode_substitute(const void *context,
+                            UConverterToUnicodeArgs *args,
+                            const char *,
+                            int32_t,
+                            UConverterCallbackReason reason,
+                            UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    ++static_cast<ToUnicodeCount *>(const_cast<void *>(context))->replaced;
+    *error = U_ZERO_ERROR;
+    const UChar substitute = replacement;
+    ucnv_cbToUWriteUChars(args, &substitute, 1, 0, error);
+}
+
+struct FromUnicodeCount
+{
+    const UChar *base = nullptr;
+    Unrepresented found;
+};
+
+void _from_unicode_substitute(const void *context,
+                              UConverterFromUnicodeArgs *args,
+                              const UChar *,
+                              int32_t length,
+                              UChar32,
+                              UConverterCallbackReason reason,
+                              UErrorCode *error)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    auto *count = static_cast<FromUnicodeCount *>(const_cast<void *>(context));
+    if (count->found.count++ == 0)
+        count->found.first = (args->source - count->base) - length;
+    *error = U_ZERO_ERROR;
+    // Through the converter, so that a stateful one (ISO-2022-JP) shifts back to ASCII first.
+    ucnv_cbFromUWriteSub(args, 0, error);
+}
+
+struct ConverterCloser
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter _open_converter(const char *name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &error));
+    if (U_FAILURE(error))
+        return nullptr;
+    return converter;
+}
+
+// Decodes the whole of `bytes`; with `stop_at_first`, only until the first undecodable piece.
+std::optional<Decoded> _decode_icu(const QByteArray &bytes, const char *name, bool stop_at_first)
+{
+    const Converter converter = _open_converter(name);
+    if (!converter)
+        return std::nullopt;
+    ToUnicodeCount count;
+    UErrorCode error = U_ZERO_ERROR;
+    if (stop_at_first) {
+        ucnv_setToUCallBack(
+            converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    } else {
+        ucnv_setToUCallBack(
+            converter.get(), _to_unicode_substitute, &count, nullptr, nullptr, &error);
+    }
+    // Slightly more than one unit per byte: no encoding here yields more, save a final flush.
+    QString text(bytes.size() + 16, Qt::Uninitialized);
+    UChar *const begin = reinterpret_cast<UChar *>(text.data());
+    UChar *target = begin;
+    const char *source = bytes.constData();
+    const char *const source_end = source + bytes.size();
+    for (;;) {
+        error = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(),
+                       &target,
+                       begin + text.size(),
+                       &source,
+                       source_end,
+                       nullptr,
+                       true,
+                       &error);
+        if (error != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        const qsizetype used = target - reinterpret_cast<UChar *>(text.data());
+        text.resize(text.size() * 2);
+        target = reinterpret_cast<UChar *>(text.data()) + used;
+    }
+    const qsizetype used = target - reinterpret_cast<const UChar *>(text.constData());
+    if (stop_at_first && U_FAILURE(error))
+        return Decoded{QString(), false, 1};
+    text.resize(used);
+    text.squeeze();
+    return Decoded{std::move(text), count.replaced == 0, count.replaced};
+}
+
+std::optional<std::pair<QByteArray, Unrepresented>> _encode_icu(const QString &text,
+                                                                const char *name)
+{
+    const Converter converter = _open_converter(name);
+    if (!converter)
+        return std::nullopt;
+    FromUnicodeCount count;
+    count.base = reinterpret_cast<const UChar *>(text.utf16());
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &error);
+    ucnv_setFromUCallBack(
+        converter.get(), _from_unicode_substitute, &count, nullptr, nullptr, &error);
+    QByteArray bytes(2 * text.size() + 16, Qt::Uninitialized);
+    char *target = bytes.data();
+    const UChar *source = count.base;
+    const UChar *const source_end = source + text.size();
+    for (;;) {
+        error = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter.get(),
+                         &target,
+                         bytes.data() + bytes.size(),
+                         &source,
+                         source_end,
+                         nullptr,
+                         true,
+                         &error);
+        if (error != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        const qsizetype used = target - bytes.data();
+        bytes.resize(bytes.size() * 2);
+        target = bytes.data() + used;
+    }
+    if (U_FAILURE(error))
+        return std::nullopt;
+    bytes.resize(target - bytes.data());
+    return std::pair{std::move(bytes), count.found};
+}
+
+// ---- choosing the codec -----------------------------------------------------------------------
+
+// What an identifier stands for: one of the codecs written out above, a table, or a converter.
+struct Choice
+{
+    std::optional<Codec> codec;
+    const SingleByteTable *table = nullptr;
+    std::size_t table_index = 0;
+    QByteArray icu_name;
+};
+
+std::optional<Choice> _choice_for(const QString &id)
+{
+    if (const auto codec = _codec_for(id))
+        return Choice{codec, nullptr, 0, {}};
+    const auto &tables = single_byte_tables();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (id == QLatin1String(tables[i].id))
+            return Choice{std::nullopt, &tables[i], i, {}};
+    }
+    const LegacyEncoding *legacy = find_legacy_encoding(id);
+    if (!legacy || legacy->icu_name.isEmpty())
+        return std::nullopt;
+    return Choice{std::nullopt, nullptr, 0, legacy->icu_name.toLatin1()};
+}
+
+std::optional<Decoded> _decode(const QByteArray &bytes, const Choice &choice)
+{
+    if (choice.codec)
+        return _decode(bytes, *choice.codec);
+    if (choice.table) {
+        const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+        return _run(p, p + bytes.size(), bytes.size(), [&choice](auto... args) {
+            return _decode_table(choice.table->high, args...);
+        });
+    }
+    return _decode_icu(bytes, choice.icu_name.constData(), false);
+}
+
+bool _is_valid(const QByteArray &bytes, const Choice &choice)
+{
+    if (choice.codec)
+        return _is_valid(bytes, *choice.codec);
+    if (choice.table) {
+        const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+        return _valid_table(choice.table->high, p, p + bytes.size());
+    }
+    const auto decoded = _decode_icu(bytes, choice.icu_name.constData(), true);
+    return decoded && decoded->strict_valid;
+}
+
+std::optional<Encoded> _encode(const QString &text, const Choice &choice)
+{
+    if (choice.codec)
+        return Encoded{_encode(text, *choice.codec), _unrepresented(text, *choice.codec)};
+    if (choice.table) {
+        const ReverseTable &reverse = _reverse_table(choice.table_index);
+        QByteArray bytes = _encode_single_byte(text, [&reverse](char32_t cp) {
+            return _table_byte(reverse, cp).value_or(uchar('?'));
+        });
+        return Encoded{std::move(bytes), _unrepresented(text, [&reverse](char32_t cp) {
+                           return _table_byte(reverse, cp).has_value();
+                       })};
+    }
+    auto encoded = _encode_icu(text, choice.icu_name.constData());
+    if (!encoded)
+        return std::nullopt;
+    return Encoded{std::move(encoded->first), encoded->second};
+}
+
 } // namespace
 
 bool is_known(const QString &id)
 {
-    return _codec_for(id).has_value();
+    return _choice_for(id).has_value();
 }
 
 std::optional<Decoded> decode(const QByteArray &bytes, const QString &id)
 {
-    const auto codec = _codec_for(id);
-    if (!codec)
+    const auto choice = _choice_for(id);
+    if (!choice)
         return std::nullopt;
-    return _decode(bytes, *codec);
+    return _decode(bytes, *choice);
 }
 
 std::optional<QString> decode_strict(const QByteArray &bytes, const QString &id)
 {
     // Validating first is cheap next to decoding, and a failing trial builds no text at all.
-    const auto codec = _codec_for(id);
-    if (!codec || !_is_valid(bytes, *codec))
+    const auto choice = _choice_for(id);
+    if (!choice || !_is_valid(bytes, *choice))
         return std::nullopt;
-    return _decode(bytes, *codec).text;
+    auto decoded = _decode(bytes, *choice);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded->text);
 }
 
 bool is_valid(const QByteArray &bytes, const QString &id)
 {
-    const auto codec = _codec_for(id);
-    return codec && _is_valid(bytes, *codec);
+    const auto choice = _choice_for(id);
+    return choice && _is_valid(bytes, *choice);
 }
 
 std::optional<QByteArray> encode(const QString &text, const QString &id)
 {
-    const auto codec = _codec_for(id);
-    if (!codec)
+    auto encoded = encode_counted(text, id);
+    if (!encoded)
         return std::nullopt;
-    return _encode(text, *codec);
+    return std::move(encoded->bytes);
+}
+
+Utf8Counts count_utf8_sequences(const QByteArray &bytes)
+{
+    Utf8Counts counts;
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            p = _skip_ascii(p, end);
+            continue;
+        }
+        if (_read_utf8_sequence(p, end) == invalid_sequence)
+            ++counts.invalid;
+        else
+            ++counts.valid_multi_byte;
+    }
+    return counts;
+}
+
+std::optional<Encoded> encode_counted(const QString &text, const QString &id)
+{
+    const auto choice = _choice_for(id);
+    if (!choice)
+        return std::nullopt;
+    return _encode(text, *choice);
 }
 
 } // namespace text_codec

@@ -341,6 +341,8 @@ void CompareCommands::_compare_with_loaded(DocumentLoad &load,
     target->state().set_path(path);
     target->state().set_encoding(loaded.encoding);
     target->state().set_opened_encoding(loaded.encoding);
+    target->state().set_opened_mark(loaded.mark);
+    target->state().set_reading_loss(loaded.loss);
     target->state().read_line_endings(loaded.line_endings, _host.settings().keep_line_endings);
     target->document()->setModified(false);
     run_compare();

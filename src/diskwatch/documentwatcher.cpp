@@ -305,6 +305,7 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
     }
     // A touch or a change of permissions alone changes nothing the user could undo.
     if (reload->change().same_plain && loaded.encoding == ed->state().encoding()) {
+        ed->state().set_reading_loss(loaded.loss);
         _end_reload(ed);
         ed->document()->setModified(false);
         return;
@@ -319,6 +320,8 @@ void DocumentWatcher::_reloaded(CodeEditor *ed)
         ed->verticalScrollBar()->setValue(scrolled);
         ed->state().set_encoding(reload->result().encoding);
         ed->state().set_opened_encoding(reload->result().encoding);
+        ed->state().set_reading_loss(reload->result().loss);
+        ed->state().set_opened_mark(reload->result().mark);
         ed->state().read_line_endings(reload->result().line_endings,
                                       _host.settings().keep_line_endings);
         ed->document()->setModified(false);

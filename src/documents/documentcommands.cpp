@@ -185,14 +185,22 @@ void DocumentCommands::_finish_open(
     const QString path = ed->state().path();
     ed->state().set_encoding(loaded.encoding);
     ed->state().set_opened_encoding(loaded.encoding);
+    ed->state().set_reading_loss(loaded.loss);
+    ed->state().set_opened_mark(loaded.mark);
     ed->state().read_line_endings(loaded.line_endings, settings.keep_line_endings);
     ed->document()->setModified(false);
     ed->set_mode(mode_for_path(path), settings.dark_mode);
     ed->state().set_loading(false);
     _watcher->adopt(ed, stamp);
-    if (latest && loaded.encoding != QLatin1String("utf-8")
-        && loaded.encoding != settings.default_encoding)
+    if (latest && loaded.loss.binary) {
+        _host.show_status(tr("Opened a binary file with %1 encoding: NULs and control bytes were "
+                             "removed, and saving would not write it back as it was")
+                              .arg(loaded.encoding.toUpper()),
+                          6000);
+    } else if (latest && loaded.encoding != QLatin1String("utf-8")
+               && loaded.encoding != settings.default_encoding) {
         _host.show_status(tr("Opened with %1 encoding").arg(loaded.encoding.toUpper()), 4000);
+    }
 }
 
 // A bar with the percentage and a Cancel button, on the status bar while `load` runs.
@@ -296,41 +304,67 @@ bool DocumentCommands::open_paths(const QStringList &paths)
 
 bool DocumentCommands::save(CodeEditor *ed)
 {
-    const DocumentState &state = ed->state();
+    DocumentState &state = ed->state();
     if (state.path().isEmpty())
         return save_as(ed);
     if (!_watcher->may_overwrite(ed))
         return false;
-    // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
-    // detected: other programs may need the mark, and without it this editor could reopen the
-    // file as something else.
-    const QByteArray keep_mark = state.encoding() == state.opened_encoding()
-                                     ? byte_order_mark_of(state.opened_encoding())
-                                     : QByteArray();
+    if (!state.reading_loss().exact() && !_confirm_inexact_save(ed))
+        return false;
     // A large document takes a moment to read, encode and write: the reading is sliced and the
     // rest runs on a worker, under a progress dialog. Cancel works while the text is read; once
     // the write has begun it finishes, and the file is whole either way.
     const QString path = state.path();
-    const QString encoding = state.encoding();
+    const QString name = QFileInfo(path).fileName();
     // The file as the user agreed to replace it: a change after this, while the text is read
     // and written, is asked about before the new bytes take its place.
     const FileStamp agreed = file_stamp(path);
-    const LineEnding line_ending = state.line_ending();
-    SavedText saved;
+    std::optional<QString> text;
+    std::optional<EncodedForSave> encoded;
+    // A file opened with a UTF-16 or UTF-32 mark keeps it while its encoding stays the one
+    // detected: other programs may need the mark, and without it this editor could reopen the
+    // file as something else.
+    const auto encode = [&](LongTask &task) {
+        const QByteArray keep_mark
+            = state.encoding() == state.opened_encoding() ? state.opened_mark() : QByteArray();
+        const QString encoding = state.encoding();
+        const LineEnding line_ending = state.line_ending();
+        task.run_in_worker([&](LongTask &) {
+            encoded = encode_for_save_counted(*text, encoding, keep_mark, line_ending);
+        });
+    };
     {
-        LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(QFileInfo(path).fileName()));
+        LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(name));
         std::optional<QString> raw = read_raw_text(*ed->document(), task);
         if (!raw)
             return false;
+        text = document_text::for_saving(std::exchange(*raw, QString()));
+        encode(task);
+    }
+    if (encoded && encoded->lost > 0) {
+        switch (_ask_characters_lost(state.encoding(), *encoded)) {
+        case LostAnswer::Cancel:
+            return false;
+        case LostAnswer::SaveAsUtf8: {
+            state.set_encoding(QStringLiteral("utf-8"));
+            LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(name));
+            encode(task);
+            break;
+        }
+        case LostAnswer::SaveAnyway:
+            break;
+        }
+    }
+    text.reset();
+    SavedText saved;
+    if (!encoded) {
+        saved.error = QCoreApplication::translate("documents", "Unknown encoding: %1")
+                          .arg(state.encoding());
+    } else {
+        LongTask task(_host.dialog_parent(), tr("Saving %1\u2026").arg(name));
         _watcher->set_writing(ed, true);
-        task.run_in_worker([&](LongTask &) {
-            saved = save_text_file(path,
-                                   document_text::for_saving(std::exchange(*raw, QString())),
-                                   encoding,
-                                   keep_mark,
-                                   line_ending,
-                                   agreed);
-        });
+        task.run_in_worker(
+            [&](LongTask &) { saved = save_bytes_file(path, encoded->bytes, agreed); });
     }
     if (saved.waiting) {
         if (!_watcher->ask_overwrite(path)) {
@@ -347,8 +381,9 @@ bool DocumentCommands::save(CodeEditor *ed)
                               tr("Failed to save file:\n%1").arg(saved.error));
         return false;
     }
+    state.set_reading_loss({});
     ed->document()->setModified(false);
-    ed->state().set_file_line_endings(line_ending);
+    ed->state().set_file_line_endings(state.line_ending());
     _watcher->adopt(ed, file_stamp(state.path()));
     _host.show_status(tr("\u2713 Saved: %1 (%2, %3 bytes)")
                           .arg(QFileInfo(state.path()).fileName(),
@@ -356,6 +391,64 @@ bool DocumentCommands::save(CodeEditor *ed)
                                QString::number(saved.size)),
                       4000);
     return true;
+}
+
+DocumentCommands::LostAnswer DocumentCommands::_ask_characters_lost(const QString &encoding,
+                                                                    const EncodedForSave &encoded)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    tr("Characters Lost on Save"),
+                    tr("%1 character(s) of this document cannot be written in %2, the first on "
+                       "line %3.\n\nSaving in %2 writes each of them as \"?\".")
+                        .arg(QString::number(encoded.lost),
+                             encoding.toUpper(),
+                             QString::number(encoded.first_lost_line)),
+                    QMessageBox::NoButton,
+                    _host.dialog_parent());
+    QPushButton *utf8 = box.addButton(tr("Save as UTF-8"), QMessageBox::AcceptRole);
+    QPushButton *anyway = box.addButton(tr("Save Anyway"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(utf8);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == utf8)
+        return LostAnswer::SaveAsUtf8;
+    if (box.clickedButton() == anyway)
+        return LostAnswer::SaveAnyway;
+    return LostAnswer::Cancel;
+}
+
+bool DocumentCommands::_confirm_inexact_save(CodeEditor *ed)
+{
+    const DocumentState &state = ed->state();
+    const ReadingLoss loss = state.reading_loss();
+    const QString name = QFileInfo(state.path()).fileName();
+    const QString encoding = state.opened_encoding().isEmpty() ? state.encoding().toUpper()
+                                                               : state.opened_encoding().toUpper();
+    QString text = loss.binary
+                       ? tr("\"%1\" is a binary file: it is mostly NULs and control bytes, which "
+                            "no text encoding reads.")
+                             .arg(name)
+                       : tr("\"%1\" was not read exactly as %2.").arg(name, encoding);
+    text += QStringLiteral("\n\n");
+    text += tr("%1 byte sequence(s) could not be read as %2 and became \"\uFFFD\".")
+                .arg(QString::number(loss.undecodable), encoding);
+    text += QLatin1Char('\n');
+    text += tr("%1 NUL or control character(s) were removed.")
+                .arg(QString::number(loss.controls_removed));
+    text += QStringLiteral("\n\n");
+    text += tr("Saving writes the file without them.");
+    QMessageBox box(QMessageBox::Warning,
+                    tr("File Not Read Exactly"),
+                    text,
+                    QMessageBox::NoButton,
+                    _host.dialog_parent());
+    QPushButton *anyway = box.addButton(tr("Save Anyway"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == anyway;
 }
 
 void DocumentCommands::mark_file_unseen(CodeEditor *ed)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/lineendings.h"
+#include "documents/textsaver.h"
 
 #include <QCoreApplication>
 
@@ -123,6 +124,11 @@ private:
     _finish_open(DocumentLoad &load, CodeEditor *ed, int slot, int order, const FileStamp &stamp);
     QWidget *_progress_widget(DocumentLoad *load, const QString &name);
     void _drop_tab(CodeEditor *ed);
+    // The questions before a save that would lose text: characters the encoding cannot hold,
+    // and what the reading of the file already lost (true: save anyway).
+    enum class LostAnswer { SaveAsUtf8, SaveAnyway, Cancel };
+    LostAnswer _ask_characters_lost(const QString &encoding, const EncodedForSave &encoded);
+    bool _confirm_inexact_save(CodeEditor *ed);
 
     CommandHost &_host;
     std::function<bool(QTabWidget *, const QString &)> _divert;

@@ -7,11 +7,13 @@
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "documents/regularfile.h"
+#include "documents/textsaver.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -75,6 +77,17 @@ QString refusal_before_reading(const QString &path, std::optional<qint64> memory
     return QString();
 }
 
+ReadingLoss reading_loss_of(const QByteArray &bytes, const QString &encoding)
+{
+    ReadingLoss loss;
+    loss.binary = looks_binary(bytes);
+    if (const auto decoded = text_codec::decode(bytes, encoding)) {
+        loss.undecodable = decoded->replaced;
+        loss.controls_removed = count_removed_controls(decoded->text);
+    }
+    return loss;
+}
+
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,
                           std::optional<qint64> memory_free,
@@ -112,20 +125,33 @@ LoadedText load_text_file(const QString &path,
             return loaded;
         }
     }
-    if (read.ascii.ascii) {
-        // Detection can only answer UTF-8 here, and the clean-up, when one is needed at all,
-        // runs on the bytes, before they are widened to twice their size.
+    // ASCII bytes can only be UTF-8, unless their NULs or escapes make them UTF-16, UTF-32 or
+    // ISO-2022-JP: bytes that need no clean-up are neither, nor are those without NUL and ESC.
+    const bool plain_ascii
+        = read.ascii.ascii
+          && (read.ascii.normalised
+              || (!std::memchr(read.bytes.constData(), 0, std::size_t(read.bytes.size()))
+                  && !std::memchr(read.bytes.constData(), 0x1B, std::size_t(read.bytes.size()))));
+    loaded.encoding = plain_ascii ? QStringLiteral("utf-8") : detect_encoding(read.bytes);
+    loaded.loss.binary = !plain_ascii && looks_binary(read.bytes);
+    const QByteArray mark = byte_order_mark_of(loaded.encoding);
+    if (!mark.isEmpty() && read.bytes.startsWith(mark))
+        loaded.mark = mark;
+    if (read.ascii.ascii && loaded.encoding == QLatin1String("utf-8")) {
+        // The clean-up, when one is needed at all, runs on the bytes, before they are widened
+        // to twice their size.
         if (!read.ascii.normalised) {
+            loaded.loss.controls_removed = count_removed_control_bytes(read.bytes);
             loaded.line_endings = line_endings::of_bytes(read.bytes);
             normalize_ascii_in_place(read.bytes);
         }
-        loaded.encoding = QStringLiteral("utf-8");
         loaded.text = std::move(text_codec::decode(read.bytes, loaded.encoding)->text);
         read.bytes = QByteArray();
     } else {
-        loaded.encoding = detect_encoding(read.bytes);
         auto decoded = text_codec::decode(read.bytes, loaded.encoding);
         read.bytes = QByteArray();
+        loaded.loss.undecodable = decoded->replaced;
+        loaded.loss.controls_removed = count_removed_controls(decoded->text);
         loaded.line_endings = line_endings::of(decoded->text);
         // Moved, not copied: normalisation then rewrites the decoded text in its own buffer.
         loaded.text = normalize_line_endings(std::move(decoded->text));

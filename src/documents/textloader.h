@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/lineendings.h"
+#include "codecs/readingloss.h"
 #include "documents/memorybudget.h"
 
 #include <QString>
@@ -24,6 +25,13 @@ struct LoadedText
     std::optional<qsizetype> overlong_line;
     bool ok = false;
     bool cancelled = false; // the progress report asked to stop; nothing else is set
+    // How exact the reading was: byte sequences that became U+FFFD, and NULs and control
+    // characters that normalisation removed (line-ending changes aside). A save writes the file
+    // without them.
+    ReadingLoss loss;
+    // The byte-order mark the file began with when its encoding was detected by it (UTF-16 or
+    // UTF-32 with a fixed byte order), which a save keeps; empty otherwise.
+    QByteArray mark;
 };
 
 // The most characters one line may hold in the editor. Qt measures a line's width in 26.6 fixed
@@ -51,6 +59,9 @@ using ReadProgress = std::function<bool(qint64 read, qint64 total)>;
 // The error load_text_file() would report before reading a byte (the file cannot be opened, or
 // its size alone is too large for `memory_free`), or empty.
 QString refusal_before_reading(const QString &path, std::optional<qint64> memory_free);
+
+// What reading `bytes` in `encoding` loses, as load_text_file() counts it.
+ReadingLoss reading_loss_of(const QByteArray &bytes, const QString &encoding);
 
 LoadedText load_text_file(const QString &path,
                           const QString &default_encoding,

@@ -35,6 +35,28 @@ std::optional<QByteArray> encode_for_save(const QString &text,
     return bytes;
 }
 
+std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
+                                                      const QString &encoding,
+                                                      const QByteArray &keep_mark,
+                                                      LineEnding line_ending)
+{
+    const QString written = line_endings::apply(normalize_line_endings(text), line_ending);
+    std::optional<text_codec::Encoded> encoded = text_codec::encode_counted(written, encoding);
+    if (!encoded)
+        return std::nullopt;
+    EncodedForSave result;
+    result.bytes = std::move(encoded->bytes);
+    if (!keep_mark.isEmpty() && !result.bytes.startsWith(keep_mark))
+        result.bytes.prepend(keep_mark);
+    result.lost = encoded->lost.count;
+    if (encoded->lost.first >= 0) {
+        const QStringView before = QStringView(written).first(encoded->lost.first);
+        const QChar ends = line_ending == LineEnding::Cr ? QLatin1Char('\r') : QLatin1Char('\n');
+        result.first_lost_line = before.count(ends) + 1;
+    }
+    return result;
+}
+
 SavedText save_text_file(const QString &path,
                          const QString &text,
                          const QString &encoding,
@@ -42,15 +64,23 @@ SavedText save_text_file(const QString &path,
                          LineEnding line_ending,
                          const std::optional<FileStamp> &unless_changed)
 {
-    SavedText result;
     const std::optional<QByteArray> bytes = encode_for_save(text, encoding, keep_mark, line_ending);
     if (!bytes) {
+        SavedText result;
         result.error
             = QCoreApplication::translate("documents", "Unknown encoding: %1").arg(encoding);
         return result;
     }
+    return save_bytes_file(path, *bytes, unless_changed);
+}
+
+SavedText save_bytes_file(const QString &path,
+                          const QByteArray &bytes,
+                          const std::optional<FileStamp> &unless_changed)
+{
+    SavedText result;
     auto file = std::make_unique<FileReplacement>(path);
-    if (!file->write(*bytes)) {
+    if (!file->write(bytes)) {
         result.error = file->error();
         return result;
     }

@@ -34,6 +34,19 @@ std::optional<QByteArray> encode_for_save(const QString &text,
                                           const QByteArray &keep_mark = {},
                                           LineEnding line_ending = LineEnding::Lf);
 
+// encode_for_save(), telling also what it wrote as "?": how many characters, and the line
+// (from 1) of the first one, 0 when none.
+struct EncodedForSave
+{
+    QByteArray bytes;
+    qsizetype lost = 0;
+    qsizetype first_lost_line = 0;
+};
+std::optional<EncodedForSave> encode_for_save_counted(const QString &text,
+                                                      const QString &encoding,
+                                                      const QByteArray &keep_mark = {},
+                                                      LineEnding line_ending = LineEnding::Lf);
+
 // Writes `text` to `path` through a temporary file that replaces the old one only once every
 // byte is on disk, so that a failed write leaves the old file as it was. With `unless_changed`,
 // the file is looked at once more just before it is replaced: when it no longer matches that
@@ -44,5 +57,9 @@ SavedText save_text_file(const QString &path,
                          const QByteArray &keep_mark = {},
                          LineEnding line_ending = LineEnding::Lf,
                          const std::optional<FileStamp> &unless_changed = std::nullopt);
+// Writes `bytes` to `path` as save_text_file() does.
+SavedText save_bytes_file(const QString &path,
+                          const QByteArray &bytes,
+                          const std::optional<FileStamp> &unless_changed = std::nullopt);
 // Puts the waiting bytes of `saved` in place, whatever the file holds now.
 void finish_save(SavedText &saved);

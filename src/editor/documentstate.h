@@ -3,7 +3,9 @@
 #pragma once
 
 #include "codecs/lineendings.h"
+#include "codecs/readingloss.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -32,6 +34,16 @@ public:
     // The identifier detected when the document was read from its file; empty otherwise.
     QString opened_encoding() const { return _opened_encoding; }
     void set_opened_encoding(const QString &encoding);
+
+    // The byte-order mark its file began with, which a save keeps while the encoding stays the
+    // one detected (see byte_order_mark_of); empty when there was none.
+    QByteArray opened_mark() const { return _opened_mark; }
+    void set_opened_mark(const QByteArray &mark) { _opened_mark = mark; }
+
+    // What the reading of the document's file lost; a save that would write the file without it
+    // asks first. Exact for a document that was never read, or since it was saved.
+    ReadingLoss reading_loss() const { return _reading_loss; }
+    void set_reading_loss(const ReadingLoss &loss) { _reading_loss = loss; }
 
     // The line endings the file had when it was last read or written (LF for a document never
     // read): what the status bar shows.
@@ -75,4 +87,6 @@ private:
     QString _mode_name = QStringLiteral("Plain Text");
     CodeMode _mode = CodeMode::PlainText;
     bool _loading = false;
+    ReadingLoss _reading_loss;
+    QByteArray _opened_mark;
 };

@@ -132,6 +132,9 @@ void RecoveryCommands::_restore()
         ed->state().set_path(header.path);
         ed->state().set_encoding(header.encoding);
         ed->state().set_opened_encoding(header.opened_encoding);
+        // A backup does not say whether the file had a mark; one of these identifiers used to
+        // come only from a mark, so the save keeps writing it.
+        ed->state().set_opened_mark(byte_order_mark_of(header.opened_encoding));
         ed->state().set_file_line_endings(header.file_line_endings);
         ed->state().set_line_ending(header.line_ending, header.line_ending_chosen);
         ed->set_mode(header.mode, dark);

@@ -15,9 +15,11 @@
 FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
                                    const QString &encoding,
                                    std::function<void(const QString &, int)> show_status,
-                                   QWidget *parent)
+                                   QWidget *parent,
+                                   QByteArray bytes)
     : QDialog(parent)
     , _rows(std::move(rows))
+    , _bytes(std::move(bytes))
     , _show_status(std::move(show_status))
 {
     setWindowTitle(tr("Fix Garbled Text - Preview Encodings"));
@@ -72,14 +74,22 @@ FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
     }
 }
 
+void FixGarbledDialog::_build(int row) const
+{
+    if (row >= 0 && row < _rows.size())
+        garbled_previews::build_row(_rows[row], _bytes);
+}
+
 QString FixGarbledDialog::stored_text(int row) const
 {
+    _build(row);
     return row >= 0 && row < _rows.size() ? _rows[row].text : QString();
 }
 
 QString FixGarbledDialog::take_current_text()
 {
     const int row = _list->currentRow();
+    _build(row);
     return row >= 0 && row < _rows.size() ? std::exchange(_rows[row].text, QString()) : QString();
 }
 
@@ -93,6 +103,7 @@ void FixGarbledDialog::_on_current_row_changed()
     const int row = _list->currentRow();
     if (row < 0 || row >= _rows.size())
         return;
+    _build(row);
     _show_preview(_rows[row].text);
     _selected_encoding = _rows[row].encoding;
     _cleaned = false;
@@ -103,6 +114,7 @@ void FixGarbledDialog::_clean_artifacts()
     const int row = _list->currentRow();
     if (row < 0 || row >= _rows.size())
         return;
+    _build(row);
     _rows[row].text = clean_text_aggressive(_rows[row].text);
     _show_preview(_rows[row].text);
     _cleaned = true;

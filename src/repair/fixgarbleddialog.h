@@ -22,10 +22,12 @@ class FixGarbledDialog : public QDialog
 public:
     // `rows` are the stored previews (none when the file could not be read); `encoding` is the
     // document's, whose row is selected first. `show_status` shows a status message.
+    // Rows not built yet are built from `bytes` when they are first shown or taken.
     FixGarbledDialog(QList<garbled_previews::Preview> rows,
                      const QString &encoding,
                      std::function<void(const QString &, int)> show_status,
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr,
+                     QByteArray bytes = {});
 
     QLabel *header() const { return _header; }
     QListWidget *encoding_list() const { return _list; }
@@ -50,8 +52,11 @@ public:
 
 private:
     void _show_preview(const QString &text);
+    void _build(int row) const;
 
-    QList<garbled_previews::Preview> _rows;
+    // Built as each row is needed: a large file's dialog opens without decoding it 50 times.
+    mutable QList<garbled_previews::Preview> _rows;
+    QByteArray _bytes;
     QString _selected_encoding;
     bool _cleaned = false;
     std::function<void(const QString &, int)> _show_status;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/garbledpreviews.h"
 
+#include "codecs/encodingdetect.h"
+#include "codecs/encodingnames.h"
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "documents/regularfile.h"
@@ -148,6 +150,35 @@ QList<Preview> row_names()
     };
 }
 
+QList<Preview> legacy_rows()
+{
+    QList<Preview> rows;
+    for (const LegacyEncoding &legacy : legacy_encodings()) {
+        rows.append({QStringLiteral("%1 (%2)").arg(legacy.id.toUpper(), legacy.group),
+                     legacy.id,
+                     {},
+                     false});
+    }
+    return rows;
+}
+
+void build_row(Preview &row, const QByteArray &bytes)
+{
+    if (row.built)
+        return;
+    row.text = _decoded(bytes, row.encoding);
+    row.built = true;
+}
+
+void mark_likely(QList<Preview> &rows, const QByteArray &bytes)
+{
+    const QStringList likely = likely_encodings(bytes);
+    for (Preview &row : rows) {
+        if (likely.contains(row.encoding) && text_codec::is_valid(bytes, row.encoding))
+            row.display_name += QCoreApplication::translate("repair", " (likely)");
+    }
+}
+
 QList<Preview> build(const QByteArray &bytes)
 {
     return _build(bytes, _traits(bytes), {});
@@ -162,15 +193,15 @@ Previews read(const QString &path, std::optional<qint64> memory_free, const Prog
 {
     QFile file;
     if (QString refusal = open_regular_file(file, path); !refusal.isEmpty())
-        return {{}, refusal, std::nullopt};
+        return {{}, refusal, std::nullopt, {}};
     if (memory_free) {
         const qint64 least = memory_budget::needed_at_least(file.size());
         if (least > *memory_free)
-            return {{}, QString(), memory_budget::Shortfall{least, *memory_free}};
+            return {{}, QString(), memory_budget::Shortfall{least, *memory_free}, {}};
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString(), std::nullopt};
+        return {{}, file.errorString(), std::nullopt, {}};
     const ByteTraits traits = _traits(bytes);
     if (memory_free) {
         // The dialog holds every distinct preview at once, and the chosen one then goes into the
@@ -180,9 +211,14 @@ Previews read(const QString &path, std::optional<qint64> memory_free, const Prog
         const qint64 needed
             = memory_budget::needed_with_copies(bytes.size(), breaks.count(), _copies(traits));
         if (needed > *memory_free)
-            return {{}, QString(), memory_budget::Shortfall{needed, *memory_free}};
+            return {{}, QString(), memory_budget::Shortfall{needed, *memory_free}, {}};
     }
-    return {_build(bytes, traits, progress), QString(), std::nullopt};
+    QList<Preview> rows = _build(bytes, traits, progress);
+    if (rows.isEmpty())
+        return {};
+    rows += legacy_rows();
+    mark_likely(rows, bytes);
+    return {std::move(rows), QString(), std::nullopt, bytes};
 }
 
 qsizetype initial_row(const QList<Preview> &rows, const QString &encoding)

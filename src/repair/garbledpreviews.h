@@ -19,6 +19,7 @@ struct Preview
     QString display_name; // "UTF-16 LE", "Windows-1252 (CP1252)", ...
     QString encoding;     // its identifier
     QString text;         // the whole file decoded with replacement and normalised
+    bool built = true;    // false: `text` is built from the file's bytes when the row is shown
 };
 
 struct Previews
@@ -27,10 +28,19 @@ struct Previews
     QString error;       // the platform's description of a failed read
     // Set, with no rows, when the previews would not fit in memory.
     std::optional<memory_budget::Shortfall> too_large;
+    QByteArray bytes; // the file's bytes, which the rows not built yet are built from
 };
 
 // The eleven rows as (display name, identifier) with empty texts, in list order.
 QList<Preview> row_names();
+
+// A row per legacy encoding (display name "CP1251 (Cyrillic)"), in menu order, none built yet.
+QList<Preview> legacy_rows();
+// Builds a row that is not built yet from the file's bytes.
+void build_row(Preview &row, const QByteArray &bytes);
+// Marks "(likely)" the rows that read `bytes` without any replacement and that detection ranks
+// among its best three readings.
+void mark_likely(QList<Preview> &rows, const QByteArray &bytes);
 
 // Every row's preview of `bytes`. Rows that are bound to read the same after normalisation share
 // one text (an ASCII file is decoded five times, not eleven), so the eleven texts cost memory only
@@ -44,7 +54,8 @@ qsizetype copies(const QByteArray &bytes);
 // returns no rows.
 using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
-// build() on the file at `path`, read once. With `memory_free` known, a file whose previews and
+// build() on the file at `path`, read once, followed by legacy_rows(), to be built as each is
+// shown, and with mark_likely() applied. With `memory_free` known, a file whose previews and
 // reloaded document would need more is refused before its previews are built, and one that
 // could not even be read and decoded once is refused before it is read.
 Previews read(const QString &path,

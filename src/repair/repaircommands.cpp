@@ -3,6 +3,7 @@
 #include "repair/repaircommands.h"
 
 #include "documents/documenttext.h"
+#include "documents/textloader.h"
 #include "editor/codeeditor.h"
 #include "repair/artifactremoval.h"
 #include "repair/diagnosticsdialog.h"
@@ -29,6 +30,7 @@ struct Choice
     QString text;
     QString encoding;
     bool cleaned = false;
+    ReadingLoss loss; // of the file's reading in `encoding`, which a save then asks about
 };
 
 // The new document starts with an empty undo history, as a whole text replaced must.
@@ -39,6 +41,7 @@ void _apply(CommandHost &host,
 {
     editor->replace_document(std::move(document));
     editor->state().set_encoding(choice.encoding);
+    editor->state().set_reading_loss(choice.loss);
     editor->document()->setModified(choice.cleaned);
     host.show_status(garbled_previews::fixed_status(choice.encoding, choice.cleaned), 4000);
     QMessageBox::information(host.dialog_parent(),
@@ -109,6 +112,7 @@ void RepairCommands::fix_garbled_text()
                      memory_budget::size_text(previews.too_large->available)));
         return;
     }
+    const QByteArray bytes = previews.bytes; // shared, not copied
     Choice choice;
     {
         // A file that cannot be read leaves the list empty; the dialog says nothing about it.
@@ -118,16 +122,19 @@ void RepairCommands::fix_garbled_text()
             [this](const QString &message, int timeout_ms) {
                 _host.show_status(message, timeout_ms);
             },
-            _host.dialog_parent());
+            _host.dialog_parent(),
+            std::move(previews.bytes));
         if (dialog.exec() != QDialog::Accepted)
             return;
-        choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned()};
+        choice = {dialog.take_current_text(), dialog.selected_encoding(), dialog.cleaned(), {}};
     }
     try {
         std::unique_ptr<QTextDocument> document;
         {
             LongTask task(_host.dialog_parent(),
                           QCoreApplication::translate("repair", "Applying the encoding\u2026"));
+            task.run_in_worker(
+                [&](LongTask &) { choice.loss = reading_loss_of(bytes, choice.encoding); });
             document = build_document(
                 std::move(choice.text), DocumentLook::of(*editor->document()), task);
         }

@@ -308,6 +308,7 @@ void TestEditorMain::menus_data()
                                        "ASCII",
                                        "LATIN-1",
                                        "CP1252",
+                                       "More Encodings >",
                                        "\u2014",
                                        "Reopen with Encoding...",
                                        "Fix Garbled Text (Try All Encodings)...",

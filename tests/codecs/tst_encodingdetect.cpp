@@ -15,6 +15,10 @@ class TestEncodingDetect : public QObject
 private slots:
     void detect_data();
     void detect();
+    void likely_encodings_data();
+    void likely_encodings();
+    void binary_data();
+    void binary();
     void file_is_read_whole_data();
     void file_is_read_whole();
     void unreadable_file_gives_fallback_data();
@@ -43,11 +47,40 @@ void TestEncodingDetect::detect_data()
     row("EF BB BF alone", hex("efbbbf"), "utf-8-sig");
     row("ASCII", QByteArrayLiteral("print('hello')\n"), "utf-8");
     row("UTF-8 multi-byte", hex("47727cc3bc c39f65 e282ac f09f9880"), "utf-8");
-    row("UTF-16 without a mark, ASCII characters only: valid UTF-8", hex("410042000a00"), "utf-8");
-    row("UTF-16 without a mark, accented characters", hex("6300e900ac20"), "utf-16");
+    // Valid UTF-8 too, but reading it so would lose every other byte as a NUL on saving.
+    row("UTF-16 LE without a mark, ASCII characters only: its byte order, not UTF-8",
+        hex("410042000a00"),
+        "utf-16-le");
+    row("UTF-16 BE without a mark, ASCII characters only", hex("00410042000a"), "utf-16-be");
+    row("UTF-16 without a mark, accented characters", hex("6300e900ac20"), "utf-16-le");
     row("UTF-16 without a mark, CJK whose only unit below U+0100 is the line break",
         hex("2d4e87650a00"),
-        "utf-16");
+        "utf-16-le");
+    row("UTF-16 BE without a mark, Cyrillic and a space",
+        hex("041f044004380432043504420020043c04380440"),
+        "utf-16-be");
+    row("UTF-32 LE without a mark", hex("41000000e90000000a000000"), "utf-32-le");
+    row("UTF-32 BE without a mark", hex("000000410001f6000000000a"), "utf-32-be");
+    row("UTF-8 with a stray NUL stays UTF-8",
+        QByteArrayLiteral("a line of text\0 and more\n"),
+        "utf-8");
+    row("only NULs: UTF-8", QByteArray(8, '\0'), "utf-8");
+    row("ISO-2022-JP by its escape sequences", hex("1b2442467c4b5c386c1b28420a"), "iso-2022-jp");
+    row("ISO-2022-JP with JIS X 0201 Roman", hex("1b284a5c7e1b2842"), "iso-2022-jp");
+    row("ASCII with a terminal colour escape: UTF-8",
+        QByteArrayLiteral("\x1b[31mred\x1b[0m"),
+        "utf-8");
+    row("ISO-2022-JP escape into a missing character: not ISO-2022-JP",
+        hex("1b24427f7f1b2842"),
+        "utf-8");
+    row("UTF-8 with one invalid byte among many valid sequences",
+        QByteArray("caf\xc3\xa9 \xc3\xa0 la cr\xc3\xa8me \xc3\xa9t\xc3\xa9 "
+                   "\xc3\xa0 \xc3\xa9\xc3\xa9\xc3\xa9\xff\n"),
+        "utf-8");
+    // Not damaged UTF-8: the legacy guess decides.
+    row("Latin-1 text with one pair that happens to be valid UTF-8",
+        hex("636166e92063c3a920e0e8"),
+        "legacy");
     row("UTF-16 without a mark and without any unit below U+0100 reads as 8-bit",
         hex("2d4e8765"),
         "cp1252");
@@ -78,7 +111,52 @@ void TestEncodingDetect::detect()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, encoding);
+    if (encoding == QLatin1String("legacy"))
+        encoding = rank_legacy_encodings(bytes).constFirst();
     QCOMPARE(detect_encoding(bytes), encoding);
+}
+
+void TestEncodingDetect::likely_encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("likely");
+    QTest::newRow("UTF-8: detection is sure")
+        << QByteArray("caf\xc3\xa9") << QStringList{QStringLiteral("utf-8")};
+    QTest::newRow("UTF-16 without a mark: its byte order")
+        << QByteArray::fromHex("410042000a00") << QStringList{QStringLiteral("utf-16-le")};
+    QTest::newRow("Windows-1252 quotes: the legacy guesses, best first")
+        << QByteArray::fromHex("93416294")
+        << QStringList{QStringLiteral("cp1252"), QStringLiteral("latin-1")};
+}
+
+// The best three begin with what opening the file gives.
+void TestEncodingDetect::likely_encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, likely);
+    QCOMPARE(::likely_encodings(bytes), likely);
+    QCOMPARE(::likely_encodings(bytes).constFirst(), detect_encoding(bytes));
+}
+
+void TestEncodingDetect::binary_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+    QByteArray elf = QByteArray::fromHex("7f454c46020101000000000000000000");
+    for (int i = 0; i < 64; ++i)
+        elf += QByteArray::fromHex("0300010000000000") + "text";
+    QTest::newRow("an executable's header and tables") << elf << true;
+    QTest::newRow("only NULs") << QByteArray(64, '\0') << true;
+    QTest::newRow("UTF-16 text without a mark") << QByteArray::fromHex("410042000a00") << false;
+    QTest::newRow("text with a stray NUL") << QByteArray("a line of text\0 and more\n") << false;
+    QTest::newRow("text with controls but no NUL") << QByteArray("\x01\x02\x03\x04") << false;
+}
+
+void TestEncodingDetect::binary()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    QCOMPARE(looks_binary(bytes), binary);
 }
 
 void TestEncodingDetect::file_is_read_whole_data()

@@ -176,6 +176,67 @@ QList<QString> encode_texts()
     return texts;
 }
 
+// The legacy encodings that ICU's converters read. Their undecodable pieces are not always cut
+// where Python cuts them, so they are compared with Python on text of their own languages.
+bool is_multi_byte(const QString &id)
+{
+    const LegacyEncoding *legacy = find_legacy_encoding(id);
+    static const QStringList groups = {QStringLiteral("Japanese"),
+                                       QStringLiteral("Chinese Simplified"),
+                                       QStringLiteral("Chinese Traditional"),
+                                       QStringLiteral("Korean")};
+    return legacy && groups.contains(legacy->group);
+}
+
+// Every identifier whose readings are compared with Python byte string by byte string.
+QStringList byte_compared_ids()
+{
+    QStringList ids;
+    for (const QString &id : known_encoding_ids()) {
+        if (!is_multi_byte(id))
+            ids << id;
+    }
+    return ids;
+}
+
+// Text in the scripts of the multi-byte encodings, and in others they partly hold, line by line.
+QList<QString> native_texts()
+{
+    return {QStringLiteral("ASCII only, with a tab\tand a line break\n"),
+            QString::fromUtf8("日本語のテキスト、ひらがなとカタカナ。\n漢字かな交じり文です。"),
+            QString::fromUtf8("ｶﾀｶﾅだけの半角カナ、全角英数ＡＢＣ１２３"),
+            QString::fromUtf8("中文简体字的测试，北京欢迎你。"),
+            QString::fromUtf8("繁體中文測試，臺灣與香港。"),
+            QString::fromUtf8("한국어 텍스트입니다. 안녕하세요!"),
+            QString::fromUtf8("Привет, мир! Ελληνικά"),
+            QString::fromUtf8("mixed: café € 😀 Ω")};
+}
+
+// Characters that ICU's converter maps otherwise than Python's codec, kept as ICU has them: the
+// euro sign, which ICU's GBK (Windows-936) writes as 80 and its Big5 and Big5-HKSCS as A3 E1 while
+// Python's codecs lack it, and which Python's EUC-KR writes as A2 E6 (KS X 1001:1998) where ICU
+// lacks it; the kana and Cyrillic letters of Big5's ETEN extension (C6 A1-C7 FC), which ICU
+// reads into the private use area and cannot write.
+bool differs_on_purpose(const QString &id, QChar c)
+{
+    if (c == QChar(0x20AC))
+        return id == QLatin1String("gbk") || id == QLatin1String("big5")
+               || id == QLatin1String("big5hkscs") || id == QLatin1String("euc-kr");
+    const bool eten = (c.unicode() >= 0x3041 && c.unicode() <= 0x30FF)
+                      || (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF);
+    return eten && (id == QLatin1String("big5") || id == QLatin1String("cp950"));
+}
+
+QString without_differences(const QString &text, const QString &id)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (!differs_on_purpose(id, c))
+            kept += c;
+    }
+    return kept;
+}
+
 } // namespace
 
 class TestTextCodec : public QObject
@@ -198,6 +259,11 @@ private slots:
     void decode_matches_python();
     void encode_matches_python_data();
     void encode_matches_python();
+    void multi_byte_matches_python_data();
+    void multi_byte_matches_python();
+    void lost_characters_data();
+    void lost_characters();
+    void iso_8859_16_table();
 
 private:
     bool m_have_python = false;
@@ -214,7 +280,14 @@ void TestTextCodec::initTestCase()
         return;
     }
     QStringList requests;
-    for (const QString &id : all_encoding_ids()) {
+    for (const QString &id : known_encoding_ids()) {
+        if (is_multi_byte(id)) {
+            for (const QString &text : native_texts()) {
+                requests << QStringLiteral("E %1 %2").arg(
+                    id, QLatin1String(hex_or_dash(utf16le_units(without_differences(text, id)))));
+            }
+            continue;
+        }
         for (const Family &family : decode_families()) {
             for (const QByteArray &bytes : family.cases) {
                 requests << QStringLiteral("D %1 %2").arg(id, QLatin1String(hex_or_dash(bytes)));
@@ -584,7 +657,7 @@ void TestTextCodec::unknown_identifier_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("upper case") << QStringLiteral("UTF-8");
     QTest::newRow("Python alias without dash") << QStringLiteral("utf8");
-    QTest::newRow("another code page") << QStringLiteral("cp1251");
+    QTest::newRow("a code page outside the catalogue") << QStringLiteral("cp875");
 }
 
 void TestTextCodec::unknown_identifier()
@@ -603,7 +676,7 @@ void TestTextCodec::decode_matches_python_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("family");
     const QList<Family> families = decode_families();
-    for (const QString &id : all_encoding_ids()) {
+    for (const QString &id : byte_compared_ids()) {
         for (int i = 0; i < families.size(); ++i)
             QTest::addRow("%s: %s", qPrintable(id), qPrintable(families[i].name)) << id << i;
     }
@@ -649,7 +722,7 @@ void TestTextCodec::decode_matches_python()
 void TestTextCodec::encode_matches_python_data()
 {
     QTest::addColumn<QString>("id");
-    for (const QString &id : all_encoding_ids())
+    for (const QString &id : byte_compared_ids())
         QTest::addRow("%s: random text with lone surrogates", qPrintable(id)) << id;
 }
 
@@ -673,6 +746,109 @@ void TestTextCodec::encode_matches_python()
                             + QLatin1String(encoded->toHex(' ')) + QStringLiteral(", Python's ")
                             + QLatin1String(expected.toHex(' '))));
     }
+}
+
+void TestTextCodec::multi_byte_matches_python_data()
+{
+    QTest::addColumn<QString>("id");
+    for (const QString &id : known_encoding_ids()) {
+        if (is_multi_byte(id))
+            QTest::addRow("%s: text of its languages", qPrintable(id)) << id;
+    }
+}
+
+// Python writes the text (with "?" for what the encoding lacks); ours writes the same bytes and
+// reads them back as the text Python's bytes stand for.
+void TestTextCodec::multi_byte_matches_python()
+{
+    if (!m_have_python)
+        VEXLIN_NEEDS(m_python_problem);
+    QFETCH(QString, id);
+
+    for (const QString &native : native_texts()) {
+        const QString text = without_differences(native, id);
+        const QString request
+            = QStringLiteral("E %1 %2").arg(id, QLatin1String(hex_or_dash(utf16le_units(text))));
+        const QString answer = m_python_answers.value(request);
+        QVERIFY(!answer.isEmpty());
+        const QByteArray pythons
+            = answer == QLatin1String("-") ? QByteArray() : QByteArray::fromHex(answer.toLatin1());
+        const auto encoded = text_codec::encode_counted(text, id);
+        QVERIFY(encoded);
+        QVERIFY2(encoded->bytes == pythons,
+                 qPrintable(text + QStringLiteral(": ours ")
+                            + QLatin1String(encoded->bytes.toHex(' '))
+                            + QStringLiteral(", Python's ") + QLatin1String(pythons.toHex(' '))));
+        const auto decoded = text_codec::decode(pythons, id);
+        QVERIFY(decoded);
+        QVERIFY(decoded->strict_valid);
+        QCOMPARE(decoded->replaced, 0);
+        QVERIFY(text_codec::is_valid(pythons, id));
+        // What the encoding lacks comes back as "?", one per character; the rest unchanged.
+        QString expected;
+        qsizetype lost = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+            const QString character = text.mid(i, length);
+            const bool holds = text_codec::encode_counted(character, id)->lost.count == 0;
+            expected += holds ? character : QStringLiteral("?");
+            lost += holds ? 0 : 1;
+            i += length - 1;
+        }
+        QCOMPARE(encoded->lost.count, lost);
+        QCOMPARE(code_units(decoded->text), code_units(expected));
+    }
+}
+
+void TestTextCodec::lost_characters_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+
+    const QString privet = QString::fromUtf8("ab\nПривет");
+    QTest::newRow("latin-1: six Cyrillic letters") << QStringLiteral("latin-1") << privet << 6 << 3;
+    QTest::newRow("cp1251: none") << QStringLiteral("cp1251") << privet << 0 << -1;
+    QTest::newRow("iso-8859-2: euro sign")
+        << QStringLiteral("iso-8859-2") << QString::fromUtf8("šž€") << 1 << 2;
+    QTest::newRow("utf-8: only a lone surrogate")
+        << QStringLiteral("utf-8") << units({u'A', 0xD800, 0xE9}) << 1 << 1;
+    QTest::newRow("shift_jis: a Hangul syllable after kana")
+        << QStringLiteral("shift_jis") << QString::fromUtf8("かな한") << 1 << 2;
+    QTest::newRow("iso-2022-jp: emoji between kanji")
+        << QStringLiteral("iso-2022-jp") << QString::fromUtf8("漢😀字😀") << 2 << 1;
+    QTest::newRow("gb18030: holds everything")
+        << QStringLiteral("gb18030") << QString::fromUtf8("中😀한") << 0 << -1;
+}
+
+// Encoding tells how much it had to write as "?" and where the first such character stands.
+void TestTextCodec::lost_characters()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(int, first);
+
+    const auto encoded = text_codec::encode_counted(text, id);
+    QVERIFY(encoded);
+    QCOMPARE(encoded->lost.count, count);
+    QCOMPARE(encoded->lost.first, first);
+    QCOMPARE(encoded->bytes, *text_codec::encode(text, id));
+    if (count > 0)
+        QVERIFY(encoded->bytes.contains('?'));
+}
+
+void TestTextCodec::iso_8859_16_table()
+{
+    // ISO-8859-16 has no ICU converter here; its table is ours, read as Python reads it.
+    const auto decoded
+        = text_codec::decode(QByteArray::fromHex("a1a2a4aaa6bdfd"), QStringLiteral("iso-8859-16"));
+    QVERIFY(decoded);
+    QCOMPARE(code_units(decoded->text),
+             code_units(units({0x0104, 0x0105, 0x20AC, 0x0218, 0x0160, 0x0153, 0x0119})));
+    QCOMPARE(text_codec::encode(decoded->text, QStringLiteral("iso-8859-16"))->toHex(),
+             QByteArray("a1a2a4aaa6bdfd"));
 }
 
 VEXLIN_TEST_MAIN_CORE(TestTextCodec)

@@ -323,6 +323,9 @@ void TestDocumentCommands::save_round_trips()
         answerer.answer(QStringLiteral("OK"));
         w.set_encoding(new_encoding);
     }
+    // Writing "?" in place of a character asks first; Save Anyway writes it as before.
+    if (expected.contains('?'))
+        answerer.answer(QStringLiteral("Save Anyway"));
     QVERIFY(w.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), expected);
     QVERIFY(!ed->document()->isModified());
@@ -352,6 +355,14 @@ void TestDocumentCommands::open_then_save_gives_the_same_bytes_data()
     QTest::newRow("Python with form feeds between functions")
         << "pages.py" << python.toUtf8() << "utf-8"
         << "UTF-8" << python;
+    const QString ascii = QStringLiteral("print('hello')\nx = 1\n");
+    QTest::newRow("UTF-16 LE without a mark stays without one")
+        << "le.txt" << QByteArray(reinterpret_cast<const char *>(ascii.utf16()), ascii.size() * 2)
+        << "utf-16-le"
+        << "UTF-16" << ascii;
+    QTest::newRow("UTF-32 BE without a mark")
+        << "be.txt" << QByteArray::fromHex("000000410000000a0001f6000000000a") << "utf-32-be"
+        << "UTF-32" << QStringLiteral("A\n\U0001F600\n");
     QTest::newRow("Windows-1252 of even length, not read as UTF-16")
         << "cafe.txt" << QByteArray("Caf\xe9 cr\xe8me: 5 \x80\n") << "cp1252"
         << "CP1252" << QStringLiteral("Caf\u00E9 cr\u00E8me: 5 \u20AC\n");

@@ -50,10 +50,15 @@ void TestTextLoader::load_data()
         << hex("efbbbf41c3a9") << QStringLiteral("utf-8-sig") << units({u'A', 0xE9});
     QTest::newRow("UTF-16 mark read as U+FEFF, then normalised away")
         << hex("fffe41000d000a004200") << QStringLiteral("utf-16-le") << QStringLiteral("A\nB");
-    QTest::newRow("UTF-16 without a mark of ASCII characters: NULs removed")
-        << hex("410042000a00") << QStringLiteral("utf-8") << QStringLiteral("AB\n");
+    QTest::newRow("UTF-16 without a mark of ASCII characters: its byte order, no NULs lost")
+        << hex("410042000a00") << QStringLiteral("utf-16-le") << QStringLiteral("AB\n");
+    QTest::newRow("UTF-16 BE without a mark of ASCII characters")
+        << hex("00410042000a") << QStringLiteral("utf-16-be") << QStringLiteral("AB\n");
     QTest::newRow("UTF-16 without a mark, accented")
-        << hex("6300e900a000") << QStringLiteral("utf-16") << units({u'c', 0xE9, u' '});
+        << hex("6300e900a000") << QStringLiteral("utf-16-le") << units({u'c', 0xE9, u' '});
+    QTest::newRow("ISO-2022-JP, ASCII bytes with escapes")
+        << hex("1b2442467c4b5c1b28420a") << QStringLiteral("iso-2022-jp")
+        << QString::fromUtf8("日本\n");
     QTest::newRow("Windows-1252 quotes kept") << hex("93416294 21") << QStringLiteral("cp1252")
                                               << units({0x201C, u'A', u'b', 0x201D, u'!'});
     QTest::newRow("Windows-1252 of even length is not read as UTF-16")

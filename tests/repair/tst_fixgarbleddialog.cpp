@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/encodingnames.h"
 #include "codecs/textcodec.h"
 #include "dialoganswerer.h"
 #include "repair/codepoints.h"
@@ -160,8 +161,10 @@ void TestFixGarbledDialog::preview_box_never_receives_more_than_2003_characters(
                                    QStringLiteral("utf-8")));
     file.close();
 
-    FixGarbledDialog dialog(garbled_previews::read(path).rows, QStringLiteral("utf-8"), {});
-    QCOMPARE(dialog.encoding_list()->count(), 11);
+    // The rows of the legacy encodings are built from the file's bytes as each is shown.
+    const garbled_previews::Previews previews = garbled_previews::read(path);
+    FixGarbledDialog dialog(previews.rows, QStringLiteral("utf-8"), {}, nullptr, previews.bytes);
+    QCOMPARE(dialog.encoding_list()->count(), 11 + legacy_encodings().size());
     for (int row = 0; row < dialog.encoding_list()->count(); ++row) {
         dialog.encoding_list()->setCurrentRow(row);
         const QString shown = dialog.preview_box()->toPlainText();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quorvel Software
+#include "codecs/encodingnames.h"
 #include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "repair/garbledpreviews.h"
@@ -198,7 +199,15 @@ void TestGarbledPreviews::read_file()
     file.close();
     const garbled_previews::Previews previews = garbled_previews::read(path);
     QVERIFY(previews.error.isEmpty());
-    QCOMPARE(previews.rows.size(), qsizetype(11));
+    // The eleven rows first, built; then one per legacy encoding, built when shown.
+    QCOMPARE(previews.rows.size(), qsizetype(11 + legacy_encodings().size()));
+    for (qsizetype i = 0; i < previews.rows.size(); ++i) {
+        const QString expected
+            = i < 11 ? garbled_previews::row_names()[i].encoding : legacy_encodings()[i - 11].id;
+        QCOMPARE(previews.rows[i].encoding, expected);
+        QCOMPARE(previews.rows[i].built, i < 11);
+    }
+    QCOMPARE(previews.bytes, encoded(mixed, "utf-16"));
     QCOMPARE(row_text(previews.rows, QStringLiteral("utf-16")), normalize_line_endings(mixed));
 }
 

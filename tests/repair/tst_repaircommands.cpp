@@ -70,7 +70,9 @@ std::function<void(QWidget *)> choose_row(const QString &display_name)
     return [display_name](QWidget *dialog) {
         auto *list = dialog->findChild<QListWidget *>();
         QVERIFY(list);
-        const auto items = list->findItems(display_name, Qt::MatchExactly);
+        // A row that reads the file without replacement may be marked "(likely)".
+        auto items = list->findItems(display_name, Qt::MatchExactly);
+        items += list->findItems(display_name + QStringLiteral(" (likely)"), Qt::MatchExactly);
         QCOMPARE(items.size(), qsizetype(1));
         list->setCurrentItem(items.first());
     };
@@ -247,11 +249,10 @@ void TestRepairCommands::fix_garbled_reloads_in_chosen_encoding_data()
                                                                          << "Windows-1252 (CP1252)"
                                                                          << "cp1252"
                                                                          << "CP1252";
-    // Even-length Windows-1252 files are no longer taken for UTF-16 (they hold no unit below
-    // U+0100); UTF-32 without a mark still is, and only an emoji shows it.
-    QTest::newRow("UTF-32 file without a mark holding an emoji is detected as UTF-16")
+    // Detection knows UTF-32 without a mark by its NULs; read as UTF-16, only an emoji shows it.
+    QTest::newRow("UTF-32 file without a mark holding an emoji, read as UTF-16")
         << QStringLiteral("ok \U0001F600\n") << "utf-32-le"
-        << "detected"
+        << "utf-16-le"
         << "UTF-32 LE"
         << "utf-32-le"
         << "UTF-32-LE";
@@ -349,7 +350,8 @@ void TestRepairCommands::fix_garbled_accepting_the_initial_row()
     });
     _answerer->answer(QStringLiteral("OK"));
     RepairCommands(host).fix_garbled_text();
-    QCOMPARE(initial, QStringLiteral("UTF-16 LE"));
+    // Detection reads the file so, and it reads without replacement.
+    QCOMPARE(initial, QStringLiteral("UTF-16 LE (likely)"));
     QCOMPARE(editor->toPlainText(), quoted);
     QVERIFY(!editor->document()->isModified());
     QCOMPARE(editor->title(), QStringLiteral("le.txt"));
