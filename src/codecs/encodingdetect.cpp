@@ -168,7 +168,14 @@ QStringList likely_encodings(const QByteArray &bytes)
     const Detection detection = _detect(bytes);
     if (detection.stage != Stage::Legacy)
         return {detection.id};
-    return rank_legacy_encodings(bytes).mid(0, 3);
+    // What detection answers, then the detector's next readings; the Western rule's answer
+    // stays among them, since it is what the file opens in when no reading convinces.
+    QStringList likely{detection.id};
+    for (const legacy_detect::Guess &guess : legacy_detect::rank(bytes, 3)) {
+        if (likely.size() < 3 && text_codec::is_known(guess.id) && !likely.contains(guess.id))
+            likely << guess.id;
+    }
+    return likely;
 }
 
 bool looks_binary(const QByteArray &bytes)

@@ -125,17 +125,28 @@ void TestEncodingDetect::likely_encodings_data()
     QTest::newRow("UTF-16 without a mark: its byte order")
         << QByteArray::fromHex("410042000a00") << QStringList{QStringLiteral("utf-16-le")};
     QTest::newRow("Windows-1252 quotes: the legacy guesses, best first")
-        << QByteArray::fromHex("93416294")
-        << QStringList{QStringLiteral("cp1252"), QStringLiteral("latin-1")};
+        << QByteArray::fromHex("93416294") << QStringList{QStringLiteral("cp1252")};
+    QTest::newRow("Russian in Windows-1251: the detector's readings follow")
+        << QByteArray::fromHex("cff0e8e2e5f22c20ece8f02120cae0ea20e4e5ebe020f320f2e5e1ff20f1e5e3"
+                               "eee4edff3f")
+        << QStringList{QStringLiteral("cp1251")};
 }
 
-// The best three begin with what opening the file gives.
+// The best three begin with what opening the file gives, and hold each reading named (the
+// first named is the first); a legacy text gets the detector's next readings too.
 void TestEncodingDetect::likely_encodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, likely);
-    QCOMPARE(::likely_encodings(bytes), likely);
-    QCOMPARE(::likely_encodings(bytes).constFirst(), detect_encoding(bytes));
+    const QStringList found = ::likely_encodings(bytes);
+    QCOMPARE(found.constFirst(), detect_encoding(bytes));
+    QCOMPARE(found.constFirst(), likely.constFirst());
+    for (const QString &id : std::as_const(likely))
+        QVERIFY2(found.contains(id), qPrintable(found.join(QLatin1Char(' '))));
+    QVERIFY(found.size() <= 3);
+    QCOMPARE(QSet<QString>(found.cbegin(), found.cend()).size(), found.size());
+    if (likely.constFirst().startsWith(QLatin1String("cp")))
+        QCOMPARE(found.size(), 3);
 }
 
 void TestEncodingDetect::binary_data()

@@ -3,6 +3,7 @@
 #include "app/actiontable.h"
 #include "app/editormain.h"
 #include "codecs/encodingnames.h"
+#include "codecs/textcodec.h"
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
 #include "editor/codeeditor.h"
@@ -69,6 +70,8 @@ private slots:
     void chosen_by_hand_reads_and_saves_back_data();
     void chosen_by_hand_reads_and_saves_back();
     void more_encodings_menu();
+    void detected_on_opening_data();
+    void detected_on_opening();
 
 private:
     QTemporaryDir _samples;
@@ -181,6 +184,101 @@ void TestLegacyEncodings::more_encodings_menu()
     ed->insertPlainText(QString::fromUtf8("Привет "));
     QVERIFY(w.documents().save(ed));
     QCOMPARE(vexlin_read_file(path), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 ab\n"));
+}
+
+// Files in the encodings users reported, opened as a user opens them: detection alone gives the
+// reading and the label, and Ctrl+S without an edit writes back the very same bytes. The lines
+// are translations from Debian packages (not the ones the detector was trained on).
+void TestLegacyEncodings::detected_on_opening_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // the encoding the file is written in
+    QTest::addColumn<QString>("id");      // what opening it must give
+    const QString russian = QString::fromUtf8(
+        "\xd0\xbd\xd0\xb5\xd0\xba\xd0\xbe\xd1\x80\xd1\x80\xd0\xb5\xd0\xba\xd1\x82"
+        "\xd0\xbd\xd0\xbe\xd0\xb5 \xd0\xb2\xd1\x8b\xd1\x80\xd0\xb0\xd0\xb2\xd0\xbd"
+        "\xd0\xb8\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5 \xd1\x81\xd0\xbc\xd0\xb5"
+        "\xd1\x89\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f CRC \xd0\xb4\xd0\xbb\xd1\x8f "
+        "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb\xd0\xb0 \"%s\"\n");
+    const QString ukrainian = QString::fromUtf8(
+        "\xd0\xb7\xd0\xb0\xd0\xbf\xd0\xbe\xd0\xb2\xd0\xbd\xd0\xb5\xd0\xbd\xd0\xbd"
+        "\xd1\x8f \xd0\xb2\xd0\xb8\xd1\x80\xd1\x96\xd0\xb2\xd0\xbd\xd1\x8e\xd0\xb2"
+        "\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8f (%lu \xd0\xb1\xd0\xb0\xd0\xb9\xd1\x82\xd0"
+        "\xb8) \xd0\xbd\xd0\xb5 \xd1\x94 \xd0\xba\xd1\x80\xd0\xb0\xd1\x82\xd0\xbd"
+        "\xd0\xb8\xd0\xbc \xd0\xb4\xd0\xbe %ld\n");
+    const QString czech = QString::fromUtf8(
+        "certifik\xc3\xa1t je p\xc5\x99\xc3\xadli\xc5\xa1 velk\xc3\xbd, ne\xc5\xbe aby "
+        "d\xc3\xa1val smysl\n");
+    const QString polish = QString::fromUtf8("Wy\xc5\x9blij zbi\xc3\xb3r \xc5\x82"
+                                             "atek ze standardowego wej\xc5\x9b"
+                                             "cia do katalogu IMAP\n");
+    const QString greek = QString::fromUtf8(
+        "%s: \xce\x86\xce\xb3\xce\xbd\xcf\x89\xcf\x83\xcf\x84\xce\xbf\xcf\x82 "
+        "\xcf\x84\xcf\x8d\xcf\x80\xce\xbf\xcf\x82 \xce\xb1\xcf\x81\xcf\x87\xce"
+        "\xb5\xce\xaf\xce\xbf\xcf\x85 '%c', \xce\xb5\xce\xba\xcf\x84\xce\xad\xce"
+        "\xbb\xce\xb5\xcf\x83\xce\xb7 \xcf\x84\xce\xb7\xcf\x82 diff \xcf\x89\xcf"
+        "\x82 \xce\xba\xce\xb1\xce\xbd\xce\xbf\xce\xbd\xce\xb9\xce\xba\xcf\x8c "
+        "\xce\xb1\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf\n");
+    const QString japanese = QString::fromUtf8(
+        "\xe9\x96\xa2\xe6\x95\xb0 '%s' \xe3\x82\x92\xe5\x90\xab\xe3\x82\x80\xe3\x83"
+        "\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab \xe3\x81\xbe\xe3\x81\x9f\xe3\x81"
+        "\xaf \xe9\x96\xa2\xe6\x95\xb0 '%s' \xe3\x82\x92\xe5\x90\xab\xe3\x82\x80\xe3"
+        "\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x81\xaf -fpic/-fPIC \xe4"
+        "\xbb\x98\xe3\x81\x8d\xe3\x81\xa7\xe3\x82\xb3\xe3\x83\xb3\xe3\x83\x91\xe3"
+        "\x82\xa4\xe3\x83\xab\xe3\x81\x95\xe3\x82\x8c\xe3\x81\xa6\xe3\x81\x84\xe3"
+        "\x81\xbe\xe3\x81\x9b\xe3\x82\x93\n");
+    const QString chinese = QString::fromUtf8(
+        "-c, --core-files       \xe5\x85\x81\xe8\xae\xb8postgres\xe8\xbf\x9b\xe7\xa8"
+        "\x8b\xe4\xba\xa7\xe7\x94\x9f\xe6\xa0\xb8\xe5\xbf\x83\xe6\x96\x87\xe4\xbb"
+        "\xb6\n");
+    const QString traditional = QString::fromUtf8(
+        "\xe8\xa1\x9d\xe7\xaa\x81\xef\xbc\x88%1$s\xef\xbc\x89\xef\xbc\x9a\xe5\x9c"
+        "\xa8 %3$s \xe4\xb8\xad\xe6\x9c\x89\xe4\xb8\x80\xe5\x80\x8b\xe5\x90\x8d\xe7"
+        "\x82\xba %2$s \xe7\x9a\x84\xe7\x9b\xae\xe9\x8c\x84\xe3\x80\x82\xe4\xbb\xa5"
+        " %5$s \xe7\x82\xba\xe5\x90\x8d\xe6\x96\xb0\xe5\xa2\x9e %4$s\n");
+    const QString korean = QString::fromUtf8(
+        "%s \xeb\xaa\x85\xeb\xa0\xb9\xec\x9d\x80 \xeb\x94\x94\xeb\xb2\x84\xea\xb9"
+        "\x85\xec\x9d\x84 \xec\x9c\x84\xed\x95\xb4 PostgreSQL \xeb\xaf\xb8\xeb\xa6"
+        "\xac \xec\x93\xb0\xea\xb8\xb0 \xeb\xa1\x9c\xea\xb7\xb8(WAL)\xeb\xa5\xbc "
+        "\xeb\xb6\x84\xec\x84\x9d\xed\x95\xa9\xeb\x8b\x88\xeb\x8b\xa4.\n");
+    const auto row = [](const char *id, const QString &text) {
+        QTest::addRow("%s", id) << text << QString::fromLatin1(id) << QString::fromLatin1(id);
+    };
+    row("cp1251", russian);
+    row("koi8-r", russian);
+    row("koi8-u", ukrainian);
+    row("cp1250", czech);
+    row("iso-8859-2", polish);
+    row("cp1253", greek);
+    row("shift_jis", japanese);
+    row("euc-jp", japanese);
+    // GBK extends GB2312, and these characters are all in GB2312: the older, narrower name
+    // reads and writes the very same bytes.
+    QTest::addRow("gbk text within GB2312")
+        << chinese << QStringLiteral("gbk") << QStringLiteral("gb2312");
+    row("big5", traditional);
+    row("euc-kr", korean);
+}
+
+void TestLegacyEncodings::detected_on_opening()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QFETCH(QString, id);
+    const std::optional<QByteArray> bytes = text_codec::encode(text, written);
+    QVERIFY(bytes);
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, QStringLiteral("note.txt"), *bytes);
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    QCOMPARE(ed->state().encoding(), id);
+    QCOMPARE(ed->toPlainText(), text);
+    QCOMPARE(w.encoding_label()->text(), id.toUpper());
+    w.action(QStringLiteral("save_act"))->trigger();
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(vexlin_read_file(path).toHex(' '), bytes->toHex(' '));
 }
 
 VEXLIN_TEST_MAIN(TestLegacyEncodings)
