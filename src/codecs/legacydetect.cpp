@@ -6,12 +6,10 @@
 #include "codecs/textcodec.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -137,49 +135,12 @@ const Catalogue &_catalogue()
     return catalogue;
 }
 
-// ISO 8859-16 bytes A0-FF (ICU as Qt ships it lacks the encoding); 00-9F read as themselves.
-constexpr std::array<char16_t, 96> iso_8859_16_high = {
-    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
-    0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
-    0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
-    0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
-    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB,
-    0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7,
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
-    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
-
 QString _decode(QByteArrayView bytes, const QString &id)
 {
-    if (id == QLatin1String("latin-1") || id == QLatin1String("cp1252"))
-        return text_codec::decode(bytes.toByteArray(), id).value_or(text_codec::Decoded{}).text;
-    if (id == QLatin1String("iso-8859-16")) {
-        QString text(bytes.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const uchar b = uchar(bytes[i]);
-            text[i] = QChar(b < 0xA0 ? char16_t(b) : iso_8859_16_high[b - 0xA0]);
-        }
-        return text;
-    }
-    // Opening an ICU converter costs more than reading a short file with it: each thread keeps
-    // its own.
-    thread_local QHash<QString, std::shared_ptr<QStringDecoder>> decoders;
-    std::shared_ptr<QStringDecoder> &slot = decoders[id];
-    if (!slot) {
-        const LegacyEncoding *encoding = find_legacy_encoding(id);
-        if (!encoding)
-            return QString();
-        slot = std::make_shared<QStringDecoder>(encoding->icu_name.toLatin1().constData());
-    }
-    QStringDecoder &decoder = *slot;
-    if (!decoder.isValid())
-        return QString();
-    decoder.resetState();
-    // A sequence cut short at the end is an error too, but ICU's decoder keeps it silently as
-    // state: a line feed after it makes it show.
-    QString text = decoder(bytes);
-    text += decoder(QByteArrayView("\n", 1));
-    text.chop(1);
-    return text;
+    // The samples are read in place: they live as long as the bytes being detected.
+    const QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
+    auto decoded = text_codec::decode(raw, id);
+    return decoded ? std::move(decoded->text) : QString();
 }
 
 // Private-use characters count too: ICU reads some user-defined areas into them.

@@ -928,29 +928,38 @@ struct ConverterCloser
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter _open_converter(const char *name)
+// Opening a converter costs more than reading a short sample with it, and detection reads many:
+// each thread keeps the converters it opened, reset before every use. The callbacks are set anew
+// by every use too, so a converter carries nothing from one call to the next.
+UConverter *_converter(const char *name)
 {
+    thread_local std::vector<std::pair<QByteArray, Converter>> converters;
+    for (auto &[opened_name, converter] : converters) {
+        if (opened_name == name) {
+            ucnv_reset(converter.get());
+            return converter.get();
+        }
+    }
     UErrorCode error = U_ZERO_ERROR;
     Converter converter(ucnv_open(name, &error));
     if (U_FAILURE(error))
         return nullptr;
-    return converter;
+    converters.emplace_back(QByteArray(name), std::move(converter));
+    return converters.back().second.get();
 }
 
 // Decodes the whole of `bytes`; with `stop_at_first`, only until the first undecodable piece.
 std::optional<Decoded> _decode_icu(const QByteArray &bytes, const char *name, bool stop_at_first)
 {
-    const Converter converter = _open_converter(name);
+    UConverter *const converter = _converter(name);
     if (!converter)
         return std::nullopt;
     ToUnicodeCount count;
     UErrorCode error = U_ZERO_ERROR;
     if (stop_at_first) {
-        ucnv_setToUCallBack(
-            converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     } else {
-        ucnv_setToUCallBack(
-            converter.get(), _to_unicode_substitute, &count, nullptr, nullptr, &error);
+        ucnv_setToUCallBack(converter, _to_unicode_substitute, &count, nullptr, nullptr, &error);
     }
     // Slightly more than one unit per byte: no encoding here yields more, save a final flush.
     QString text(bytes.size() + 16, Qt::Uninitialized);
@@ -960,14 +969,8 @@ std::optional<Decoded> _decode_icu(const QByteArray &bytes, const char *name, bo
     const char *const source_end = source + bytes.size();
     for (;;) {
         error = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(),
-                       &target,
-                       begin + text.size(),
-                       &source,
-                       source_end,
-                       nullptr,
-                       true,
-                       &error);
+        ucnv_toUnicode(
+            converter, &target, begin + text.size(), &source, source_end, nullptr, true, &error);
         if (error != U_BUFFER_OVERFLOW_ERROR)
             break;
         const qsizetype used = target - reinterpret_cast<UChar *>(text.data());
@@ -985,22 +988,21 @@ std::optional<Decoded> _decode_icu(const QByteArray &bytes, const char *name, bo
 std::optional<std::pair<QByteArray, Unrepresented>> _encode_icu(const QString &text,
                                                                 const char *name)
 {
-    const Converter converter = _open_converter(name);
+    UConverter *const converter = _converter(name);
     if (!converter)
         return std::nullopt;
     FromUnicodeCount count;
     count.base = reinterpret_cast<const UChar *>(text.utf16());
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_setSubstChars(converter.get(), "?", 1, &error);
-    ucnv_setFromUCallBack(
-        converter.get(), _from_unicode_substitute, &count, nullptr, nullptr, &error);
+    ucnv_setSubstChars(converter, "?", 1, &error);
+    ucnv_setFromUCallBack(converter, _from_unicode_substitute, &count, nullptr, nullptr, &error);
     QByteArray bytes(2 * text.size() + 16, Qt::Uninitialized);
     char *target = bytes.data();
     const UChar *source = count.base;
     const UChar *const source_end = source + text.size();
     for (;;) {
         error = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter.get(),
+        ucnv_fromUnicode(converter,
                          &target,
                          bytes.data() + bytes.size(),
                          &source,
@@ -1121,6 +1123,25 @@ bool is_valid(const QByteArray &bytes, const QString &id)
 {
     const auto choice = _choice_for(id);
     return choice && _is_valid(bytes, *choice);
+}
+
+std::optional<std::array<char16_t, 128>> single_byte_high_half(const QString &id)
+{
+    std::array<char16_t, 128> high{};
+    if (id == QLatin1String("latin-1")) {
+        for (std::size_t b = 0; b < high.size(); ++b)
+            high[b] = char16_t(0x80 + b);
+        return high;
+    }
+    if (id == QLatin1String("cp1252")) {
+        for (std::size_t b = 0; b < high.size(); ++b)
+            high[b] = b < cp1252_high.size() ? cp1252_high[b] : char16_t(0x80 + b);
+        return high;
+    }
+    const auto choice = _choice_for(id);
+    if (!choice || !choice->table)
+        return std::nullopt;
+    return choice->table->high;
 }
 
 std::optional<QByteArray> encode(const QString &text, const QString &id)

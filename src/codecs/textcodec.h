@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The text encodings by identifier (the eleven Unicode and Western ones and every legacy one):
@@ -44,6 +45,10 @@ std::optional<QString> decode_strict(const QByteArray &bytes, const QString &id)
 // Whether decode_strict would succeed, without building the text: a single read-only pass,
 // several times faster than decoding. False for an unknown identifier.
 bool is_valid(const QByteArray &bytes, const QString &id);
+
+// The characters of the bytes 80-FF of a single-byte identifier (U+FFFD where the encoding leaves
+// a byte undefined); nothing for any other identifier.
+std::optional<std::array<char16_t, 128>> single_byte_high_half(const QString &id);
 
 // Encodes with replacement ("?" for what `id` cannot represent), with the byte-order mark the
 // identifier writes. An unknown identifier yields nothing.

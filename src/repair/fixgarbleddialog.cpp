@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
                                    const QString &encoding,
                                    std::function<void(const QString &, int)> show_status,
@@ -77,7 +79,14 @@ FixGarbledDialog::FixGarbledDialog(QList<garbled_previews::Preview> rows,
 void FixGarbledDialog::_build(int row) const
 {
     if (row >= 0 && row < _rows.size())
-        garbled_previews::build_row(_rows[row], _bytes);
+        garbled_previews::build_row(_rows, row, _bytes);
+}
+
+qsizetype FixGarbledDialog::built_rows() const
+{
+    return std::count_if(_rows.cbegin(), _rows.cend(), [](const garbled_previews::Preview &row) {
+        return row.built;
+    });
 }
 
 QString FixGarbledDialog::stored_text(int row) const
@@ -90,7 +99,10 @@ QString FixGarbledDialog::take_current_text()
 {
     const int row = _list->currentRow();
     _build(row);
-    return row >= 0 && row < _rows.size() ? std::exchange(_rows[row].text, QString()) : QString();
+    if (row < 0 || row >= _rows.size())
+        return QString();
+    _rows[row].altered = true;
+    return std::exchange(_rows[row].text, QString());
 }
 
 void FixGarbledDialog::_show_preview(const QString &text)
@@ -116,6 +128,7 @@ void FixGarbledDialog::_clean_artifacts()
         return;
     _build(row);
     _rows[row].text = clean_text_aggressive(_rows[row].text);
+    _rows[row].altered = true;
     _show_preview(_rows[row].text);
     _cleaned = true;
     if (_show_status)

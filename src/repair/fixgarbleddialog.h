@@ -42,6 +42,8 @@ public:
     bool cleaned() const { return _cleaned; }
     // The stored preview of a list row, cleaned if Clean Artifacts cleaned it.
     QString stored_text(int row) const;
+    // How many rows have their preview built so far.
+    qsizetype built_rows() const;
     // Moves the current row's stored text out of the dialog: the caller applies it after the
     // dialog has closed, and the other texts go with the dialog.
     QString take_current_text();

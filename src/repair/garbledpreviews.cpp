@@ -110,15 +110,12 @@ QList<qsizetype> _sources(const QList<Preview> &rows, const ByteTraits &traits)
     return sources;
 }
 
-QList<Preview> _build(const QByteArray &bytes, const ByteTraits &traits, const Progress &progress)
+QList<Preview> _build(const QByteArray &bytes, const ByteTraits &traits)
 {
     QList<Preview> rows = row_names();
     const QList<qsizetype> sources = _sources(rows, traits);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = 0; i < rows.size(); ++i)
         rows[i].text = sources[i] != i ? rows[sources[i]].text : _decoded(bytes, rows[i].encoding);
-        if (progress && !progress(i + 1, rows.size()))
-            return {};
-    }
     return rows;
 }
 
@@ -162,12 +159,24 @@ QList<Preview> legacy_rows()
     return rows;
 }
 
-void build_row(Preview &row, const QByteArray &bytes)
+void build_row(QList<Preview> &rows, qsizetype index, const QByteArray &bytes)
 {
-    if (row.built)
+    if (index < 0 || index >= rows.size() || rows[index].built)
         return;
-    row.text = _decoded(bytes, row.encoding);
-    row.built = true;
+    // Rows that read alike share one text, whichever of them was built first.
+    const auto source = [&rows](qsizetype i) {
+        return rows[i].same_as >= 0 ? rows[i].same_as : i;
+    };
+    for (qsizetype other = 0; other < rows.size(); ++other) {
+        if (other != index && rows[other].built && !rows[other].altered
+            && source(other) == source(index)) {
+            rows[index].text = rows[other].text;
+            rows[index].built = true;
+            return;
+        }
+    }
+    rows[index].text = _decoded(bytes, rows[index].encoding);
+    rows[index].built = true;
 }
 
 void mark_likely(QList<Preview> &rows, const QByteArray &bytes)
@@ -181,7 +190,7 @@ void mark_likely(QList<Preview> &rows, const QByteArray &bytes)
 
 QList<Preview> build(const QByteArray &bytes)
 {
-    return _build(bytes, _traits(bytes), {});
+    return _build(bytes, _traits(bytes));
 }
 
 qsizetype copies(const QByteArray &bytes)
@@ -213,9 +222,14 @@ Previews read(const QString &path, std::optional<qint64> memory_free, const Prog
         if (needed > *memory_free)
             return {{}, QString(), memory_budget::Shortfall{needed, *memory_free}, {}};
     }
-    QList<Preview> rows = _build(bytes, traits, progress);
-    if (rows.isEmpty())
+    if (progress && !progress(1, 1))
         return {};
+    QList<Preview> rows = row_names();
+    const QList<qsizetype> sources = _sources(rows, traits);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].built = false;
+        rows[i].same_as = sources[i] != i ? sources[i] : -1;
+    }
     rows += legacy_rows();
     mark_likely(rows, bytes);
     return {std::move(rows), QString(), std::nullopt, bytes};

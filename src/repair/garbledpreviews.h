@@ -20,6 +20,10 @@ struct Preview
     QString encoding;     // its identifier
     QString text;         // the whole file decoded with replacement and normalised
     bool built = true;    // false: `text` is built from the file's bytes when the row is shown
+    // An earlier row whose decoded text is certain to equal this one's: rows that read alike
+    // share one text rather than decode again. -1 when there is none.
+    qsizetype same_as = -1;
+    bool altered = false; // `text` is no longer the decoded one (cleaned or taken away)
 };
 
 struct Previews
@@ -36,8 +40,9 @@ QList<Preview> row_names();
 
 // A row per legacy encoding (display name "CP1251 (Cyrillic)"), in menu order, none built yet.
 QList<Preview> legacy_rows();
-// Builds a row that is not built yet from the file's bytes.
-void build_row(Preview &row, const QByteArray &bytes);
+// Builds rows[index] if it is not built yet: from the text of a row that reads the same when one
+// is built and unaltered, else from the file's bytes.
+void build_row(QList<Preview> &rows, qsizetype index, const QByteArray &bytes);
 // Marks "(likely)" the rows that read `bytes` without any replacement and that detection ranks
 // among its best three readings.
 void mark_likely(QList<Preview> &rows, const QByteArray &bytes);
@@ -50,14 +55,14 @@ QList<Preview> build(const QByteArray &bytes);
 // How many distinct texts build() holds for `bytes`: from five to eight.
 qsizetype copies(const QByteArray &bytes);
 
-// Told how many of the rows are built; returning false stops the building, and read() then
-// returns no rows.
+// Told how far the reading has come; returning false stops it, and read() then returns no rows.
 using Progress = std::function<bool(qsizetype done, qsizetype total)>;
 
-// build() on the file at `path`, read once, followed by legacy_rows(), to be built as each is
-// shown, and with mark_likely() applied. With `memory_free` known, a file whose previews and
-// reloaded document would need more is refused before its previews are built, and one that
-// could not even be read and decoded once is refused before it is read.
+// The rows of row_names() and legacy_rows() for the file at `path`, read once, none built yet:
+// each is built with build_row() as it is needed, so that a large file's dialog opens at once.
+// mark_likely() is applied. With `memory_free` known, a file whose previews and reloaded document
+// would need more is refused before any row is built, and one that could not even be read and
+// decoded once is refused before it is read.
 Previews read(const QString &path,
               std::optional<qint64> memory_free = memory_budget::available(),
               const Progress &progress = {});

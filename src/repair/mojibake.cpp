@@ -2,11 +2,10 @@
 // SPDX-FileCopyrightText: Quorvel Software
 #include "repair/mojibake.h"
 
-#include "codecs/encodingnames.h"
+#include "codecs/textcodec.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <array>
 #include <vector>
@@ -33,28 +32,14 @@ const char *const encoding_ids[] = {
 // knows how an encoding spells a byte.
 std::optional<std::array<char16_t, 128>> _high_half(const QString &id)
 {
-    std::array<char16_t, 128> chars{};
-    if (id == QLatin1String("latin-1")) {
-        for (int b = 0; b < 128; ++b)
-            chars[size_t(b)] = char16_t(0x80 + b);
-        return chars;
-    }
-    QString icu_name = id == QLatin1String("cp1252") ? QStringLiteral("windows-1252") : QString();
-    if (const LegacyEncoding *legacy = find_legacy_encoding(id))
-        icu_name = legacy->icu_name;
-    if (icu_name.isEmpty())
+    auto chars = text_codec::single_byte_high_half(id);
+    if (!chars)
         return std::nullopt;
-    QStringDecoder probe(icu_name.toLatin1().constData());
-    if (!probe.isValid())
-        return std::nullopt;
-    for (int b = 0; b < 128; ++b) {
-        QStringDecoder decoder(icu_name.toLatin1().constData());
-        const char byte = char(0x80 + b);
-        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-        // Bytes an encoding leaves undefined come through many decoders as the C1 control of
-        // the same number; reading them so lets such text be reversed too.
-        const bool defined = decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter;
-        chars[size_t(b)] = defined ? decoded.at(0).unicode() : char16_t(0x80 + b);
+    // Bytes an encoding leaves undefined read here as the C1 control of the same number, as
+    // many decoders pass them through; so such text can be reversed too.
+    for (std::size_t b = 0; b < chars->size(); ++b) {
+        if ((*chars)[b] == QChar::ReplacementCharacter)
+            (*chars)[b] = char16_t(0x80 + b);
     }
     return chars;
 }

@@ -264,6 +264,8 @@ private slots:
     void lost_characters_data();
     void lost_characters();
     void iso_8859_16_table();
+    void single_byte_high_half_data();
+    void single_byte_high_half();
 
 private:
     bool m_have_python = false;
@@ -849,6 +851,33 @@ void TestTextCodec::iso_8859_16_table()
              code_units(units({0x0104, 0x0105, 0x20AC, 0x0218, 0x0160, 0x0153, 0x0119})));
     QCOMPARE(text_codec::encode(decoded->text, QStringLiteral("iso-8859-16"))->toHex(),
              QByteArray("a1a2a4aaa6bdfd"));
+}
+
+void TestTextCodec::single_byte_high_half_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("single_byte");
+    for (const QString &id : known_encoding_ids())
+        QTest::newRow(qPrintable(id)) << id << !is_multi_byte(id);
+}
+
+// The high half that the detector and the mojibake repair read through is the decoder's own.
+void TestTextCodec::single_byte_high_half()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, single_byte);
+    const auto high = text_codec::single_byte_high_half(id);
+    const bool unicode_or_ascii
+        = id.startsWith(QLatin1String("utf")) || id == QLatin1String("ascii");
+    QCOMPARE(high.has_value(), single_byte && !unicode_or_ascii);
+    if (!high)
+        return;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const auto decoded = text_codec::decode(QByteArray(1, char(b)), id);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->text.size(), qsizetype(1));
+        QCOMPARE(code_units(QString(QChar((*high)[size_t(b - 0x80)]))), code_units(decoded->text));
+    }
 }
 
 VEXLIN_TEST_MAIN_CORE(TestTextCodec)

@@ -547,6 +547,21 @@ void TestCompareCommands::compare_with_file_saves_like_an_opened_file_data()
     QTest::newRow("UTF-8 file over a document from a UTF-16 file: no mark gained")
         << QByteArray("abc\n") << hex("fffe41000a00") << QStringLiteral("utf-8")
         << QStringLiteral("UTF-8") << QByteArray("abc\n!");
+    // Legacy encodings are detected as File > Open detects them, and written back as they were.
+    // "Привет, мир! Это простой текст на русском языке, …" in Windows-1251, as python3 writes it.
+    const char *russian = "cff0e8e2e5f22c20ece8f02120ddf2ee20eff0eef1f2eee920f2e5eaf1f220ede020f0f3"
+                          "f1f1eaeeec20ffe7fbeae52c20f7f2eee1fb20eff0eee2e5f0e8f2fc20eeeff0e5e4e5eb"
+                          "e5ede8e520eaeee4e8f0eee2eae82e0a";
+    QTest::newRow("Windows-1251 file into an empty pane")
+        << hex(russian) << QByteArray() << QStringLiteral("cp1251") << QStringLiteral("CP1251")
+        << hex(russian) + "!";
+    // "日本語のテキストです。…" in Shift_JIS, as python3 writes it.
+    const char *japanese
+        = "93fa967b8cea82cc8365834c8358836782c582b7814282b182ea82cd834783938352815b836683428393834f"
+          "82cc8c9f8f6f82f08a6d82a982df82e982bd82df82cc95b68fcd82c582b781420a";
+    QTest::newRow("Shift_JIS file over a UTF-8 document")
+        << hex(japanese) << QByteArray("mine\n") << QStringLiteral("shift_jis")
+        << QStringLiteral("UTF-8") << hex(japanese) + "!";
 }
 
 void TestCompareCommands::compare_with_file_saves_like_an_opened_file()

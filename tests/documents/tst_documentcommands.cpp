@@ -136,6 +136,8 @@ private slots:
     void save_failure_in_read_only_folder();
     void file_open_several_files_into_target_pane();
     void save_as_remembers_folder_and_path();
+    void default_encoding_from_settings_saves_new_documents_data();
+    void default_encoding_from_settings_saves_new_documents();
     void close_untitled_modified_tab_goes_through_save_as();
     void close_unmodified_tab_asks_nothing();
     void close_window_saves_first_and_cancels_on_second();
@@ -650,6 +652,48 @@ void TestDocumentCommands::save_failure_on_full_file_system_keeps_old_file()
 
 // A small file fits in the write buffer: a write into a full disk fails only when it is flushed,
 // and that failure too must stop the save before the file takes its place.
+void TestDocumentCommands::default_encoding_from_settings_saves_new_documents_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cp1251") << "cp1251" << QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442\n")
+                            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\n");
+    QTest::newRow("shift_jis") << "shift_jis" << QStringLiteral("\u65E5\u672C\n")
+                               << QByteArray("\x93\xFA\x96\x7B\n");
+    QTest::newRow("iso-8859-16") << "iso-8859-16" << QStringLiteral("\u0218a\n")
+                                 << QByteArray("\xAA"
+                                               "a\n");
+}
+
+// An identifier of the legacy encodings kept as the default for new files: a new document gets
+// it from the stored settings, and saving it writes that encoding without a question.
+void TestDocumentCommands::default_encoding_from_settings_saves_new_documents()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    {
+        QSettings settings(QStringLiteral("QuorvelSoftware"), QStringLiteral("Vexlin"));
+        settings.setValue(QStringLiteral("default_encoding"), encoding);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.txt"));
+    EditorMain w;
+    QCOMPARE(w.settings().default_encoding, encoding);
+    CodeEditor *ed = w.workspace().new_tab(w.workspace().left(), text);
+    QCOMPARE(ed->state().encoding(), encoding);
+    DialogAnswerer answerer;
+    answerer.answer_file(path);
+    QVERIFY(w.documents().save_as(ed));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(ed->state().encoding(), encoding);
+    QCOMPARE(answerer.seen().size(), qsizetype(1)); // the file dialog alone
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
 void TestDocumentCommands::save_as_into_full_disk_fails_with_the_reason()
 {
     QTemporaryDir dir;

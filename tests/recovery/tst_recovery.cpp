@@ -82,6 +82,7 @@ private slots:
     void backups_are_read_on_a_worker_data();
     void backups_are_read_on_a_worker();
     void a_large_backup_is_restored_from_a_worker();
+    void a_legacy_encoding_survives_a_crash();
     void line_endings_survive_a_crash_data();
     void line_endings_survive_a_crash();
 };
@@ -450,6 +451,44 @@ void TestRecovery::backups_are_read_on_a_worker()
     QCOMPARE(found, !cancel);
     // Claimed by this run, or left for a later start to claim.
     QCOMPARE(LeftBackups::claim(root).found().size(), cancel ? 1 : 0);
+}
+
+// A backup of a document in one of the legacy encodings restores it in that encoding, and the
+// save after the restore writes it.
+void TestRecovery::a_legacy_encoding_survives_a_crash()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("recovery"));
+    const QString dead = dead_run(root, QStringLiteral("20261215-194000000-4246"));
+    const QString target = dir.filePath(QStringLiteral("ukrainian.txt"));
+    backup_format::Backup backup;
+    backup.text = QStringLiteral("\u041F\u0440\u0438\u0432\u0456\u0442\n");
+    backup.header = {target,
+                     QStringLiteral("koi8-u"),
+                     QStringLiteral("cp1251"),
+                     QStringLiteral("Plain Text"),
+                     1,
+                     0,
+                     0,
+                     QDateTime::currentDateTimeUtc()};
+    write_backup(QDir(dead).filePath(QStringLiteral("1.vxrec")), backup);
+
+    TestHost host;
+    host.show();
+    RecoveryKeeper keeper(host.workspace(), root);
+    RecoveryCommands commands(host, keeper);
+    QVERIFY(commands.find_left_work());
+    DialogAnswerer answerer;
+    answerer.answer(QStringLiteral("Restore"));
+    commands.offer_left_work();
+    QCOMPARE(host.workspace().right()->count(), 1);
+    auto *ed = qobject_cast<CodeEditor *>(host.workspace().right()->widget(0));
+    QVERIFY(ed);
+    QCOMPARE(ed->state().encoding(), QStringLiteral("koi8-u"));
+    QCOMPARE(ed->state().opened_encoding(), QStringLiteral("cp1251"));
+    QVERIFY(host.documents().save(ed));
+    QCOMPARE(vexlin_read_file(target), QByteArray("\xF0\xD2\xC9\xD7\xA6\xD4\n"));
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 // The restored tab's document is built on a worker while the event loop runs; it keeps every

@@ -52,6 +52,7 @@ private slots:
     void use_with_selection_accepts();
     void cancel_rejects();
     void take_current_text_moves_it_out();
+    void builds_only_the_rows_it_shows();
 };
 
 void TestFixGarbledDialog::layout_and_texts()
@@ -224,6 +225,44 @@ void TestFixGarbledDialog::take_current_text_moves_it_out()
     QCOMPARE(dialog.take_current_text(), QStringLiteral("b"));
     QVERIFY(dialog.stored_text(1).isEmpty());
     QCOMPARE(dialog.stored_text(0), QStringLiteral("a"));
+}
+
+void TestFixGarbledDialog::builds_only_the_rows_it_shows()
+{
+    QTemporaryDir dir(vexlin_test_root() + QStringLiteral("/tmp/fixgarbled-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("ascii.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("page\f and text\n").repeated(1000));
+    file.close();
+
+    const garbled_previews::Previews previews = garbled_previews::read(path);
+    const int rows = int(previews.rows.size());
+    const int cp1252 = int(garbled_previews::initial_row(previews.rows, QStringLiteral("cp1252")));
+    const int latin1 = int(garbled_previews::initial_row(previews.rows, QStringLiteral("latin-1")));
+    const int cp1251 = int(garbled_previews::initial_row(previews.rows, QStringLiteral("cp1251")));
+    QVERIFY(cp1252 > 0 && latin1 > 0 && cp1251 > 0);
+    FixGarbledDialog dialog(previews.rows, QStringLiteral("cp1252"), {}, nullptr, previews.bytes);
+    dialog.show();
+    QCOMPARE(dialog.encoding_list()->count(), rows);
+    QCOMPARE(dialog.built_rows(), qsizetype(1));
+    QCOMPARE(dialog.encoding_list()->currentRow(), cp1252);
+    const QString text = QStringLiteral("page\f and text\n").repeated(1000);
+    QVERIFY(dialog.preview_box()->toPlainText().startsWith(QStringLiteral("page")));
+    QCOMPARE(dialog.stored_text(cp1252), text);
+
+    dialog.encoding_list()->setCurrentRow(cp1251);
+    QCOMPARE(dialog.built_rows(), qsizetype(2));
+    QCOMPARE(dialog.stored_text(cp1251), text);
+
+    // A cleaned row's text is not handed to a row that reads alike.
+    dialog.encoding_list()->setCurrentRow(cp1252);
+    QTest::mouseClick(dialog.clean_button(), Qt::LeftButton);
+    QCOMPARE(dialog.stored_text(cp1252), QStringLiteral("page and text\n").repeated(1000));
+    dialog.encoding_list()->setCurrentRow(latin1);
+    QCOMPARE(dialog.built_rows(), qsizetype(3));
+    QCOMPARE(dialog.stored_text(latin1), text);
+    QCOMPARE(dialog.built_rows(), qsizetype(3));
 }
 
 VEXLIN_TEST_MAIN(TestFixGarbledDialog)

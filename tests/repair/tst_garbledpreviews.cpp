@@ -197,18 +197,34 @@ void TestGarbledPreviews::read_file()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(encoded(mixed, "utf-16"));
     file.close();
-    const garbled_previews::Previews previews = garbled_previews::read(path);
+    garbled_previews::Previews previews = garbled_previews::read(path);
     QVERIFY(previews.error.isEmpty());
-    // The eleven rows first, built; then one per legacy encoding, built when shown.
+    // The eleven rows first, then one per legacy encoding; none is built before it is needed.
     QCOMPARE(previews.rows.size(), qsizetype(11 + legacy_encodings().size()));
     for (qsizetype i = 0; i < previews.rows.size(); ++i) {
         const QString expected
             = i < 11 ? garbled_previews::row_names()[i].encoding : legacy_encodings()[i - 11].id;
         QCOMPARE(previews.rows[i].encoding, expected);
-        QCOMPARE(previews.rows[i].built, i < 11);
+        QVERIFY(!previews.rows[i].built);
+        QVERIFY(previews.rows[i].text.isEmpty());
     }
     QCOMPARE(previews.bytes, encoded(mixed, "utf-16"));
-    QCOMPARE(row_text(previews.rows, QStringLiteral("utf-16")), normalize_line_endings(mixed));
+
+    // Built one by one, each row reads as build() reads it; rows that read alike share one text,
+    // whichever of them comes first.
+    const QList<Preview> whole = garbled_previews::build(previews.bytes);
+    QList<Preview> &rows = previews.rows;
+    for (const qsizetype i : {3, 2, 0, 1, 4}) {
+        garbled_previews::build_row(rows, i, previews.bytes);
+        QVERIFY(rows[i].built);
+        QCOMPARE(rows[i].text, whole[i].text);
+    }
+    QCOMPARE(row_text(rows, QStringLiteral("utf-16")), normalize_line_endings(mixed));
+    QCOMPARE(rows[2].text.constData(), rows[3].text.constData()); // utf-16 and utf-16-le
+    QCOMPARE(rows[0].text.constData(), rows[1].text.constData()); // utf-8 and utf-8-sig
+    QVERIFY(rows[2].text.constData() != rows[4].text.constData());
+    for (qsizetype i = 5; i < rows.size(); ++i)
+        QVERIFY(!rows[i].built);
 }
 
 void TestGarbledPreviews::read_missing_file()
