@@ -250,14 +250,21 @@ void TestLegacyEncodings::detected_on_opening_data()
     row("cp1250", czech);
     row("iso-8859-2", polish);
     row("cp1253", greek);
+    row("iso-8859-7", greek);
     row("shift_jis", japanese);
     row("euc-jp", japanese);
+    row("iso-2022-jp", japanese);
     // GBK extends GB2312, and these characters are all in GB2312: the older, narrower name
     // reads and writes the very same bytes.
     QTest::addRow("gbk text within GB2312")
         << chinese << QStringLiteral("gbk") << QStringLiteral("gb2312");
+    QTest::addRow("gb18030 text within GB2312")
+        << chinese << QStringLiteral("gb18030") << QStringLiteral("gb2312");
     row("big5", traditional);
     row("euc-kr", korean);
+    // CP949 extends EUC-KR the same way.
+    QTest::addRow("cp949 text within EUC-KR")
+        << korean << QStringLiteral("cp949") << QStringLiteral("euc-kr");
 }
 
 void TestLegacyEncodings::detected_on_opening()
