@@ -3,6 +3,7 @@
 #include "app/actiontable.h"
 #include "app/editormain.h"
 #include "codecs/encodingnames.h"
+#include "codecs/normalize.h"
 #include "codecs/textcodec.h"
 #include "dialoganswerer.h"
 #include "documents/documentcommands.h"
@@ -72,6 +73,8 @@ private slots:
     void more_encodings_menu();
     void detected_on_opening_data();
     void detected_on_opening();
+    void python_cjk_samples_data();
+    void python_cjk_samples();
 
 private:
     QTemporaryDir _samples;
@@ -286,6 +289,65 @@ void TestLegacyEncodings::detected_on_opening()
     w.action(QStringLiteral("save_act"))->trigger();
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(vexlin_read_file(path).toHex(' '), bytes->toHex(' '));
+}
+
+// CPython's own samples of the East Asian encodings (tests/data/cjk), each with its UTF-8
+// original: opened by detection alone they read as the original, and a save without an edit
+// gives back the very bytes (Shift_JIS was cut from 760 to 402 bytes when read as Latin-1).
+void TestLegacyEncodings::python_cjk_samples_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("id");
+    const auto row = [](const char *sample, const char *id) {
+        QTest::addRow("%s", sample) << QString::fromLatin1(sample) << QString::fromLatin1(id);
+    };
+    row("big5", "big5");
+    row("cp949", "cp949");
+    row("euc_jp", "euc-jp");
+    row("euc_kr", "euc-kr");
+    row("gb18030", "gb18030");
+    row("gb2312", "gb2312");
+    row("gbk", "gbk");
+    row("iso2022_jp", "iso-2022-jp");
+    row("shift_jis", "shift_jis");
+}
+
+void TestLegacyEncodings::python_cjk_samples()
+{
+    QFETCH(QString, sample);
+    QFETCH(QString, id);
+    const QString data
+        = qEnvironmentVariable("VEXLIN_SOURCE_DIR") + QStringLiteral("/tests/data/cjk/");
+    const QByteArray bytes = vexlin_read_file(data + sample + QStringLiteral(".txt"));
+    const QString original
+        = QString::fromUtf8(vexlin_read_file(data + sample + QStringLiteral("-utf8.txt")));
+    QVERIFY(!bytes.isEmpty() && !original.isEmpty());
+    QTemporaryDir dir;
+    const QString path = vexlin_write_file(dir, sample + QStringLiteral(".txt"), bytes);
+    EditorMain w;
+    DialogAnswerer answerer;
+    CodeEditor *ed = w.documents().open_in(w.workspace().left(), path);
+    QVERIFY(vexlin_loaded(ed));
+    QCOMPARE(ed->state().encoding(), id);
+    QCOMPARE(w.encoding_label()->text(), id.toUpper());
+    QString expected = normalize_line_endings(original);
+    QString shown = ed->toPlainText();
+    if (id == QLatin1String("euc-kr")) {
+        // The sample's last line spells syllables outside KS X 1001 as eight-byte make-up
+        // sequences (a filler and three jamo), which Python's codec composes and ICU shows as
+        // the filler and the jamo; the bytes come back the same either way.
+        const qsizetype last = expected.lastIndexOf(QLatin1Char('\n'), -2);
+        QVERIFY(last > 0);
+        QVERIFY(shown.contains(QChar(0x3164)));
+        expected.truncate(last);
+        shown.truncate(shown.lastIndexOf(QLatin1Char('\n'), -2));
+    }
+    QCOMPARE(shown, expected);
+    w.action(QStringLiteral("save_act"))->trigger();
+    QVERIFY(answerer.seen().isEmpty());
+    if (normalize_line_endings(original) == original)
+        QCOMPARE(vexlin_read_file(path).toHex(' '), bytes.toHex(' '));
+    QVERIFY(!ed->document()->isModified());
 }
 
 VEXLIN_TEST_MAIN(TestLegacyEncodings)
